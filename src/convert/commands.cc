@@ -1,0 +1,8 @@
+// Stub: replaced by the real module.
+#include "convert/commands.h"
+
+namespace talvo {
+
+void RunAtCommand() {}
+
+}  // namespace talvo

@@ -1,0 +1,19 @@
+// The @ commands: left and left-right paragraph indenting, its end, and a
+// spacing change.
+#pragma once
+
+#include <cstdint>
+
+namespace talvo {
+
+struct CommandState {
+  std::uint8_t ParagraphIndentStyle[2] = {0, 0};  // 0 none, 1 left, 2 left-right
+  std::int16_t ParagraphIndentCount = 0;          // shared by both contexts
+};
+
+inline CommandState gCommands;
+
+// Carries out the command line in gDriver.CurrentLine; writes nothing of it.
+void RunAtCommand();
+
+}  // namespace talvo

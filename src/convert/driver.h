@@ -1,0 +1,28 @@
+// The conversion driver: run mode 1 from start to "DONE".
+#pragma once
+
+#include <cstdint>
+
+#include "convert/line.h"
+
+namespace talvo {
+
+struct DriverState {
+  LineText CurrentLine;
+  bool EndsParagraph = false;
+  bool IsHeading = false;
+  bool IsCommand = false;
+  bool AtParagraphStart = true;
+  std::int16_t HeadingLevel = 0;
+  bool IndentOpen = false;
+  // The line spacing last put into the output, per context.
+  std::int16_t CurrentSpacing[2] = {1, 1};
+};
+
+inline DriverState gDriver;
+
+// Converts the structured file InputFileName into OutputFileName; ends the
+// program (FinishDocument or a stop), never returns.
+[[noreturn]] void ConvertStructuredFile();
+
+}  // namespace talvo

@@ -1,0 +1,22 @@
+// Footnotes: "@**" and one character open one, a backslash closes it. The
+// step runs on the reader's line in reserve, writes the footnote codes,
+// switches CurrentContext and cuts the line at each delimiter.
+#pragma once
+
+#include <string_view>
+
+#include "textutil/counted_string.h"
+
+namespace talvo {
+
+inline constexpr std::string_view FootnoteStartTag = "@**";
+inline constexpr unsigned char FootnoteEndChar = '\\';
+
+// Acts on the delimiters of pendingLine; what was cut off, from the
+// delimiter on, goes to remainder (empty when nothing was cut).
+void HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder);
+// Stops the run when the open 5.0 footnote has grown past what its length
+// field can hold; the reader asks before each line.
+void CheckFootnoteLength();
+
+}  // namespace talvo

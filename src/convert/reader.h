@@ -1,0 +1,35 @@
+// The structured-file reader: hands out the file line by line, one line held
+// in reserve, leading tabs expanded, lines classified, each ended with its
+// hard (0A) or soft (0D) return; lets the buffer write out at paragraph ends.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/line.h"
+#include "textutil/counted_string.h"
+
+namespace talvo {
+
+struct ReaderState {
+  Str255 PendingLine;
+  bool PendingIsHeading = true;  // the header line is a heading line
+  bool PendingIsCommand = false;
+  bool EndOfInput = false;
+  // The header line is line 0; counts on past 32,767.
+  std::int32_t LineNumber = 0;
+};
+
+inline ReaderState gReader;
+
+inline constexpr std::string_view HeadTag = ".HEAD";
+inline constexpr unsigned char CommandChar = '@';
+inline constexpr std::string_view CommandLetters = "ELRS";
+
+// Reads the first line of the structured file into PendingLine unchanged.
+void ReadFirstLine();
+// Hands out the next line and its flags; false when no line is left.
+bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand);
+// Whether the line being handed out (CurrentLine) ends a sentence.
+bool SentenceEnd(const LineText& line);
+
+}  // namespace talvo

@@ -1,0 +1,118 @@
+// What the system needs from its host, in the system's own words: the text
+// console, the process, files by DOS name, drives and memory. The host
+// implementation maps these onto POSIX and an ANSI terminal; tests use an
+// in-memory fake. The system is handed one platform at start (Install) and
+// reaches it through Get(); nothing else touches the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "textutil/counted_string.h"
+
+namespace talvo::platform {
+
+// DOS error numbers, as file operations report them, and the run-time error
+// numbers of the system.
+namespace dos {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kShortRead = 100;    // a block read returned fewer bytes
+inline constexpr int kShortWrite = 101;   // a block write wrote fewer (disk full)
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kDivisionByZero = 200;
+inline constexpr int kStackOverflow = 202;
+inline constexpr int kHeapOverflow = 203;
+}  // namespace dos
+
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class OpenMode {
+  kRead,       // an existing file, for reading only
+  kReadWrite,  // an existing file, for reading and writing (fails when read-only)
+  kCreate,     // create, or empty an existing file; for writing
+};
+
+// Run at every end of the program, before the platform's own end processing
+// (which restores the console). runTimeError tells a failure that the program
+// does not test itself from an orderly end.
+using EndHook = void (*)(int exitCode, bool runTimeError);
+
+// Directory texts: a drive letter, a colon, a backslash and the path.
+using DirText = CountedString<255>;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Text console. Every console operation first acts on a pending break:
+  // it discards waiting input, writes "^C" and a line end, and ends the
+  // program with exit code 255. The end of console input at a read ends the
+  // current line and ends the program with exit code 255 as well.
+  virtual void Write(Bytes text) = 0;  // bytes as given; 07 sounds the bell
+  virtual void EndLine() = 0;
+  virtual void ClearScreen() = 0;
+  virtual void ClearWindow() = 0;  // clears the text window; cursor to its top
+  // The text window, 1-based columns and rows, corners inclusive.
+  virtual void SetWindow(int left, int top, int right, int bottom) = 0;
+  virtual void LowIntensity() = 0;
+  virtual void Blink(bool on) = 0;
+  // Line input with echo and editing; keeps at most cap bytes of the typed
+  // line (the rest is discarded) and returns how many it kept.
+  virtual std::size_t ReadLine(unsigned char* buf, std::size_t cap) = 0;
+  // One key without echo; a key that gives no character yields 0, and the
+  // next read yields its code.
+  virtual unsigned char ReadKey() = 0;
+
+  // --- Process.
+  virtual int ParamCount() const = 0;
+  virtual Bytes Param(int index) const = 0;  // 1-based
+  virtual void Pause(int milliseconds) = 0;  // the host may stretch or shorten it
+  virtual void SetEndHook(EndHook hook) = 0;
+  // Ends the program: the end hook, then the platform's end processing.
+  [[noreturn]] void Exit(int code) {
+    EndProgram(code, false);
+    std::abort();
+  }
+  // A failure that the program does not test itself: the end hook sees a
+  // run-time error, and the exit code is its number.
+  [[noreturn]] void RunTimeError(int errorNumber) {
+    EndProgram(errorNumber, true);
+    std::abort();
+  }
+  // Runs the end hook and the platform's end processing and ends the
+  // program; never returns.
+  virtual void EndProgram(int code, bool runTimeError) = 0;
+
+  // --- Files, by DOS name. Each returns 0 or a DOS error number.
+  virtual int Open(Bytes dosName, OpenMode mode, FileHandle& handle) = 0;
+  virtual int Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) = 0;
+  virtual int Write(FileHandle h, const unsigned char* buf, std::size_t count,
+                    std::size_t& written) = 0;
+  virtual int Size(FileHandle h, std::int32_t& size) = 0;
+  virtual int Close(FileHandle h) = 0;
+
+  // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
+  virtual void CurrentDirectory(int drive, DirText& dir) = 0;
+  // Free bytes of the drive, capped at 2,147,483,647; -1 when it does not exist.
+  virtual std::int32_t DriveFreeBytes(int drive) = 0;
+
+  // --- Memory: whether an area of this many bytes can be had.
+  virtual bool MemoryAvailable(std::size_t bytes) = 0;
+};
+
+// The platform the system runs on; Install must come first.
+Platform& Get();
+void Install(Platform* platform);
+
+}  // namespace talvo::platform

@@ -1,0 +1,40 @@
+// Reading a DOS text file through a read buffer: lines end in CR with an
+// optional LF after it (a lone LF is an ordinary character); a 1A byte or
+// the physical end ends the file. A failed read is a run-time error.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/platform.h"
+
+namespace talvo::platform {
+
+class TextFile {
+ public:
+  static constexpr std::size_t kBufferSize = 4096;
+
+  // Opens the file by its DOS name for reading; returns 0 or a DOS error.
+  int Open(Bytes dosName);
+  bool IsOpen() const { return handle_ != kNoFile; }
+  // Reads characters of the current line, at most max, stopping in front of
+  // its line end or the end of the file; returns how many it read.
+  std::size_t ReadChars(unsigned char* out, std::size_t max);
+  // Skips the rest of the current line and its line end.
+  void SkipLine();
+  // True at the physical end of the file or in front of a 1A byte.
+  bool AtEnd();
+  // Closes the file when it is open; returns 0 or a DOS error.
+  int Close();
+
+ private:
+  // The next byte without taking it; false at the physical end.
+  bool Peek(unsigned char& c);
+
+  FileHandle handle_ = kNoFile;
+  std::size_t pos_ = 0;
+  std::size_t fill_ = 0;
+  bool physicalEnd_ = false;
+  unsigned char buffer_[kBufferSize] = {};
+};
+
+}  // namespace talvo::platform

@@ -1,0 +1,65 @@
+// The conversion settings: one record with its built-in defaults, the
+// answered flags that record which items a source has given, the values
+// derived from them, and the context index that selects the per-context
+// fields. SettleConversionSettings fixes them from their three sources.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "shell/run_state.h"
+
+namespace talvo {
+
+enum Context : std::uint8_t { MainText = 0, Footnote = 1 };
+
+struct ConversionSettings {
+  // User settings.
+  std::uint8_t WpVersion = 1;  // 1 = WordPerfect 4.2, 2 = 5.0
+  bool HeadingsIndented = false;
+  bool TextIndented[2] = {false, false};  // the Footnote elements stay fixed
+  std::int16_t TextSpacing[2] = {2, 1};
+  std::int16_t HeadingSpacing = 1;
+  bool TitleFirst = false;
+  bool TitleDenied = false;
+  bool CenterTitle = false;
+  bool ProtectHeadings[2] = {false, false};
+  std::uint8_t NumberStyle = 0;  // 0 = A, 1 = F; derived unless answered
+  unsigned char UnderlineOnChar = 0xF4;
+  unsigned char UnderlineOffChar = 0xF5;
+  FileName ConfigFileName{std::string_view("talvo.cnf")};
+
+  // Answered flags.
+  bool HeadingsIndentedAnswered = false;
+  bool TextIndentedAnswered = false;
+  bool TextSpacingAnswered = false;
+  bool HeadingSpacingAnswered = false;
+  bool TitleFirstAnswered = false;
+  bool UnderlineOnAnswered = false;
+  bool UnderlineOffAnswered = false;
+  bool CenterTitleAnswered = false;
+  bool ProtectHeadingsAnswered = false;
+  bool NumberStyleAnswered = false;
+  bool WpVersionAnswered = false;
+
+  // Derived during the conversion.
+  bool WritingWp50 = false;
+  bool KeepLevelNumbers = false;
+
+  // MainText in the body of the outline, Footnote inside a footnote.
+  std::uint8_t CurrentContext = MainText;
+};
+
+inline ConversionSettings gSettings;
+
+// The highest heading level accepted, by WpVersion.
+inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) { return wpVersion == 2 ? 8 : 6; }
+
+inline constexpr std::string_view YesNoChars = "NYny";
+inline constexpr std::string_view YesChars = "Yy";
+
+// Options, configuration file, questions, the derived NumberStyle and the
+// check that the two underline characters differ; returns or stops.
+void SettleConversionSettings();
+
+}  // namespace talvo

@@ -1,0 +1,26 @@
+// The run-wide state of a run: the run mode and the two file names, where
+// they came from, and whether file set-up has accepted them.
+#pragma once
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace talvo {
+
+// File names and directories of file set-up hold up to 255 characters: host
+// directories are deeper than DOS's, and a name cut short would denote
+// another file.
+using FileName = CountedString<255>;
+
+struct RunState {
+  std::int16_t RunMode = 0;  // 1 convert, 2 change underline codes
+  FileName InputFileName;    // expanded upper-case full paths after set-up
+  FileName OutputFileName;
+  bool NamesFromCommandLine = false;
+  bool FilesReady = false;
+};
+
+inline RunState gRun;
+
+}  // namespace talvo

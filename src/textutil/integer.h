@@ -1,0 +1,14 @@
+// The standard integer conversion of the system: leading blanks skipped, an
+// optional + or -, then decimal digits, or "$" and hexadecimal digits.
+// Anything else, nothing at all, or a value outside 32 bits fails.
+#pragma once
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace talvo {
+
+bool ParseInteger(Bytes text, std::int32_t& value);
+
+}  // namespace talvo

@@ -1,0 +1,31 @@
+// The two files of a conversion run, the 5.0 file prefix, and the end of
+// the document: what is still open closed, the buffer written out, "DONE".
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/text_file.h"
+
+namespace talvo {
+
+struct DocumentState {
+  platform::TextFile Input;  // the structured file, read through 4096 bytes
+  platform::FileHandle Output = platform::kNoFile;
+  // From the moment a heading is written until the paragraph after it ends.
+  bool HeadingParagraphOpen = false;
+};
+
+inline DocumentState gDocument;
+
+inline constexpr std::size_t kWp50PrefixSize = 66;
+
+// Opens the structured file and creates the output document, or stops.
+void CreateOutputDocument();
+void WriteWp50Prefix();
+// Closes what is open, writes out the buffer, closes both files, "DONE".
+[[noreturn]] void FinishDocument();
+void ShowWp42Warning();
+// Writes bytes straight to the output document; a failed or short write is
+// a run-time error.
+void WriteToDocument(const unsigned char* bytes, std::size_t count);
+
+}  // namespace talvo

@@ -1,0 +1,310 @@
+#include "fake_platform.h"
+
+#include <stdexcept>
+
+namespace talvo::testing {
+
+using platform::FileHandle;
+using platform::OpenMode;
+namespace dos = platform::dos;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    if (c == '/') c = '\\';
+  }
+  return s;
+}
+
+}  // namespace
+
+FakePlatform::FakePlatform() { AddDrive('C', "C:\\WORK"); }
+
+void FakePlatform::AddDrive(char letter, std::string currentDirectory, std::int32_t freeBytes) {
+  drives_[letter] = Drive{Upper(currentDirectory), freeBytes};
+  std::string dir = Resolve(std::string(1, letter) + ":" + drives_[letter].currentDirectory.substr(2));
+  while (dir.size() > 3) {
+    files_[dir].directory = true;
+    dir = Parent(dir);
+  }
+}
+
+std::string FakePlatform::Resolve(const std::string& dosName) const {
+  std::string name = Upper(dosName);
+  char drive = currentDrive_;
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = name[0];
+    name = name.substr(2);
+  }
+  std::string base;
+  if (name.empty() || name[0] != '\\') {
+    auto it = drives_.find(drive);
+    base = it == drives_.end() ? "" : it->second.currentDirectory.substr(2);
+  }
+  std::vector<std::string> parts;
+  std::string whole = base + "\\" + name;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t end = whole.find('\\', start);
+    if (end == std::string::npos) end = whole.size();
+    std::string part = whole.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out(1, drive);
+  out += ":";
+  for (std::string& p : parts) {
+    if (p.size() > 1 && p.back() == '.') p.pop_back();
+    out += "\\" + p;
+  }
+  if (parts.empty()) out += "\\";
+  return out;
+}
+
+std::string FakePlatform::Parent(const std::string& path) const {
+  std::size_t p = path.rfind('\\');
+  if (p == std::string::npos || p <= 2) return path.substr(0, 3);
+  return path.substr(0, p);
+}
+
+FakePlatform::File& FakePlatform::AddFile(const std::string& dosName, std::string data) {
+  std::string path = Resolve(dosName);
+  for (std::string dir = Parent(path); dir.size() > 3; dir = Parent(dir)) files_[dir].directory = true;
+  File& f = files_[path];
+  f = File{};
+  f.data = std::move(data);
+  return f;
+}
+
+void FakePlatform::AddDirectory(const std::string& dosName) {
+  std::string path = Resolve(dosName);
+  for (std::string dir = path; dir.size() > 3; dir = Parent(dir)) files_[dir].directory = true;
+}
+
+bool FakePlatform::HasFile(const std::string& dosName) const {
+  auto it = files_.find(Resolve(dosName));
+  return it != files_.end() && !it->second.directory;
+}
+
+const std::string& FakePlatform::FileData(const std::string& dosName) const {
+  auto it = files_.find(Resolve(dosName));
+  if (it == files_.end()) throw std::out_of_range("no such fake file: " + dosName);
+  return it->second.data;
+}
+
+int FakePlatform::OpenFileCount() const { return static_cast<int>(open_.size()); }
+
+// --- Console
+
+void FakePlatform::CheckBreak() {
+  if (!breakPending_ || ending_) return;
+  breakPending_ = false;
+  inputPos_ = input_.size();
+  screen_ += "^C\n";
+  log_ += "^C\n";
+  Exit(255);
+}
+
+void FakePlatform::Write(Bytes text) {
+  CheckBreak();
+  std::string s(reinterpret_cast<const char*>(text.data()), text.size());
+  screen_ += s;
+  log_ += s;
+}
+
+void FakePlatform::EndLine() {
+  CheckBreak();
+  screen_ += "\n";
+  log_ += "\n";
+}
+
+void FakePlatform::ClearScreen() {
+  CheckBreak();
+  log_ += "[CLS]";
+}
+
+void FakePlatform::ClearWindow() {
+  CheckBreak();
+  log_ += "[CLW]";
+}
+
+void FakePlatform::SetWindow(int left, int top, int right, int bottom) {
+  CheckBreak();
+  log_ += "[WIN " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+          "," + std::to_string(bottom) + "]";
+}
+
+void FakePlatform::LowIntensity() {
+  CheckBreak();
+  log_ += "[LOW]";
+}
+
+void FakePlatform::Blink(bool on) {
+  CheckBreak();
+  blinking_ = on;
+  log_ += on ? "[BLINK]" : "[/BLINK]";
+}
+
+std::size_t FakePlatform::ReadLine(unsigned char* buf, std::size_t cap) {
+  if (breakAt_ == inputPos_) {
+    breakAt_ = std::string::npos;
+    breakPending_ = true;
+  }
+  CheckBreak();
+  if (inputPos_ >= input_.size()) {
+    EndLine();
+    Exit(255);
+  }
+  std::size_t end = input_.find('\n', inputPos_);
+  if (end == std::string::npos) end = input_.size();
+  std::string line = input_.substr(inputPos_, end - inputPos_);
+  inputPos_ = end < input_.size() ? end + 1 : end;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A terminal echoes what is typed.
+  screen_ += line + "\n";
+  log_ += line + "\n";
+  std::size_t n = line.size() < cap ? line.size() : cap;
+  for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(line[i]);
+  return n;
+}
+
+unsigned char FakePlatform::ReadKey() {
+  if (breakAt_ == inputPos_) {
+    breakAt_ = std::string::npos;
+    breakPending_ = true;
+  }
+  CheckBreak();
+  if (inputPos_ >= input_.size()) {
+    EndLine();
+    Exit(255);
+  }
+  return static_cast<unsigned char>(input_[inputPos_++]);
+}
+
+// --- Process
+
+Bytes FakePlatform::Param(int index) const {
+  const std::string& p = params_.at(static_cast<std::size_t>(index - 1));
+  return AsBytes(p);
+}
+
+void FakePlatform::Pause(int milliseconds) {
+  pausedMs_ += milliseconds;
+  ++pauseCount_;
+}
+
+void FakePlatform::EndProgram(int code, bool runTimeError) {
+  if (!ending_) {
+    ending_ = true;
+    if (hook_ != nullptr) hook_(code, runTimeError);
+  }
+  ending_ = false;
+  throw ProgramEnd{code, runTimeError};
+}
+
+// --- Files
+
+int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
+  handle = platform::kNoFile;
+  std::string path = Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  fileLog_.push_back((mode == OpenMode::kCreate ? "create " : "open ") + path);
+  if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
+  std::string parent = Parent(path);
+  if (parent.size() > 3) {
+    auto pit = files_.find(parent);
+    if (pit == files_.end() || !pit->second.directory) return dos::kPathNotFound;
+  }
+  if (path.size() <= 3) return dos::kAccessDenied;
+  auto it = files_.find(path);
+  if (mode == OpenMode::kCreate) {
+    if (it != files_.end() && (it->second.directory || it->second.readOnly)) return dos::kAccessDenied;
+    if (it == files_.end()) it = files_.emplace(path, File{}).first;
+    it->second.data.clear();
+  } else {
+    if (it == files_.end()) return dos::kFileNotFound;
+    if (it->second.directory) return dos::kAccessDenied;
+    if (mode == OpenMode::kReadWrite && it->second.readOnly) return dos::kAccessDenied;
+  }
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{path, 0, mode != OpenMode::kRead};
+  return 0;
+}
+
+int FakePlatform::Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) {
+  got = 0;
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  File& f = files_.at(it->second.path);
+  fileLog_.push_back("read " + std::to_string(count));
+  if (f.readError != 0) return f.readError;
+  std::size_t pos = it->second.position;
+  if (pos < f.data.size()) {
+    got = f.data.size() - pos < count ? f.data.size() - pos : count;
+    for (std::size_t i = 0; i < got; ++i) buf[i] = static_cast<unsigned char>(f.data[pos + i]);
+  }
+  it->second.position = pos + got;
+  return 0;
+}
+
+int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t count,
+                        std::size_t& written) {
+  written = 0;
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  File& f = files_.at(it->second.path);
+  fileLog_.push_back("write " + std::to_string(count));
+  if (!it->second.writable) return dos::kAccessDenied;
+  if (f.writeError != 0) return f.writeError;
+  std::size_t pos = it->second.position;
+  std::size_t n = count;
+  if (f.limit >= 0) {
+    std::size_t room = pos < static_cast<std::size_t>(f.limit) ? static_cast<std::size_t>(f.limit) - pos : 0;
+    if (n > room) n = room;
+  }
+  if (f.data.size() < pos + n) f.data.resize(pos + n);
+  for (std::size_t i = 0; i < n; ++i) f.data[pos + i] = static_cast<char>(buf[i]);
+  it->second.position = pos + n;
+  written = n;
+  return 0;
+}
+
+int FakePlatform::Size(FileHandle h, std::int32_t& size) {
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  size = static_cast<std::int32_t>(files_.at(it->second.path).data.size());
+  return 0;
+}
+
+int FakePlatform::Close(FileHandle h) {
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  open_.erase(it);
+  fileLog_.push_back("close");
+  return 0;
+}
+
+// --- Drives
+
+void FakePlatform::CurrentDirectory(int drive, platform::DirText& dir) {
+  char letter = drive == 0 ? currentDrive_ : static_cast<char>('A' + drive - 1);
+  auto it = drives_.find(letter);
+  if (it == drives_.end()) {
+    dir.Assign(std::string(1, letter) + ":\\");
+  } else {
+    dir.Assign(it->second.currentDirectory);
+  }
+}
+
+std::int32_t FakePlatform::DriveFreeBytes(int drive) {
+  char letter = drive == 0 ? currentDrive_ : static_cast<char>('A' + drive - 1);
+  auto it = drives_.find(letter);
+  return it == drives_.end() ? -1 : it->second.freeBytes;
+}
+
+}  // namespace talvo::testing

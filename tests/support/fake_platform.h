@@ -1,0 +1,137 @@
+// An in-memory stand-in for the host: drives with current directories and
+// free space, files by DOS name, scripted key and line input, a captured
+// console that records the window and the attributes, recorded pauses. An
+// end of the program throws ProgramEnd, so that a test can look at what the
+// run left behind and carry on.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace talvo::testing {
+
+struct ProgramEnd {
+  int code;
+  bool runTimeError;
+};
+
+class FakePlatform : public platform::Platform {
+ public:
+  struct File {
+    std::string data;
+    bool readOnly = false;
+    bool directory = false;
+    // A write that would carry the file past this size writes up to it and
+    // reports a short write (a full disk); -1: no limit.
+    long long limit = -1;
+    int readError = 0;   // a read fails with this DOS error when non-zero
+    int writeError = 0;  // a write fails with this DOS error when non-zero
+  };
+  struct Drive {
+    std::string currentDirectory;  // e.g. "C:\\WORK"
+    std::int32_t freeBytes = 0x7FFFFFFF;
+  };
+
+  FakePlatform();  // drive C: with current directory C:\WORK, current drive C
+
+  // --- Set-up.
+  void SetParams(std::vector<std::string> params) { params_ = std::move(params); }
+  // Console input: ReadLine takes the bytes up to the next LF (a CR before it
+  // dropped); ReadKey takes the next byte. A break is pressed when a read
+  // finds the input at position breakAt (npos: never).
+  void SetInput(std::string input) {
+    input_ = std::move(input);
+    inputPos_ = 0;
+  }
+  void PressBreakAt(std::size_t pos) { breakAt_ = pos; }
+  void PressBreakNow() { breakPending_ = true; }
+  void AddDrive(char letter, std::string currentDirectory, std::int32_t freeBytes = 0x7FFFFFFF);
+  void SetCurrentDrive(char letter) { currentDrive_ = letter; }
+  Drive& DriveOf(char letter) { return drives_.at(letter); }
+  // Adds or replaces a file; the name is a DOS name, resolved as Open does.
+  File& AddFile(const std::string& dosName, std::string data = {});
+  void AddDirectory(const std::string& dosName);
+  void SetMemoryAvailable(bool available) { memoryAvailable_ = available; }
+
+  // --- What the run left behind.
+  bool HasFile(const std::string& dosName) const;
+  const std::string& FileData(const std::string& dosName) const;
+  // Console text as written: bytes, with "\n" for each line end.
+  const std::string& Screen() const { return screen_; }
+  // The same with markers for the console operations: [CLS] [CLW]
+  // [WIN l,t,r,b] [LOW] [BLINK] [/BLINK].
+  const std::string& Log() const { return log_; }
+  bool Blinking() const { return blinking_; }
+  int PausedMilliseconds() const { return pausedMs_; }
+  int PauseCount() const { return pauseCount_; }
+  int OpenFileCount() const;
+  std::size_t InputLeft() const { return input_.size() - inputPos_; }
+  // Every Open, Read count, Write count and Close, for tests of how files are used.
+  const std::vector<std::string>& FileLog() const { return fileLog_; }
+  void ClearScreenLog() {
+    screen_.clear();
+    log_.clear();
+  }
+  // Full DOS path (upper case, no final dot) that a name resolves to.
+  std::string Resolve(const std::string& dosName) const;
+
+  // --- platform::Platform
+  void Write(Bytes text) override;
+  void EndLine() override;
+  void ClearScreen() override;
+  void ClearWindow() override;
+  void SetWindow(int left, int top, int right, int bottom) override;
+  void LowIntensity() override;
+  void Blink(bool on) override;
+  std::size_t ReadLine(unsigned char* buf, std::size_t cap) override;
+  unsigned char ReadKey() override;
+  int ParamCount() const override { return static_cast<int>(params_.size()); }
+  Bytes Param(int index) const override;
+  void Pause(int milliseconds) override;
+  void SetEndHook(platform::EndHook hook) override { hook_ = hook; }
+  void EndProgram(int code, bool runTimeError) override;
+  int Open(Bytes dosName, platform::OpenMode mode, platform::FileHandle& handle) override;
+  int Read(platform::FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) override;
+  int Write(platform::FileHandle h, const unsigned char* buf, std::size_t count,
+            std::size_t& written) override;
+  int Size(platform::FileHandle h, std::int32_t& size) override;
+  int Close(platform::FileHandle h) override;
+  void CurrentDirectory(int drive, platform::DirText& dir) override;
+  std::int32_t DriveFreeBytes(int drive) override;
+  bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    std::size_t position = 0;
+    bool writable = false;
+  };
+  void CheckBreak();
+  std::string Parent(const std::string& path) const;
+
+  std::vector<std::string> params_;
+  std::string input_;
+  std::size_t inputPos_ = 0;
+  std::size_t breakAt_ = std::string::npos;
+  bool breakPending_ = false;
+  bool ending_ = false;
+  std::string screen_;
+  std::string log_;
+  bool blinking_ = false;
+  int pausedMs_ = 0;
+  int pauseCount_ = 0;
+  platform::EndHook hook_ = nullptr;
+  std::map<char, Drive> drives_;
+  char currentDrive_ = 'C';
+  std::map<std::string, File> files_;
+  std::map<platform::FileHandle, OpenFile> open_;
+  platform::FileHandle nextHandle_ = 5;
+  bool memoryAvailable_ = true;
+  std::vector<std::string> fileLog_;
+};
+
+}  // namespace talvo::testing

@@ -1,0 +1,33 @@
+#include "fresh_state.h"
+
+#include "convert/commands.h"
+#include "convert/driver.h"
+#include "convert/reader.h"
+#include "convert/translation.h"
+#include "settings/conversion_settings.h"
+#include "settings/questions.h"
+#include "shell/file_setup.h"
+#include "shell/run_state.h"
+#include "wpout/document.h"
+#include "wpout/footnote_codes.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo::testing {
+
+void ResetAllState() {
+  gRun = RunState{};
+  gSetup = SetupState{};
+  gSettings = ConversionSettings{};
+  gQuestions = QuestionState{};
+  gReader = ReaderState{};
+  gDriver = DriverState{};
+  gTranslation = TranslationState{};
+  gCommands = CommandState{};
+  gOutput = OutputBufferState{};
+  gFootnoteCodes = FootnoteCodeState{};
+  gDocument.Input = platform::TextFile{};
+  gDocument.Output = platform::kNoFile;
+  gDocument.HeadingParagraphOpen = false;
+}
+
+}  // namespace talvo::testing
