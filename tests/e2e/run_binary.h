@@ -1,0 +1,81 @@
+// End-to-end test support: a fresh temporary folder, the real talvo binary
+// (or any other command) run in it with its console on a pipe or on a
+// pseudo-terminal.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talvo::e2e {
+
+// A fresh folder under the system's temporary directory, removed with its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Path of name inside the folder.
+  std::string At(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Names in the folder, sorted.
+  std::vector<std::string> List() const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int exitCode = -1;  // the exit status; 128 + signal when killed by one
+  std::string output;  // stdout and stderr as the console showed them
+};
+
+struct RunOptions {
+  std::string input;  // fed to standard input, which is then closed
+  std::map<std::string, std::string> env = {{"TALVO_PAUSE_MS", "0"}};
+  int timeoutMs = 20000;
+};
+
+// The talvo binary under test.
+std::string TalvoBinary();
+// The source tree (examples/ and the like).
+std::string SourceDir();
+
+// Runs argv[0] with argv in dir, console on a pipe.
+RunResult RunCommand(const std::vector<std::string>& argv, const std::string& dir,
+                     const RunOptions& options = {});
+// Runs talvo with args in dir, console on a pipe.
+RunResult RunTalvo(const std::vector<std::string>& args, const std::string& dir,
+                   const RunOptions& options = {});
+
+// talvo on a pseudo-terminal of 80 by 25: keys are typed with Type, the
+// screen is read back as the terminal's raw output.
+class TerminalRun {
+ public:
+  TerminalRun(const std::vector<std::string>& args, const std::string& dir,
+              const std::map<std::string, std::string>& env = {{"TALVO_PAUSE_MS", "0"}});
+  ~TerminalRun();
+  // Waits until the raw output contains text (or times out); true if found.
+  bool WaitFor(const std::string& text, int timeoutMs = 5000);
+  void Type(const std::string& bytes);
+  // Sends the terminal's interrupt character (Ctrl-C).
+  void Interrupt();
+  // Waits for the program to end; its exit status.
+  int Wait(int timeoutMs = 10000);
+  const std::string& Output();
+
+ private:
+  void Drain(int timeoutMs);
+  int master_ = -1;
+  int pid_ = -1;
+  int status_ = -1;
+  std::string output_;
+};
+
+}  // namespace talvo::e2e
