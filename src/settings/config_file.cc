@@ -1,8 +1,160 @@
-// Stub: replaced by the real module.
 #include "settings/config_file.h"
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "settings/conversion_settings.h"
+#include "textutil/integer.h"
+#include "textutil/text_utils.h"
 
 namespace talvo {
 
-void ReadConfigurationFile() {}
+namespace {
+
+using KeyPart = CountedString<3>;
+
+unsigned char Upper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
+}
+
+bool IsIn(unsigned char c, std::string_view chars) {
+  return CharPos(c, AsBytes(chars)) != 0;
+}
+
+// Each Set routine returns false for a bad value. An answered item is
+// skipped before its value is looked at.
+
+bool SetYesNo(const Str255& value, bool& answered, bool& onYes, bool* onNo) {
+  if (answered) return true;
+  if (value.empty() || !IsIn(value.At(1), YesNoChars)) return false;
+  if (IsIn(value.At(1), YesChars)) {
+    onYes = true;
+  } else if (onNo != nullptr) {
+    *onNo = true;
+  }
+  answered = true;
+  return true;
+}
+
+bool SetSpacing(const Str255& value, bool& answered, std::int16_t& spacing) {
+  if (answered) return true;
+  if (value.empty() || (value.At(1) != '1' && value.At(1) != '2')) return false;
+  spacing = static_cast<std::int16_t>(value.At(1) - '0');
+  answered = true;
+  return true;
+}
+
+bool SetNumberStyle(const Str255& value) {
+  ConversionSettings& s = gSettings;
+  if (s.NumberStyleAnswered) return true;
+  unsigned char c = value.empty() ? 0 : Upper(value.At(1));
+  if (c != 'A' && c != 'F') return false;
+  s.NumberStyle = c == 'A' ? 0 : 1;
+  s.NumberStyleAnswered = true;
+  return true;
+}
+
+// Sets no answered flag: among several lines the last one wins. The value
+// loses its trailing blanks, and the bad-line report shows it so.
+bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
+  if (answered) return true;
+  if (value.empty()) return false;
+  if (value.At(1) != '\\') {
+    flag = value.At(1);
+    return true;
+  }
+  StripTrailingChar(value, ' ');
+  std::int32_t number = 0;
+  if (!ParseInteger(value.bytes().subspan(1), number) || number > 255) return false;
+  flag = static_cast<unsigned char>(number & 0xFF);
+  return true;
+}
+
+void SetWpVersion(Str255& value) {
+  ConversionSettings& s = gSettings;
+  if (s.WpVersionAnswered) return;
+  StripTrailingChar(value, ' ');
+  std::int32_t number = 0;
+  if (!ParseInteger(value, number)) number = 0;
+  if (number == 50) {
+    s.WpVersion = 2;
+  } else {
+    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
+    s.WpVersion = 1;
+  }
+}
+
+// Returns false for a bad line. A line too short to hold a setting letter
+// or a value is bad, except for R, whose missing number counts as 0.
+bool ApplyLine(const KeyPart& key, Str255& value) {
+  if (key.size() < 2) return false;
+  ConversionSettings& s = gSettings;
+  unsigned char variant = Upper(key.At(1));
+  switch (Upper(key.At(2))) {
+    case 'H':
+      if (variant == 'I') {
+        return SetYesNo(value, s.HeadingsIndentedAnswered, s.HeadingsIndented, nullptr);
+      }
+      if (variant == 'S') return SetSpacing(value, s.HeadingSpacingAnswered, s.HeadingSpacing);
+      return false;
+    case 'T':
+      if (variant == 'I') {
+        return SetYesNo(value, s.TextIndentedAnswered, s.TextIndented[MainText], nullptr);
+      }
+      if (variant == 'S') {
+        return SetSpacing(value, s.TextSpacingAnswered, s.TextSpacing[MainText]);
+      }
+      return false;
+    case 'P':
+      return SetYesNo(value, s.ProtectHeadingsAnswered, s.ProtectHeadings[MainText], nullptr);
+    case 'I':
+      return SetYesNo(value, s.TitleFirstAnswered, s.TitleFirst, &s.TitleDenied);
+    case 'N':
+      if (variant == 'C') return SetYesNo(value, s.CenterTitleAnswered, s.CenterTitle, nullptr);
+      if (variant == 'P') return SetNumberStyle(value);
+      return false;
+    case '1':
+      return SetFlagChar(value, s.UnderlineOnAnswered, s.UnderlineOnChar);
+    case '2':
+      return SetFlagChar(value, s.UnderlineOffAnswered, s.UnderlineOffChar);
+    case 'R':
+      SetWpVersion(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Two lines, then the end at once: no pause, no fatal stop.
+[[noreturn]] void BadLine(platform::TextFile& file, const KeyPart& key, const Str255& value) {
+  file.Close();
+  ConBell();
+  ConWriteLine("Error in configuration file.  Bad line is:");
+  ConWrite(key);
+  ConWrite(value);
+  ConEndLine();
+  platform::Get().Exit(3);
+}
+
+}  // namespace
+
+void ReadConfigurationFile() {
+  // An empty name (an F option without one) means no configuration file.
+  if (gSettings.ConfigFileName.empty()) return;
+  platform::TextFile file;
+  if (file.Open(gSettings.ConfigFileName) != 0) return;
+  KeyPart key;
+  Str255 value;
+  while (!file.AtEnd()) {
+    key.SetLength(file.ReadChars(key.data(), key.capacity()));
+    value.SetLength(file.ReadChars(value.data(), value.capacity()));
+    file.SkipLine();
+    if (key.empty()) continue;
+    if (!ApplyLine(key, value)) BadLine(file, key, value);
+  }
+  int err = file.Close();
+  if (err != 0) platform::Get().RunTimeError(err);
+}
 
 }  // namespace talvo

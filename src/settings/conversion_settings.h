@@ -53,7 +53,9 @@ struct ConversionSettings {
 inline ConversionSettings gSettings;
 
 // The highest heading level accepted, by WpVersion.
-inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) { return wpVersion == 2 ? 8 : 6; }
+inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
+  return wpVersion == 2 ? 8 : 6;
+}
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";

@@ -29,9 +29,12 @@ struct TextRef {
   Bytes bytes() const { return {data, *length}; }
 };
 
+// The greatest capacity of a counted string.
+inline constexpr std::size_t kMaxCapacity = 4096;
+
 template <std::size_t Capacity>
 class CountedString {
-  static_assert(Capacity >= 1 && Capacity <= 4096);
+  static_assert(Capacity >= 1 && Capacity <= kMaxCapacity);
 
  public:
   static constexpr std::size_t kCapacity = Capacity;
@@ -48,9 +51,7 @@ class CountedString {
   const unsigned char* data() const { return data_; }
   Bytes bytes() const { return {data_, length_}; }
   operator Bytes() const { return bytes(); }
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(data_), length_};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(data_), length_}; }
 
   TextRef ref() { return {data_, &length_, static_cast<std::uint16_t>(Capacity)}; }
   operator TextRef() { return ref(); }
@@ -67,28 +68,31 @@ class CountedString {
 
   void Assign(Bytes b) {
     length_ = Cut(b.size());
-    std::memmove(data_, b.data(), length_);
+    if (length_ != 0) std::memmove(data_, b.data(), length_);
   }
   void Assign(std::string_view s) { Assign(AsBytes(s)); }
 
   void Append(Bytes b) {
     std::size_t n = Cut(length_ + b.size()) - length_;
-    std::memmove(data_ + length_, b.data(), n);
+    if (n != 0) std::memmove(data_ + length_, b.data(), n);
     length_ = static_cast<std::uint16_t>(length_ + n);
   }
   void Append(unsigned char c) {
     if (length_ < Capacity) data_[length_++] = c;
   }
 
-  // Inserts b in front of 1-based position pos (pos = size()+1 appends);
-  // what would pass the capacity is cut from the end.
+  // Inserts b in front of 1-based position pos (pos = size()+1 appends; a
+  // pos past that appends too, and 0 counts as 1); what would pass the
+  // capacity is cut from the end.
   void Insert(std::size_t pos, Bytes b) {
+    if (pos < 1) pos = 1;
+    if (pos > length_ + 1u) pos = length_ + 1u;
     std::size_t at = pos - 1;
     std::size_t total = Cut(length_ + b.size());
     std::size_t ins = b.size() < total - at ? b.size() : total - at;
     std::size_t tail = total - at - ins;
     std::memmove(data_ + at + ins, data_ + at, tail);
-    std::memmove(data_ + at, b.data(), ins);
+    if (ins != 0) std::memmove(data_ + at, b.data(), ins);
     length_ = static_cast<std::uint16_t>(total);
   }
 

@@ -1,0 +1,180 @@
+#include "settings/command_line_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "settings/settings_test_util.h"
+
+namespace talvo {
+namespace {
+
+using testing::Describe;
+using testing::Expected;
+using testing::FakePlatform;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+using Change = std::function<void(ConversionSettings&)>;
+
+constexpr const char* kVersionNotice = "Unknown WP Version chosen; assuming 4.2\n";
+
+std::string Joined(const std::vector<std::string>& options) {
+  std::string s;
+  for (const std::string& o : options) s += "[" + o + "]";
+  return s;
+}
+
+// Runs the options after the three leading parameters; the exit code, or -1.
+int Parse(FakePlatform& fake, const std::vector<std::string>& options) {
+  std::vector<std::string> params = {"1", "IN", "OUT"};
+  params.insert(params.end(), options.begin(), options.end());
+  fake.SetParams(params);
+  StartFresh(fake);
+  return RunUntilEnd(ParseCommandLineOptions);
+}
+
+struct GoodCase {
+  std::vector<std::string> options;
+  Change change;
+  std::string screen = "";
+};
+
+TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
+  const std::vector<GoodCase> cases = {
+      // Yes/no options; positions 1 and 4 are not examined, case does not matter.
+      {{"/IH=Y"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
+      {{"/ih=y"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
+      {{"-IH:Y"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
+      {{"xIHxYES"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
+      {{"/IH=N"}, [](auto& s) { s.HeadingsIndentedAnswered = true; }},
+      {{"/IT=Y"}, [](auto& s) { s.TextIndented[MainText] = s.TextIndentedAnswered = true; }},
+      {{"/it=n"}, [](auto& s) { s.TextIndentedAnswered = true; }},
+      {{"/XP=Y"}, [](auto& s) { s.ProtectHeadings[MainText] = s.ProtectHeadingsAnswered = true; }},
+      {{"--p-n"}, [](auto& s) { s.ProtectHeadingsAnswered = true; }},
+      {{"/CN=Y"}, [](auto& s) { s.CenterTitle = s.CenterTitleAnswered = true; }},
+      {{"/cn=n"}, [](auto& s) { s.CenterTitleAnswered = true; }},
+      {{"/XI=y"}, [](auto& s) { s.TitleFirst = s.TitleFirstAnswered = true; }},
+      {{"/XI=N"}, [](auto& s) { s.TitleDenied = s.TitleFirstAnswered = true; }},
+      // Spacing.
+      {{"/SH=2"}, [](auto& s) { s.HeadingSpacing = 2, s.HeadingSpacingAnswered = true; }},
+      {{"/sh=1"}, [](auto& s) { s.HeadingSpacing = 1, s.HeadingSpacingAnswered = true; }},
+      {{"/ST=1"}, [](auto& s) { s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true; }},
+      {{"/ST=2"}, [](auto& s) { s.TextSpacing[MainText] = 2, s.TextSpacingAnswered = true; }},
+      // Paragraph-number style.
+      {{"/PN=F"}, [](auto& s) { s.NumberStyle = 1, s.NumberStyleAnswered = true; }},
+      {{"/pn=a"}, [](auto& s) { s.NumberStyle = 0, s.NumberStyleAnswered = true; }},
+      // Flag characters: a letter is upper-cased with the parameter.
+      {{"/X1=a"}, [](auto& s) { s.UnderlineOnChar = 'A', s.UnderlineOnAnswered = true; }},
+      {{"/X1=\\97"}, [](auto& s) { s.UnderlineOnChar = 'a', s.UnderlineOnAnswered = true; }},
+      {{"/x1=\\$e0"}, [](auto& s) { s.UnderlineOnChar = 0xE0, s.UnderlineOnAnswered = true; }},
+      {{"/X1=\\-12"}, [](auto& s) { s.UnderlineOnChar = 0xF4, s.UnderlineOnAnswered = true; }},
+      {{"/X1=\\255"}, [](auto& s) { s.UnderlineOnChar = 0xFF, s.UnderlineOnAnswered = true; }},
+      {{"/X2=~"}, [](auto& s) { s.UnderlineOffChar = '~', s.UnderlineOffAnswered = true; }},
+      {{"/X2=\\+94"}, [](auto& s) { s.UnderlineOffChar = '^', s.UnderlineOffAnswered = true; }},
+      // Version: only positions 5 and 6 count.
+      {{"/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
+      {{"/XR=500"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
+      {{"/xr=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
+      {{"/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=4.2"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      // The configuration file's name: upper-cased, no answered flag.
+      {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
+      {{"/xf=c:\\cfg\\my.cnf"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
+      {{"/XF="}, [](auto& s) { s.ConfigFileName.Clear(); }},
+      {{"/XF"}, [](auto& s) { s.ConfigFileName.Clear(); }},
+      // A later option for the same item overrides an earlier one.
+      {{"/IH=Y", "/IH=N"}, [](auto& s) { s.HeadingsIndentedAnswered = true; }},
+      {{"/XI=N", "/XI=Y"}, [](auto& s) { s.TitleFirst = s.TitleFirstAnswered = true; }},
+      {{"/XR=50", "/XR=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
+      {{"/X1=a", "/X1=\\98"},
+       [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
+      {{"/XR=50", "/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      // Options for different items add up.
+      {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
+       [](auto& s) {
+         s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
+         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.UnderlineOnChar = '|', s.UnderlineOnAnswered = true;
+         s.UnderlineOffChar = '|', s.UnderlineOffAnswered = true;
+       }},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(Joined(c.options));
+    FakePlatform fake;
+    EXPECT_EQ(Parse(fake, c.options), -1);
+    EXPECT_EQ(Describe(gSettings), Expected(c.change));
+    EXPECT_BYTES(fake.Screen(), c.screen);
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> options;
+  std::string shown;  // the parameter as the report shows it
+};
+
+TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
+  const std::vector<BadCase> cases = {
+      {{"/QH=Y"}, "/QH=Y"},  // variant other than I or S before H
+      {{"/ZZ=Y"}, "/ZZ=Y"},  // no such option letter
+      {{"/CT=Y"}, "/CT=Y"},
+      {{"/IN=Y"}, "/IN=Y"},  // variant other than C or P before N
+      {{"/ih=q"}, "/IH=Q"},  // shown upper-cased
+      {{"/IT=1"}, "/IT=1"},
+      {{"/XP=X"}, "/XP=X"},
+      {{"/XI=T"}, "/XI=T"},
+      {{"/CN=?"}, "/CN=?"},
+      {{"/SH=3"}, "/SH=3"},
+      {{"/ST=0"}, "/ST=0"},
+      {{"/PN=X"}, "/PN=X"},
+      {{"/X1=\\300"}, "/X1=\\300"},
+      {{"/X1=\\256"}, "/X1=\\256"},
+      {{"/X1=\\"}, "/X1=\\"},
+      {{"/x2=\\24a"}, "/X2=\\24A"},
+      {{"/X2=\\$1g"}, "/X2=\\$1G"},
+      // Too short to hold an option letter, or the value at position 5.
+      {{""}, ""},
+      {{"/I"}, "/I"},
+      {{"/IH"}, "/IH"},
+      {{"/IH="}, "/IH="},
+      {{"/ST="}, "/ST="},
+      {{"/XP"}, "/XP"},
+      {{"/X1="}, "/X1="},
+      {{"/PN="}, "/PN="},
+      // Nothing of an earlier parameter is read for a short one.
+      {{"/IH=Y", "/IH"}, "/IH"},
+      {{"/X1=\\97", "/X1="}, "/X1="},
+      // The stop comes at the first bad parameter.
+      {{"/IH=Y", "/ZZ=1", "/QQ=2"}, "/ZZ=1"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(Joined(c.options));
+    FakePlatform fake;
+    EXPECT_EQ(Parse(fake, c.options), 3);
+    EXPECT_BYTES(fake.Screen(),
+                 "\aError in command line. Bad parameter is " + c.shown + "\n\a\a\a\n");
+    EXPECT_EQ(fake.PausedMilliseconds(), 5000);
+  }
+}
+
+TEST(CommandLineOptions, LongConfigurationFileNameIsKeptWholeOrRefused) {
+  // A name of 255 characters fits; one more would name another file.
+  std::string name(255, 'a');
+  FakePlatform fake;
+  EXPECT_EQ(Parse(fake, {"/XF=" + name}), -1);
+  EXPECT_EQ(gSettings.ConfigFileName.view(), std::string(255, 'A'));
+
+  FakePlatform longer;
+  EXPECT_EQ(Parse(longer, {"/XF=" + name + "b"}), 3);
+  EXPECT_BYTES(longer.Screen(), "\aError in command line. Bad parameter is /XF=" +
+                                    std::string(255, 'A') + "B\n\a\a\a\n");
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,134 @@
+#include "settings/conversion_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
+
+struct Sources {
+  std::vector<std::string> options;
+  std::string config;  // no file when empty
+  std::string typed;
+  std::string configName = kConfig;
+};
+
+int Settle(FakePlatform& fake, const Sources& run) {
+  std::vector<std::string> params = {"1", "IN", "OUT"};
+  params.insert(params.end(), run.options.begin(), run.options.end());
+  fake.SetParams(params);
+  StartFresh(fake);
+  if (!run.config.empty()) fake.AddFile(run.configName, run.config);
+  fake.SetInput(run.typed);
+  return RunUntilEnd(SettleConversionSettings);
+}
+
+const std::string kHeadingsQuestion = "Do you want your outline headings indented?";
+
+struct PrecedenceCase {
+  const char* what;
+  Sources run;
+  std::function<int()> value;
+  int expected;
+};
+
+TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
+  // Every question but the headings one is answered by an option; where
+  // the headings question is not expected, no key is typed, so asking it
+  // would end the run.
+  const std::vector<std::string> quiet = {"/XI=N", "/IT=N", "/ST=1"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = quiet;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  auto indented = [] { return int(gSettings.HeadingsIndented); };
+  auto protect = [] { return int(gSettings.ProtectHeadings[MainText]); };
+  auto version = [] { return int(gSettings.WpVersion); };
+  const std::vector<PrecedenceCase> cases = {
+      // An item with a question.
+      {"IH: option over line", {with({"/IH=N"}), "IH=Y\r\n", ""}, indented, 0},
+      {"IH: line over answer", {quiet, "IH=Y\r\n", ""}, indented, 1},
+      {"IH: a no line answers too", {quiet, "IH=N\r\n", ""}, indented, 0},
+      {"IH: answer", {quiet, "", "y"}, indented, 1},
+      // An item without a question.
+      {"P: option over line", {with({"/XP=N"}), "XP=Y\r\n", "n"}, protect, 0},
+      {"P: line over default", {quiet, "XP=Y\r\n", "n"}, protect, 1},
+      {"P: default", {quiet, "", "n"}, protect, 0},
+      {"P: from the file the F option names",
+       {with({"/XF=OTHER.CNF"}), "XP=Y\r\n", "n", "C:\\WORK\\OTHER.CNF"},
+       protect,
+       1},
+      // An item whose lines set no flag: the last line wins, the option over all.
+      {"R: option over lines", {with({"/XR=42"}), "XR=50\r\n", "n"}, version, 1},
+      {"R: last line", {quiet, "XR=42\r\nXR=50\r\n", "n"}, version, 2},
+      {"R: default", {quiet, "", "n"}, version, 1},
+  };
+  for (const PrecedenceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    EXPECT_EQ(Settle(fake, c.run), -1);
+    EXPECT_EQ(c.value(), c.expected);
+    bool asked = fake.Screen().find(kHeadingsQuestion) != std::string::npos;
+    EXPECT_EQ(asked, !c.run.typed.empty());
+  }
+}
+
+TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
+  struct Case {
+    const char* what;
+    Sources run;
+    int style;
+  };
+  const std::vector<Case> cases = {
+      {"headings indented: A", {{"/XI=N", "/IT=N", "/ST=1", "/IH=Y"}, "", ""}, 0},
+      {"headings not indented: F", {{"/XI=N", "/ST=1"}, "", "n"}, 1},
+      {"given by an option", {{"/XI=N", "/IT=N", "/ST=1", "/IH=Y", "/PN=F"}, "", ""}, 1},
+      {"given by a line", {{"/XI=N", "/ST=1"}, "PN=a\r\n", "n"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    EXPECT_EQ(Settle(fake, c.run), -1);
+    EXPECT_EQ(gSettings.NumberStyle, c.style);
+  }
+}
+
+TEST(SettleConversionSettings, EqualUnderlineCharactersStopWithTheDocumentEmpty) {
+  const std::string stop = "Turn on and turn off underlining flags must be different\n\a\a\a\n";
+  // From an option, with every question answered by options.
+  {
+    FakePlatform fake;
+    fake.AddFile("C:\\WORK\\OUT");
+    EXPECT_EQ(Settle(fake, {{"/XI=N", "/IH=N", "/ST=1", "/X1=\\245"}, "", ""}), 3);
+    EXPECT_BYTES(fake.Screen(), stop);
+    EXPECT_EQ(fake.PausedMilliseconds(), 5000);
+    EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT"), "");
+  }
+  // From a line, after the questions have been put.
+  {
+    FakePlatform fake;
+    fake.AddFile("C:\\WORK\\OUT");
+    EXPECT_EQ(Settle(fake, {{}, "X2=\\$F4\r\n", "nn1"}), 3);
+    std::string screen = fake.Screen();
+    EXPECT_NE(screen.find(kHeadingsQuestion), std::string::npos);
+    ASSERT_GE(screen.size(), stop.size());
+    EXPECT_BYTES(screen.substr(screen.size() - stop.size()), stop);
+    EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT"), "");
+  }
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,139 @@
+#include "settings/questions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "settings/settings_test_util.h"
+
+namespace talvo {
+namespace {
+
+using testing::Describe;
+using testing::Expected;
+using testing::FakePlatform;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+using Change = std::function<void(ConversionSettings&)>;
+
+// The console log of each question: [CLW] is the window being cleared.
+const std::string kTitle =
+    "[CLW]Does your outline begin with a \"title\" rather\nthan an outline heading?\n";
+const std::string kCenter = "[CLW]Center title up to first blank line?\n";
+const std::string kHeadings = "[CLW]\nDo you want your outline headings indented?\n";
+const std::string kTextIndented =
+    "[CLW]\nDo you want text indented to level of indented headings?\n";
+const std::string kTextSpacing =
+    "[CLW]\nDo you want your TEXT single or double spaced?\nchoose 1 for single, 2 for double.\n";
+const std::string kHeadingSpacing =
+    "[CLW]\nDo you want your \aHEADINGS single or double spaced?\n"
+    "choose 1 for single, 2 for double.\n";
+
+std::string Answer(const std::string& key) {
+  return " Answer Y,N : " + key + "\n";
+}
+std::string Choice(const std::string& key) {
+  return "Enter number of choice:" + key + "\n";
+}
+
+struct SequenceCase {
+  const char* what;
+  std::string typed;
+  Change change;
+  std::string log;
+  unsigned char answerChar;
+};
+
+TEST(ConversionQuestions, SequenceOfTypedAnswers) {
+  const std::vector<SequenceCase> cases = {
+      {"title yes, then the centre-title question", "yyn1",
+       [](auto& s) {
+         s.TitleFirst = s.CenterTitle = true;
+         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+       },
+       kTitle + Answer("y") + kCenter + Answer("y") + kHeadings + Answer("n") + kTextSpacing +
+           Choice("1"),
+       'n'},
+      {"title no: no centre-title question", "nns",
+       [](auto& s) {
+         s.TitleDenied = true;
+         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+       },
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("s"), 'n'},
+      {"headings yes, then the text-indented question", "nyYS",
+       [](auto& s) {
+         s.TitleDenied = s.HeadingsIndented = s.TextIndented[MainText] = true;
+         s.TextSpacing[MainText] = 1, s.NumberStyle = 0;
+       },
+       kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("Y") + kTextSpacing +
+           Choice("S"),
+       'Y'},
+      {"double text, then heading spacing with its bell", "nynd1",
+       [](auto& s) {
+         s.TitleDenied = s.HeadingsIndented = true;
+         s.TextSpacing[MainText] = 2, s.HeadingSpacing = 1, s.NumberStyle = 0;
+       },
+       kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("n") + kTextSpacing +
+           Choice("d") + kHeadingSpacing + Choice("1"),
+       'n'},
+      {"double text and double headings", "nn2D",
+       [](auto& s) {
+         s.TitleDenied = true;
+         s.TextSpacing[MainText] = 2, s.HeadingSpacing = 2, s.NumberStyle = 1;
+       },
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("2") +
+           kHeadingSpacing + Choice("D"),
+       'n'},
+      {"wrong keys repeat only the prompt", "x nQNz9S",
+       [](auto& s) {
+         s.TitleDenied = true;
+         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+       },
+       kTitle + Answer("x") + Answer(" ") + Answer("n") + kHeadings + Answer("Q") + Answer("N") +
+           kTextSpacing + Choice("z") + Choice("9") + Choice("S"),
+       'N'},
+      // A key without a character is a 0 and its code; Del's code is an S,
+      // F10's a D, and neither may answer.
+      {"keys without a character are no answer", std::string("nn\0S\0D1", 7),
+       [](auto& s) {
+         s.TitleDenied = true;
+         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+       },
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("") + Choice("") +
+           Choice("1"),
+       'n'},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    fake.SetParams({"1", "IN", "OUT"});
+    StartFresh(fake);
+    fake.SetInput(c.typed);
+    EXPECT_EQ(RunUntilEnd(SettleConversionSettings), -1);
+    EXPECT_EQ(Describe(gSettings), Expected(c.change));
+    EXPECT_BYTES(fake.Log(), c.log);
+    EXPECT_EQ(gQuestions.AnswerChar, c.answerChar);
+    EXPECT_EQ(fake.InputLeft(), 0u);
+  }
+}
+
+TEST(ConversionQuestions, SpacingLabelIsCutToTenCharacters) {
+  FakePlatform fake;
+  StartFresh(fake);
+  fake.SetInput("2");
+  std::int16_t spacing = 1;
+  EXPECT_EQ(RunUntilEnd([&] { AskSpacing(AsBytes("ABCDEFGHIJKLMN"), spacing); }), -1);
+  EXPECT_EQ(spacing, 2);
+  EXPECT_BYTES(fake.Screen(),
+               "\nDo you want your ABCDEFGHIJ single or double spaced?\n"
+               "choose 1 for single, 2 for double.\nEnter number of choice:2\n");
+}
+
+}  // namespace
+}  // namespace talvo

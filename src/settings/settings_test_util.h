@@ -1,0 +1,50 @@
+// Test help for the settings: the whole record as text, one field a line,
+// so that a test compares every field at once and a stray change shows.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "settings/conversion_settings.h"
+
+namespace talvo::testing {
+
+inline std::string Describe(const ConversionSettings& s) {
+  std::ostringstream o;
+  auto hex = [&](unsigned char c) {
+    static const char* digits = "0123456789ABCDEF";
+    o << digits[c >> 4] << digits[c & 15];
+  };
+  o << "WpVersion " << int(s.WpVersion) << "\n"
+    << "HeadingsIndented " << s.HeadingsIndented << "\n"
+    << "TextIndented " << s.TextIndented[0] << s.TextIndented[1] << "\n"
+    << "TextSpacing " << s.TextSpacing[0] << "," << s.TextSpacing[1] << "\n"
+    << "HeadingSpacing " << s.HeadingSpacing << "\n"
+    << "TitleFirst " << s.TitleFirst << " TitleDenied " << s.TitleDenied << "\n"
+    << "CenterTitle " << s.CenterTitle << "\n"
+    << "ProtectHeadings " << s.ProtectHeadings[0] << s.ProtectHeadings[1] << "\n"
+    << "NumberStyle " << int(s.NumberStyle) << "\n"
+    << "UnderlineOnChar ";
+  hex(s.UnderlineOnChar);
+  o << "\nUnderlineOffChar ";
+  hex(s.UnderlineOffChar);
+  o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
+    << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
+    << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
+    << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
+    << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
+    << " R" << s.WpVersionAnswered << "\n"
+    << "WritingWp50 " << s.WritingWp50 << " KeepLevelNumbers " << s.KeepLevelNumbers
+    << " CurrentContext " << int(s.CurrentContext) << "\n";
+  return o.str();
+}
+
+// The record as the defaults with the changes a test case expects.
+template <typename Change>
+std::string Expected(Change change) {
+  ConversionSettings s;
+  change(s);
+  return Describe(s);
+}
+
+}  // namespace talvo::testing
