@@ -6,11 +6,15 @@ namespace talvo {
 
 namespace {
 
-void SetLength(TextRef s, std::size_t n) { *s.length = static_cast<std::uint16_t>(n); }
+void SetLength(TextRef s, std::size_t n) {
+  *s.length = static_cast<std::uint16_t>(n);
+}
 
 }  // namespace
 
-int CharPos(unsigned char ch, Bytes s) { return CharPosAfter(ch, s, 0); }
+int CharPos(unsigned char ch, Bytes s) {
+  return CharPosAfter(ch, s, 0);
+}
 
 int CharPosAfter(unsigned char ch, Bytes s, int skip) {
   if (skip < 0) skip = 0;
@@ -20,7 +24,9 @@ int CharPosAfter(unsigned char ch, Bytes s, int skip) {
   return 0;
 }
 
-void StripLeadingChar(TextRef s, unsigned char ch) { StripLeadingCharCount(s, ch); }
+void StripLeadingChar(TextRef s, unsigned char ch) {
+  StripLeadingCharCount(s, ch);
+}
 
 int StripLeadingCharCount(TextRef s, unsigned char ch) {
   std::size_t n = 0;
@@ -48,14 +54,16 @@ void DeleteThroughChar(TextRef s, unsigned char ch) {
 
 void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen) {
   ok = true;
-  if (s.size() == 0 || find.empty()) return;
-  // Private copies: find or repl may lie inside s itself.
-  unsigned char f[255];
-  unsigned char r[255];
-  std::size_t flen = find.size() < 255 ? find.size() : 255;
-  std::size_t rlen = repl.size() < 255 ? repl.size() : 255;
+  if (find.empty() || find.size() > s.size()) return;
+  // Private copies: find or repl may lie inside s itself. A find that can
+  // match, and a repl that can be placed, fit in s's capacity; a longer repl
+  // is always refused before its copy is used.
+  unsigned char f[kMaxCapacity];
+  unsigned char r[kMaxCapacity];
+  std::size_t flen = find.size();
+  std::size_t rlen = repl.size();
   std::memcpy(f, find.data(), flen);
-  std::memcpy(r, repl.data(), rlen);
+  std::memcpy(r, repl.data(), rlen < kMaxCapacity ? rlen : kMaxCapacity);
   std::size_t limit = maxLen < s.capacity ? maxLen : s.capacity;
 
   std::size_t scan = 0;  // 0-based
@@ -81,7 +89,8 @@ void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen
 
 void UpperCaseAscii(TextRef s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s.data[i] >= 'a' && s.data[i] <= 'z') s.data[i] = static_cast<unsigned char>(s.data[i] - 0x20);
+    if (s.data[i] >= 'a' && s.data[i] <= 'z')
+      s.data[i] = static_cast<unsigned char>(s.data[i] - 0x20);
   }
 }
 
