@@ -56,7 +56,8 @@ void AnswerYesNo(unsigned char& answer) {
     answer = platform::Get().ReadKey();
     ConWrite(Bytes(&answer, 1));
     ConEndLine();
-    unsigned char up = answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
+    unsigned char up =
+        answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
     if (up == 'Y' || up == 'N') return;
   }
 }

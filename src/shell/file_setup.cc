@@ -1,13 +1,238 @@
-// Stub: replaced by the real module.
 #include "shell/file_setup.h"
+
+#include "platform/console.h"
+#include "shell/stops.h"
+#include "textutil/integer.h"
+#include "textutil/text_utils.h"
 
 namespace talvo {
 
-void ReadCommandLineFiles() {}
-void SetUpFiles(bool& ready) { ready = true; }
-bool CheckFileName(const FileName&) { return true; }
-bool ExpandFileName(FileName&) { return true; }
-bool ProbeFile(const FileName&, std::int32_t&) { return false; }
-std::int32_t DriveFreeBytes(unsigned char) { return -1; }
+namespace {
+
+// Room for the longest expansion (a directory, a backslash, a whole name and
+// a final dot), so that one that does not fit a FileName is seen, not cut.
+using ExpandedText = CountedString<2 * FileName::kCapacity + 2>;
+
+// SpaceMargin as the exact ratio 105/100: the comparison is made in
+// integers, so that bytes needed times the margin equal to the free bytes
+// passes without rounding.
+constexpr std::int64_t kMarginNumerator = 105;
+constexpr std::int64_t kMarginDenominator = 100;
+static_assert(SpaceMargin * kMarginDenominator == kMarginNumerator);
+
+unsigned char Upper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
+}
+
+// Drive number of a letter (A is 1); 0 for anything that is no drive letter,
+// so that such a character never reaches the platform as "the current drive".
+int DriveNumber(unsigned char letter) {
+  unsigned char up = Upper(letter);
+  return up >= 'A' && up <= 'Z' ? up - 64 : 0;
+}
+
+void ReportInvalidName(Bytes name) {
+  ConBell();
+  ConWrite(name);
+  ConWriteLine(" is not a valid filename");
+}
+
+// A parameter as a stored name, / taken as \. A name too long to be held
+// would denote another file once cut: it is refused as it stands.
+void StoreParam(int index, FileName& name) {
+  Bytes param = platform::Get().Param(index);
+  if (param.size() > FileName::kCapacity) {
+    ReportInvalidName(param);
+    FatalStop();
+  }
+  name.Assign(param);
+  ReplaceChar(name, '/', '\\');
+}
+
+// Expands a name, or reports it in the words of a malformed one when its
+// expansion is too long to be held.
+bool ExpandOrReport(FileName& name) {
+  if (ExpandFileName(name)) return true;
+  ReportInvalidName(name.bytes());
+  return false;
+}
+
+// The file an expanded name denotes, as text: "." and ".." components
+// resolved, a final dot of a component dropped, and a drive-relative name
+// (left so only for a drive at its root) given its root backslash. Two names
+// that differ only in these ways would let the output destroy the input.
+ExpandedText FileIdentity(const FileName& name) {
+  ExpandedText out;
+  Bytes b = name.bytes();
+  if (b.size() < 2 || b[1] != ':') {
+    out.Assign(b);
+    return out;
+  }
+  out.Assign(b.first(2));
+  std::size_t i = 2;
+  while (i < b.size()) {
+    while (i < b.size() && b[i] == '\\') ++i;
+    std::size_t end = i;
+    while (end < b.size() && b[end] != '\\') ++end;
+    Bytes part = b.subspan(i, end - i);
+    i = end;
+    if (part.empty() || (part.size() == 1 && part[0] == '.')) continue;
+    if (part.size() == 2 && part[0] == '.' && part[1] == '.') {
+      while (out.size() > 2 && out.Last() != '\\') out.SetLength(out.size() - 1);
+      if (out.size() > 2) out.SetLength(out.size() - 1);
+      continue;
+    }
+    if (part.size() > 1 && part.back() == '.') part = part.first(part.size() - 1);
+    out.Append('\\');
+    out.Append(part);
+  }
+  if (out.size() == 2) out.Append('\\');
+  return out;
+}
+
+}  // namespace
+
+void ReadCommandLineFiles() {
+  gRun.NamesFromCommandLine = true;
+  platform::Platform& p = platform::Get();
+  if (p.ParamCount() < 3) {
+    ConWriteLine("not enough parameters on command line");
+    FatalStop();
+  }
+  std::int32_t mode = 0;
+  if (!ParseInteger(p.Param(1), mode) || (mode != 1 && mode != 2)) {
+    ConWriteLine("error in first parameter; aborting");
+    FatalStop();
+  }
+  gRun.RunMode = static_cast<std::int16_t>(mode);
+  StoreParam(2, gRun.InputFileName);
+  StoreParam(3, gRun.OutputFileName);
+}
+
+void SetUpFiles(bool& ready) {
+  // A failed check: in command-line mode a fatal stop, in menu mode a return
+  // with ready unchanged, so that the names are asked for again.
+  auto failed = [] {
+    if (gRun.NamesFromCommandLine) FatalStop();
+  };
+
+  if (!CheckFileName(gRun.InputFileName)) return failed();
+  if (!CheckFileName(gRun.OutputFileName)) return failed();
+
+  platform::DirText dir;
+  platform::Get().CurrentDirectory(0, dir);
+  gSetup.CurrentDirectory.Assign(dir.bytes());
+  if (gSetup.CurrentDirectory.size() > 3) gSetup.CurrentDirectory.Append('\\');
+  gSetup.CurrentDrive.Assign(gSetup.CurrentDirectory.bytes());
+
+  if (!ExpandOrReport(gRun.InputFileName)) return failed();
+  if (!ExpandOrReport(gRun.OutputFileName)) return failed();
+
+  if (FileIdentity(gRun.InputFileName) == FileIdentity(gRun.OutputFileName)) {
+    ConBellLine("input and output files must be different");
+    return failed();
+  }
+
+  std::int32_t inputSize = 0;
+  if (!ProbeFile(gRun.InputFileName, inputSize)) {
+    ConBellLine("cannot find --or open-- input file");
+    return failed();
+  }
+
+  std::int32_t needed = inputSize;
+  std::int32_t outputSize = 0;
+  if (ProbeFile(gRun.OutputFileName, outputSize)) {
+    if (!gRun.NamesFromCommandLine) {
+      ConBellLine("Output file exists already exists.  If you continue,");
+      ConWriteLine("you will destroy it by creating a new one. Continue? (Y/N):");
+      unsigned char key = 0;
+      do {
+        key = platform::Get().ReadKey();
+        // A key without a character is followed by its code, which is no
+        // answer, whatever letter its value happens to be.
+        if (key == 0) platform::Get().ReadKey();
+        key = Upper(key);
+      } while (key != 'Y' && key != 'N');
+      if (key == 'N') return;
+    }
+    needed = outputSize > inputSize ? 0 : inputSize - outputSize;
+  }
+
+  std::int64_t freeBytes = DriveFreeBytes(gRun.OutputFileName.At(1));
+  if (needed * kMarginNumerator > freeBytes * kMarginDenominator) {
+    ConBellLine("not enough space on output drive");
+    return failed();
+  }
+
+  ready = true;
+}
+
+bool CheckFileName(const FileName& name) {
+  FileName t = name;
+  while (CharPos('\\', t.bytes()) != 0) DeleteThroughChar(t, '\\');
+  DeleteThroughChar(t, ':');
+  bool valid = true;
+  if (int dot = CharPos('.', t.bytes()); dot != 0) {
+    if (t.size() - static_cast<std::size_t>(dot) > 3) valid = false;
+    t.SetLength(static_cast<std::size_t>(dot - 1));
+  }
+  if (t.size() > 8) valid = false;
+  if (!valid) ReportInvalidName(name.bytes());
+  return valid;
+}
+
+bool ExpandFileName(FileName& name) {
+  ExpandedText text(name.bytes());
+  UpperCaseAscii(text);
+  bool holdsBackslash = CharPos('\\', text.bytes()) != 0;
+
+  if (text.size() >= 2 && text.At(2) == ':') {
+    if (!holdsBackslash) {
+      // A drive that does not exist reports its root: the name stays as it is.
+      platform::DirText dir;
+      if (int drive = DriveNumber(text.At(1)); drive != 0) {
+        platform::Get().CurrentDirectory(drive, dir);
+      }
+      if (dir.size() > 3) {
+        ExpandedText rest(text.bytes().subspan(2));
+        text.Assign(dir.bytes());
+        text.Append('\\');
+        text.Append(rest.bytes());
+      }
+    }
+  } else {
+    const FileName& base = gSetup.CurrentDirectory;
+    if (holdsBackslash && text.At(1) == '\\') {
+      text.Insert(1, gSetup.CurrentDrive.bytes());
+    } else {
+      // A current directory that lost its final backslash was cut at the
+      // capacity: no name fits behind it.
+      if (base.empty() || base.At(base.size()) != '\\') return false;
+      text.Insert(1, base.bytes());
+    }
+  }
+
+  if (CharPos('.', text.bytes()) == 0) text.Append('.');
+  if (text.size() > FileName::kCapacity) return false;
+  name.Assign(text.bytes());
+  return true;
+}
+
+bool ProbeFile(const FileName& name, std::int32_t& size) {
+  platform::Platform& p = platform::Get();
+  platform::FileHandle h = platform::kNoFile;
+  if (p.Open(name.bytes(), platform::OpenMode::kReadWrite, h) != 0) return false;
+  if (int err = p.Size(h, size); err != 0) {
+    p.Close(h);
+    p.RunTimeError(err);
+  }
+  if (int err = p.Close(h); err != 0) p.RunTimeError(err);
+  return true;
+}
+
+std::int32_t DriveFreeBytes(unsigned char letter) {
+  int drive = DriveNumber(letter);
+  return drive == 0 ? -1 : platform::Get().DriveFreeBytes(drive);
+}
 
 }  // namespace talvo

@@ -1,11 +1,78 @@
-// Stub: replaced by the real module.
 #include "shell/run_flow.h"
+
+#include <charconv>
+
+#include "convert/driver.h"
+#include "platform/console.h"
 #include "platform/platform.h"
+#include "shell/dialogs.h"
+#include "shell/file_setup.h"
+#include "shell/run_state.h"
+#include "underline/underline_changer.h"
+#include "wpout/document.h"
+#include "wpout/output_buffer.h"
 
 namespace talvo {
 
-void RunProgram() { platform::Get().Exit(0); }
-void ShowBanner() {}
-void ExitHandler(int, bool) {}
+void RunProgram() {
+  platform::Platform& p = platform::Get();
+  p.SetEndHook(&ExitHandler);
+  p.ClearScreen();
+  p.LowIntensity();
+  ShowBanner();
+  p.SetWindow(1, 10, 80, 25);
+
+  if (p.ParamCount() >= 1) {
+    ReadCommandLineFiles();
+  } else {
+    ShowMenu();
+  }
+  // From the command line SetUpFiles succeeds or stops, so only the menu
+  // comes round this loop.
+  SetUpFiles(gRun.FilesReady);
+  while (!gRun.FilesReady) {
+    AskFileNames();
+    SetUpFiles(gRun.FilesReady);
+  }
+
+  if (gRun.RunMode == 1) {
+    ConvertStructuredFile();
+  } else if (gRun.RunMode == 2) {
+    ChangeUnderlineCodes();
+  }
+  ConBellLine("Done.");
+  p.Exit(0);
+}
+
+void ShowBanner() {
+  ConWrite("TALVO -  Version ");
+  ConWrite(VersionText);
+  ConWrite(" compiled ");
+  ConWriteLine(CompiledDateText);
+  ConWriteLine("  Converts structured files to Word Perfect");
+  ConEndLine();
+  ConWriteLine("Ctrl-Break in response to a prompt exits");
+  ConEndLine();
+}
+
+void ExitHandler(int exitCode, bool runTimeError) {
+  if (!runTimeError) return;
+  ConEndLine();
+  ConBellLine("Unrecognized error. Aborting.");
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, exitCode);
+  (void)ec;  // an int always fits
+  ConWrite("Error code is ");
+  ConWriteLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+
+  // Save what the conversion has written so far; the files may never have
+  // been opened, and a failure here is no second error.
+  FlushAllQuietly();
+  gDocument.Input.Close();
+  if (gDocument.Output != platform::kNoFile) {
+    platform::Get().Close(gDocument.Output);
+    gDocument.Output = platform::kNoFile;
+  }
+}
 
 }  // namespace talvo

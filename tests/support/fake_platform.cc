@@ -277,15 +277,19 @@ int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t coun
 int FakePlatform::Size(FileHandle h, std::int32_t& size) {
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
-  size = static_cast<std::int32_t>(files_.at(it->second.path).data.size());
+  const File& f = files_.at(it->second.path);
+  if (f.sizeError != 0) return f.sizeError;
+  size = static_cast<std::int32_t>(f.data.size());
   return 0;
 }
 
 int FakePlatform::Close(FileHandle h) {
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
-  open_.erase(it);
   fileLog_.push_back("close");
+  int err = files_.at(it->second.path).closeError;
+  if (err != 0) return err;
+  open_.erase(it);
   return 0;
 }
 

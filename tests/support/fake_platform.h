@@ -30,6 +30,8 @@ class FakePlatform : public platform::Platform {
     long long limit = -1;
     int readError = 0;   // a read fails with this DOS error when non-zero
     int writeError = 0;  // a write fails with this DOS error when non-zero
+    int closeError = 0;  // a close fails with this DOS error and leaves the file open
+    int sizeError = 0;   // a size query fails with this DOS error when non-zero
   };
   struct Drive {
     std::string currentDirectory;  // e.g. "C:\\WORK"

@@ -1,0 +1,153 @@
+#include "shell/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes_diff.h"
+#include "fake_platform.h"
+#include "in_process.h"
+#include "shell/run_flow.h"
+#include "shell/run_state.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+constexpr const char* kMenu =
+    "     MENU\n"
+    "1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT\n"
+    "2: CHANGE PCO UNDERLINE CODES\n"
+    "\n";
+constexpr const char* kPrompt = "\aEnter number of choice, then carriage return:";
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartFresh(fake, &ExitHandler); }
+  FakePlatform fake;
+};
+
+TEST_F(DialogsTest, MenuShowsItsLinesAsksUntilOneOrTwoThenClearsAndAsksNames) {
+  fake.SetInput("\n0\n2x\nin.pco\nOut.WP\n");
+  EXPECT_EQ(RunUntilEnd(ShowMenu), -1);
+  EXPECT_EQ(gRun.RunMode, 2);
+  EXPECT_BYTES(fake.Log(), std::string(kMenu) + kPrompt + "\nYou must enter a number.\n" + kPrompt +
+                               "0\n" + kPrompt + "2x\n" +
+                               "[CLW]Enter input  filename -->in.pco\n"
+                               "Enter output filename -->Out.WP\n");
+  // Typed names are kept as typed; file set-up upper-cases them.
+  EXPECT_EQ(gRun.InputFileName.view(), "in.pco");
+  EXPECT_EQ(gRun.OutputFileName.view(), "Out.WP");
+}
+
+TEST_F(DialogsTest, ChoiceNumberTakesOnlyTheFirstCharacterOfTheLine) {
+  struct Case {
+    const char* typed;  // lines up to the accepted one
+    int choice;
+    int complaints;  // "You must enter a number." lines
+  };
+  const Case cases[] = {
+      {"1\n", 1, 0},   {"12\n", 1, 0},       {"2x\n", 2, 0},      {"0\n", 0, 0}, {"9\n", 9, 0},
+      {"\n3\n", 3, 1}, {"x\n 2\n7\n", 7, 2}, {"/\n:\n5\n", 5, 2},  // the neighbours of the digits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StartFresh(fake, &ExitHandler);
+    fake.ClearScreenLog();
+    fake.SetInput(c.typed);
+    std::int16_t choice = -1;
+    EXPECT_EQ(RunUntilEnd([&] { EnterChoiceNumber(choice); }), -1);
+    EXPECT_EQ(choice, c.choice);
+    EXPECT_EQ(fake.InputLeft(), 0u);
+    const std::string& screen = fake.Screen();
+    std::size_t complaints = 0, bells = 0;
+    for (std::size_t p = screen.find("You must enter a number.\n"); p != std::string::npos;
+         p = screen.find("You must enter a number.\n", p + 1)) {
+      ++complaints;
+    }
+    for (char ch : screen) bells += ch == '\a';
+    EXPECT_EQ(complaints, static_cast<std::size_t>(c.complaints));
+    // Every prompt, the repeated ones included, starts with a bell.
+    EXPECT_EQ(bells, static_cast<std::size_t>(c.complaints + 1));
+    EXPECT_EQ(screen.rfind(kPrompt, 0), 0u);
+  }
+}
+
+TEST_F(DialogsTest, MenuRepeatsThePromptSilentlyForOtherDigits) {
+  fake.SetInput("0\n3\n9\n1\na\nb\n");
+  EXPECT_EQ(RunUntilEnd(ShowMenu), -1);
+  EXPECT_EQ(gRun.RunMode, 1);
+  EXPECT_BYTES(fake.Screen(), std::string(kMenu) + kPrompt + "0\n" + kPrompt + "3\n" + kPrompt +
+                                  "9\n" + kPrompt + "1\n" +
+                                  "Enter input  filename -->a\nEnter output filename -->b\n");
+}
+
+TEST_F(DialogsTest, TypedNamesAreCutAtTheirCapacityAndTakeSlashAsBackslash) {
+  const std::string name70(70, 'n');
+  const std::string name255 = std::string(250, 'p') + "/q.pc";
+  const std::string name300(300, 'r');
+  struct Case {
+    std::string typed;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {name70, name70},  // longer than a DOS name, still whole
+      {name255, std::string(250, 'p') + "\\q.pc"},
+      {name300, std::string(255, 'r')},
+      {"../old/notes.pco", "..\\old\\notes.pco"},
+      {"/tmp/a.pco", "\\tmp\\a.pco"},
+      {" my file.pco ", " my file.pco "},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StartFresh(fake, &ExitHandler);
+    fake.SetInput(c.typed + "\n" + c.typed + "\r\n");
+    EXPECT_EQ(RunUntilEnd(AskFileNames), -1);
+    EXPECT_EQ(gRun.InputFileName.view(), c.stored);
+    EXPECT_EQ(gRun.OutputFileName.view(), c.stored);
+  }
+}
+
+TEST_F(DialogsTest, AnswerYesNoEchoesEachKeyAndAsksAgainUntilYOrN) {
+  struct Case {
+    const char* keys;
+    unsigned char answer;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"y", 'y', " Answer Y,N : y\n"},
+      {"N", 'N', " Answer Y,N : N\n"},
+      {"x1 n", 'n', " Answer Y,N : x\n Answer Y,N : 1\n Answer Y,N :  \n Answer Y,N : n\n"},
+      {"\rY", 'Y', " Answer Y,N : \r\n Answer Y,N : Y\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StartFresh(fake, &ExitHandler);
+    fake.ClearScreenLog();
+    fake.SetInput(c.keys);
+    unsigned char answer = 0;
+    EXPECT_EQ(RunUntilEnd([&] { AnswerYesNo(answer); }), -1);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_BYTES(fake.Screen(), c.screen);
+  }
+}
+
+TEST_F(DialogsTest, BreakOrEndOfInputAtAPromptEndsWith255) {
+  fake.PressBreakAt(0);
+  unsigned char answer = 0;
+  EXPECT_EQ(RunUntilEnd([&] { AnswerYesNo(answer); }), 255);
+  EXPECT_BYTES(fake.Screen(), " Answer Y,N : ^C\n");
+
+  StartFresh(fake, &ExitHandler);
+  fake.ClearScreenLog();
+  fake.SetInput("a.pco\n");
+  EXPECT_EQ(RunUntilEnd(AskFileNames), 255);
+  EXPECT_BYTES(fake.Screen(), "Enter input  filename -->a.pco\nEnter output filename -->\n");
+}
+
+}  // namespace
+}  // namespace talvo

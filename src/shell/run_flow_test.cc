@@ -1,0 +1,189 @@
+#include "shell/run_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "fake_platform.h"
+#include "in_process.h"
+#include "platform/console.h"
+#include "shell/run_state.h"
+#include "wpout/document.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+const std::string kBanner =
+    "TALVO -  Version 2.1a compiled September 27, 1988\n"
+    "  Converts structured files to Word Perfect\n"
+    "\n"
+    "Ctrl-Break in response to a prompt exits\n"
+    "\n";
+// What every run shows first, with the console operations marked.
+const std::string kStart = "[CLS][LOW]" + kBanner + "[WIN 1,10,80,25]";
+const std::string kMenu =
+    "     MENU\n"
+    "1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT\n"
+    "2: CHANGE PCO UNDERLINE CODES\n"
+    "\n";
+const std::string kPrompt = "\aEnter number of choice, then carriage return:";
+const std::string kQuestion =
+    "\aOutput file exists already exists.  If you continue,\n"
+    "you will destroy it by creating a new one. Continue? (Y/N):\n";
+const std::string kRunTimeReport = "\n\aUnrecognized error. Aborting.\nError code is ";
+
+// A structured file whose header names an empty text area: the underline
+// changer copies it as it is.
+std::string EmptyAreaPco() {
+  std::string pco(140, '\0');
+  pco[134] = static_cast<char>(140);  // start
+  pco[138] = static_cast<char>(139);  // end = start - 1
+  return pco;
+}
+
+class RunFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartFresh(fake, &ExitHandler); }
+  FakePlatform fake;
+};
+
+TEST_F(RunFlowTest, BannerAndWindowComeFirstAndModeTwoEndsWithDone) {
+  fake.SetParams({"2", "notes.pco", "out.pco"});
+  fake.AddFile("C:\\WORK\\NOTES.PCO", EmptyAreaPco());
+  EXPECT_EQ(RunUntilEnd(RunProgram), 0);
+  EXPECT_BYTES(fake.Log(), kStart + "Reading input file\n\aDone.\n");
+  EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.PCO"), EmptyAreaPco());
+  EXPECT_EQ(gRun.InputFileName.view(), "C:\\WORK\\NOTES.PCO");
+  EXPECT_EQ(gRun.OutputFileName.view(), "C:\\WORK\\OUT.PCO");
+  EXPECT_EQ(fake.PauseCount(), 0);
+}
+
+TEST_F(RunFlowTest, ExitCodesOfTheWaysARunEnds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> params;
+    std::function<void(FakePlatform&)> prepare;
+    int exitCode;
+    std::string log;  // after kStart
+  };
+  const Case cases[] = {
+      {"too few parameters",
+       {"1", "a.pco"},
+       [](FakePlatform&) {},
+       3,
+       "not enough parameters on command line\n\a\a\a\n"},
+      {"bad file name",
+       {"2", "LONGFILENAME.PCO", "out"},
+       [](FakePlatform&) {},
+       3,
+       "\aLONGFILENAME.PCO is not a valid filename\n\a\a\a\n"},
+      {"run-time error in file set-up",
+       {"2", "in.pco", "out.pco"},
+       [](FakePlatform& f) { f.AddFile("C:\\WORK\\IN.PCO", EmptyAreaPco()).sizeError = 30; },
+       30,
+       kRunTimeReport + "30\n"},
+      {"break at the menu prompt",
+       {},
+       [](FakePlatform& f) { f.PressBreakAt(0); },
+       255,
+       kMenu + kPrompt + "^C\n"},
+      {"end of input at the menu prompt", {}, [](FakePlatform&) {}, 255, kMenu + kPrompt + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake = FakePlatform();
+    StartFresh(fake, &ExitHandler);
+    fake.SetParams(c.params);
+    c.prepare(fake);
+    EXPECT_EQ(RunUntilEnd(RunProgram), c.exitCode);
+    EXPECT_BYTES(fake.Log(), kStart + c.log);
+    EXPECT_EQ(fake.PausedMilliseconds(), c.exitCode == 3 ? 5000 : 0);
+    // Nothing was created or changed on the way.
+    for (const std::string& entry : fake.FileLog())
+      EXPECT_EQ(entry.rfind("create", 0), std::string::npos);
+  }
+}
+
+TEST_F(RunFlowTest, MenuAsksForBothNamesAgainUntilTheyPass) {
+  fake.AddFile("C:\\WORK\\IN.PCO", EmptyAreaPco());
+  fake.AddFile("C:\\WORK\\OUT.PCO", "old");
+  fake.SetInput(
+      "2\n"
+      "missing.pco\nout.pco\n"
+      "in.pco\nout.pco\n"
+      "N"
+      "in.pco\nout.pco\n"
+      "Y");
+  EXPECT_EQ(RunUntilEnd(RunProgram), 0);
+  const std::string names = "Enter input  filename -->in.pco\nEnter output filename -->out.pco\n";
+  const std::string expected = kStart + kMenu + kPrompt + "2\n" +
+                               "[CLW]Enter input  filename -->missing.pco\n"
+                               "Enter output filename -->out.pco\n"
+                               "\acannot find --or open-- input file\n" +
+                               names + kQuestion + names + kQuestion;
+  EXPECT_BYTES(fake.Log(), expected + "Reading input file\n\aDone.\n");
+  EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.PCO"), EmptyAreaPco());
+  EXPECT_EQ(fake.InputLeft(), 0u);
+}
+
+TEST_F(RunFlowTest, ModeOneHandsOverToTheConversionWhichEndsTheRunItself) {
+  fake.SetParams({"1", "in.pco", "out.wp"});
+  fake.AddFile("C:\\WORK\\IN.PCO", ".HEAD 1 Title\r\n");
+  EXPECT_NE(RunUntilEnd(RunProgram), -1);
+  EXPECT_EQ(fake.Screen().find("Done."), std::string::npos);
+  // The conversion took over: it creates the output document by its name.
+  const std::vector<std::string>& files = fake.FileLog();
+  EXPECT_NE(std::find(files.begin(), files.end(), "create C:\\WORK\\OUT.WP"), files.end());
+}
+
+// The conversion's two files open, three bytes waiting in the output buffer.
+void OpenConversionFiles(FakePlatform& fake) {
+  fake.AddFile("C:\\WORK\\IN.PCO", ".HEAD 1 x\r\n");
+  ASSERT_EQ(gDocument.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
+  ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.WP"), platform::OpenMode::kCreate, gDocument.Output),
+            0);
+  AppendText(AsBytes("abc"));
+}
+
+TEST_F(RunFlowTest, RunTimeErrorIsReportedAndSavesTheOutputWritten) {
+  OpenConversionFiles(fake);
+  EXPECT_EQ(RunUntilEnd([] {
+              ConWrite("half a line");
+              platform::Get().RunTimeError(101);
+            }),
+            101);
+  EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\n");
+  EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.WP"), "abc");
+  EXPECT_EQ(fake.OpenFileCount(), 0);
+}
+
+TEST_F(RunFlowTest, RunTimeErrorWithNoFileOpenOnlyReports) {
+  EXPECT_EQ(RunUntilEnd([] { platform::Get().RunTimeError(203); }), 203);
+  EXPECT_BYTES(fake.Screen(), kRunTimeReport + "203\n");
+  EXPECT_TRUE(fake.FileLog().empty());
+}
+
+TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
+  for (int code : {0, 3, 255}) {
+    SCOPED_TRACE(code);
+    fake = FakePlatform();
+    StartFresh(fake, &ExitHandler);
+    OpenConversionFiles(fake);
+    EXPECT_EQ(RunUntilEnd([code] { platform::Get().Exit(code); }), code);
+    EXPECT_EQ(fake.Screen(), "");
+    EXPECT_EQ(fake.OpenFileCount(), 2);
+    EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "");
+  }
+}
+
+}  // namespace
+}  // namespace talvo
