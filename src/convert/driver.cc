@@ -1,9 +1,303 @@
-// Stub: replaced by the real module.
 #include "convert/driver.h"
-#include "platform/platform.h"
+
+#include <cstring>
+
+#include "convert/commands.h"
+#include "convert/reader.h"
+#include "convert/translation.h"
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "shell/stops.h"
+#include "textutil/integer.h"
+#include "textutil/text_utils.h"
+#include "wpout/document.h"
+#include "wpout/output_buffer.h"
+#include "wpout/wp_codes.h"
 
 namespace talvo {
 
-void ConvertStructuredFile() { platform::Get().Exit(0); }
+namespace {
+
+constexpr unsigned char kBlank = 0x20;
+constexpr unsigned char kTab = 0x09;
+constexpr std::size_t kHeadingPrefixLength = 9;  // ".HEAD", level, the column before the text
+constexpr std::size_t kTitlePrefixLength = 10;
+constexpr std::size_t kMaxLineLength = 255;
+
+DriverState& d = gDriver;
+ConversionSettings& s = gSettings;
+
+std::uint8_t Ctx() {
+  return s.CurrentContext;
+}
+bool Wp50() {
+  return s.WritingWp50;
+}
+
+template <std::size_t N>
+void Append(const wp::Code<N>& code) {
+  AppendBytes(code.data(), static_cast<std::int32_t>(N));
+}
+
+// The next line into CurrentLine and its flags; the document ends when no
+// line is left.
+void NextOrFinish() {
+  if (!NextLine(d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand)) FinishDocument();
+}
+
+void SpacingTo(std::int16_t spacing) {
+  if (d.CurrentSpacing[Ctx()] == spacing) return;
+  EmitSpacing(spacing);
+  d.CurrentSpacing[Ctx()] = spacing;
+}
+
+// Every five leading blanks become a tab; one to four left over are lost.
+void LeadingBlankTabs() {
+  int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
+  if (tabs <= 0) return;
+  if (Wp50()) {
+    EmitTabs(static_cast<std::int16_t>(tabs));
+    return;
+  }
+  d.CurrentLine.Insert(1, RepeatChar(tabs, kTab));
+  // Five blanks make one tab, so this never bites; the 255 limit stands.
+  if (d.CurrentLine.size() > kMaxLineLength) d.CurrentLine.SetLength(kMaxLineLength);
+}
+
+void WriteLine() {
+  TranslateLine();
+  AppendText(d.CurrentLine);
+}
+
+void WriteIndent() {
+  if (Wp50()) {
+    Append(wp::Wp50IndentTemplate);
+  } else {
+    AppendText(wp::B(wp::Wp42Indent));
+  }
+}
+
+void WriteLeftRightIndent() {
+  if (Wp50()) {
+    Append(wp::Wp50IndentFlag1Template);
+  } else {
+    AppendText(wp::B(wp::Wp42LeftRightIndent));
+  }
+}
+
+void WriteEndOfIndent() {
+  if (Wp50()) {
+    Append(wp::Wp50EndOfIndent);
+  } else {
+    AppendText(wp::B(wp::Wp42EndOfIndent));
+  }
+}
+
+void WriteBlockProtect(bool on) {
+  if (Wp50()) {
+    AppendText(on ? wp::B(wp::Wp50BlockProtectOn) : wp::B(wp::Wp50BlockProtectOff));
+  } else {
+    AppendText(on ? wp::B(wp::Wp42BlockProtectOn) : wp::B(wp::Wp42BlockProtectOff));
+  }
+}
+
+// A title or footnote line before the first heading, as body text.
+void WritePlainLine() {
+  if (d.AtParagraphStart) {
+    d.AtParagraphStart = false;
+    LeadingBlankTabs();
+  }
+  WriteLine();
+  if (d.EndsParagraph) d.AtParagraphStart = true;
+}
+
+void WriteCentredTitle() {
+  if (s.HeadingSpacing == 2) {
+    EmitSpacing(2);
+    d.CurrentSpacing[Ctx()] = 2;
+  }
+  while (!d.IsHeading && d.CurrentLine.size() >= 2) {
+    if (Ctx() == MainText) {
+      if (Wp50()) {
+        EmitCentre();
+      } else {
+        AppendText(wp::B(wp::Wp42Centre));
+      }
+      StripLeadingChar(d.CurrentLine, kBlank);
+      StripTrailingChar(d.CurrentLine, kBlank);
+      TranslateLine();
+      if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
+        d.CurrentLine.Last() = wp::HardReturn;
+      }
+      AppendText(d.CurrentLine);
+      unsigned char end = wp::EndOfCentredLine;
+      AppendText(Bytes(&end, 1));
+    } else {
+      WritePlainLine();
+    }
+    NextOrFinish();
+  }
+}
+
+// The title and whatever comes before the first heading.
+void WriteTitleSection() {
+  d.IsHeading = false;
+  d.CurrentLine.Delete(1, kTitlePrefixLength);
+  if (s.CenterTitle) WriteCentredTitle();
+  while (d.CurrentLine.size() < 2) {
+    if (d.CurrentLine.size() == 1) {
+      AppendText(d.CurrentLine);
+    } else {
+      unsigned char hard = wp::HardReturn;
+      AppendText(Bytes(&hard, 1));
+    }
+    NextOrFinish();
+  }
+  if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
+  while (!d.IsHeading) {
+    WritePlainLine();
+    NextOrFinish();
+  }
+}
+
+// Columns 7 and 8 of the heading line. The line's own end code is not part
+// of the field: a heading of seven characters has its level in column 7.
+std::int16_t ReadHeadingLevel() {
+  const LineText& line = d.CurrentLine;
+  CountedString<3> field;
+  for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
+    unsigned char c = line.At(pos);
+    bool endCode = pos == line.size() && (c == wp::HardReturn || c == wp::SoftReturn);
+    if (!endCode) field.Append(c);
+  }
+  StripTrailingChar(field, kBlank);
+  std::int32_t level = 0;
+  if (!ParseInteger(field, level)) {
+    ConBellLine("error reading level number");
+    FatalStop();
+  }
+  return static_cast<std::int16_t>(level);
+}
+
+void StartHeading() {
+  gDocument.HeadingParagraphOpen = true;
+  d.AtParagraphStart = false;
+  SpacingTo(s.HeadingSpacing);
+  if (s.ProtectHeadings[Ctx()]) WriteBlockProtect(true);
+
+  d.HeadingLevel = ReadHeadingLevel();
+  if (!s.KeepLevelNumbers) --d.HeadingLevel;
+  if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
+    ConBellLine("too many outline levels");
+    FatalStop();
+  }
+  // Below level 0 writes no tabs; the byte is the level taken to 8 bits.
+  auto levelByte = static_cast<unsigned char>(
+      (s.NumberStyle == 1 ? d.HeadingLevel + 128 : d.HeadingLevel) & 0xFF);
+
+  if (Wp50()) {
+    if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
+    wp::Code<wp::Wp50ParagraphNumberTemplate.size()> number = wp::Wp50ParagraphNumberTemplate;
+    number[wp::Wp50ParagraphNumberLevelOffset] = levelByte;
+    Append(number);
+    Append(wp::Wp50IndentTemplate);
+    d.CurrentLine.Delete(1, kHeadingPrefixLength);
+  } else {
+    if (s.HeadingsIndented) AppendText(RepeatChar(d.HeadingLevel, kTab));
+    wp::Code<wp::Wp42ParagraphNumberTemplate.size()> number = wp::Wp42ParagraphNumberTemplate;
+    number[wp::Wp42ParagraphNumberLevelOffset] = levelByte;
+    AppendText(wp::B(number));
+    d.CurrentLine.Delete(1, kHeadingPrefixLength);
+    AppendText(wp::B(wp::Wp42Indent));
+  }
+  LeadingBlankTabs();
+}
+
+void StartParagraph() {
+  d.AtParagraphStart = false;
+  SpacingTo(s.TextSpacing[Ctx()]);
+  if (s.TextIndented[Ctx()]) {
+    if (Wp50()) {
+      EmitTabs(d.HeadingLevel);
+      Append(wp::Wp50IndentTemplate);
+    } else {
+      Str255 codes = RepeatChar(d.HeadingLevel, kTab);
+      codes.Append(wp::B(wp::Wp42Indent));
+      AppendText(codes);
+    }
+  }
+  std::uint8_t style = gCommands.ParagraphIndentStyle[Ctx()];
+  if (style == 1 || style == 2) {
+    for (std::int16_t k = 0; k < gCommands.ParagraphIndentCount; ++k) {
+      if (style == 1) {
+        WriteIndent();
+      } else {
+        WriteLeftRightIndent();
+      }
+    }
+    d.IndentOpen = true;
+  }
+  LeadingBlankTabs();
+}
+
+void EndParagraph() {
+  d.AtParagraphStart = true;
+  if (gDocument.HeadingParagraphOpen && Ctx() == MainText) {
+    WriteEndOfIndent();
+    if (s.ProtectHeadings[Ctx()]) WriteBlockProtect(false);
+    gDocument.HeadingParagraphOpen = false;
+    return;
+  }
+  if (s.TextIndented[Ctx()] || d.IndentOpen) {
+    WriteEndOfIndent();
+    d.IndentOpen = false;
+  }
+}
+
+void ConvertLine() {
+  if (d.IsHeading) StartHeading();
+  if (d.IsCommand) {
+    RunAtCommand();
+    return;
+  }
+  if (d.CurrentLine.size() != 1 && d.AtParagraphStart) StartParagraph();
+  if (d.CurrentLine.size() == 1) {
+    AppendText(d.CurrentLine);
+    return;
+  }
+  WriteLine();
+  if (d.EndsParagraph) EndParagraph();
+}
+
+}  // namespace
+
+void ConvertStructuredFile() {
+  gTranslation.LineLimit = 255;
+  CreateOutputDocument();
+  SettleConversionSettings();
+  ConWriteLine("Beginning to read Structured File");
+
+  ReadFirstLine();
+  const Str255& header = gReader.PendingLine;
+  if (header.size() < HeadTag.size() ||
+      !BytesEqual(header.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()))) {
+    ConWriteLine("Input is not a structured file.");
+    FatalStop();
+  }
+  s.WritingWp50 = s.WpVersion == 2;
+  if (s.WritingWp50) WriteWp50Prefix();
+
+  NextOrFinish();
+  if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {
+    if (!s.TitleDenied) s.TitleFirst = true;
+    if (!s.TitleFirst) s.KeepLevelNumbers = true;
+  }
+  if (s.TitleFirst) WriteTitleSection();
+
+  for (;;) {
+    ConvertLine();
+    NextOrFinish();
+  }
+}
 
 }  // namespace talvo

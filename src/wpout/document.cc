@@ -1,12 +1,96 @@
-// Stub: replaced by the real module.
 #include "wpout/document.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "shell/run_state.h"
+#include "wpout/footnote_codes.h"
+#include "wpout/output_buffer.h"
+#include "wpout/wp_codes.h"
 
 namespace talvo {
 
-void CreateOutputDocument() {}
-void WriteWp50Prefix() {}
-void FinishDocument() { platform::Get().Exit(0); }
-void ShowWp42Warning() {}
-void WriteToDocument(const unsigned char*, std::size_t) {}
+namespace {
+
+constexpr int kCreateFailPauseMs = 5000;
+
+// The 5.0 file header: identifier, document area at 66, a WordPerfect
+// document of version 5.0, not encrypted, one empty index block.
+constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
+  std::array<unsigned char, kWp50PrefixSize> p{};
+  for (std::size_t i = 0; i < wp::Wp50FileId.size(); ++i) p[i] = wp::Wp50FileId[i];
+  p[4] = 0x42;   // pointer to the document area: 66
+  p[8] = 0x01;   // product type: WordPerfect
+  p[9] = 0x0A;   // file type: document
+  p[16] = 0xFB;  // index block header 0xFFFB
+  p[17] = 0xFF;
+  p[18] = 0x05;  // five index entries, the header included
+  p[20] = 0x32;  // index block size: 50 bytes
+  return p;
+}
+
+}  // namespace
+
+void CreateOutputDocument() {
+  int err = gDocument.Input.Open(gRun.InputFileName);
+  if (err != 0) platform::Get().RunTimeError(err);
+  platform::FileHandle out = platform::kNoFile;
+  err = platform::Get().Open(gRun.OutputFileName, platform::OpenMode::kCreate, out);
+  if (err != 0) {
+    ConBellLine("Cannot create output file. Disk probably full.");
+    gDocument.Input.Close();
+    if (out != platform::kNoFile) platform::Get().Close(out);
+    platform::Get().Pause(kCreateFailPauseMs);
+    platform::Get().Exit(3);
+  }
+  gDocument.Output = out;
+}
+
+void WriteWp50Prefix() {
+  static constexpr auto kPrefix = Wp50Prefix();
+  WriteToDocument(kPrefix.data(), kPrefix.size());
+}
+
+void WriteToDocument(const unsigned char* bytes, std::size_t count) {
+  std::size_t written = 0;
+  int err = platform::Get().Write(gDocument.Output, bytes, count, written);
+  if (err != 0) platform::Get().RunTimeError(err);
+  if (written < count) platform::Get().RunTimeError(platform::dos::kShortWrite);
+}
+
+void FinishDocument() {
+  const ConversionSettings& s = gSettings;
+  if (gDocument.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
+    AppendText(s.WritingWp50 ? wp::B(wp::Wp50BlockProtectOff) : wp::B(wp::Wp42BlockProtectOff));
+  }
+  if (s.CurrentContext == Footnote) CloseFootnote();
+  FlushAll();
+
+  int err = gDocument.Input.Close();
+  if (err != 0) platform::Get().RunTimeError(err);
+  platform::FileHandle out = gDocument.Output;
+  gDocument.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
+  err = platform::Get().Close(out);
+  if (err != 0) platform::Get().RunTimeError(err);
+
+  ConBellLine("DONE");
+  if (!s.WritingWp50) ShowWp42Warning();
+  platform::Get().Exit(0);
+}
+
+void ShowWp42Warning() {
+  platform::Get().Blink(true);
+  ConWriteLine("WARNING!");
+  platform::Get().Blink(false);
+  ConEndLine();
+  ConWriteLine("  You MUST do an EXTENDED search for something not in");
+  ConWriteLine("  the file (e.g., qqqq) or do a spelling check (word ");
+  ConWriteLine("  count option) the first time you load the translated");
+  ConWriteLine("  document into WordPerfect Version 4.2.");
+  ConEndLine();
+  ConEndLine();
+}
 
 }  // namespace talvo

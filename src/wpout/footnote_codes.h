@@ -21,7 +21,10 @@ inline constexpr std::int32_t kMaxWp50FootnoteLength = 65535;
 void OpenFootnote();
 // 4.2: appends E2. 5.0: fills in the length and appends the end code.
 void CloseFootnote();
-// The length the open 5.0 footnote would have if it were closed now.
+// The length the open 5.0 footnote would carry if CloseFootnote ran now:
+// the bytes from the start code's fifth byte through the last byte of the
+// end code about to be appended (so the end code's 4 bytes are counted).
+// Not cut to 16 bits, so that a check can see it pass 65,535.
 std::int32_t OpenFootnoteLength();
 
 }  // namespace talvo

@@ -2,6 +2,10 @@
 // emitters of spacing, 5.0 tabs and the 5.0 centre code. Bytes reach the
 // output document in the order appended, in large blocks, at the flush
 // points the reader chooses; an open 5.0 footnote is never written out.
+// The area is a fixed megabyte: only an append that would pass it writes
+// early, and then only the bytes in front of an open footnote. A failed or
+// short write is a run-time error; the bytes that did reach the file leave
+// the buffer first, so a last FlushAllQuietly adds only what is missing.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,245 @@
+#include "convert/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "convert/markup_test_util.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+
+namespace talvo {
+namespace {
+
+using testing::Conversion;
+using testing::FakePlatform;
+using testing::Hex;
+using testing::RunConversion;
+
+// The codes of the conversion, written out from their byte tables.
+std::string Z(std::size_t n) {
+  return std::string(n, '\0');
+}
+std::string Byte(int b) {
+  return std::string(1, static_cast<char>(b));
+}
+
+std::string Number42(int level) {
+  return Hex("EF") + Byte(level) + Z(15) + Hex("EF");
+}
+const std::string kIndent42 = Hex("CC 00 00 CC");
+const std::string kEndIndent42 = Hex("DE 00 00 DE");
+const std::string kCentre42 = Hex("C3 00 00 00 C3");
+
+std::string Number50(int level) {
+  return Hex("D8 01 18 00") + Byte(level) + Z(19) + Hex("18 00 01 D8");
+}
+const std::string kIndent50 = Hex("C2") + Z(9) + Hex("C2");
+const std::string kEndIndent50 = Hex("C6 00 00 00 00 C6");
+const std::string kTab50 = Hex("C1") + Z(7) + Hex("C1");
+const std::string kCentre50 = Hex("C1 E0") + Z(6) + Hex("C1");
+const std::string kPrefix =
+    Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") + Z(40);
+
+constexpr const char* kWarning =
+    "\aDONE\nWARNING!\n\n"
+    "  You MUST do an EXTENDED search for something not in\n"
+    "  the file (e.g., qqqq) or do a spelling check (word \n"
+    "  count option) the first time you load the translated\n"
+    "  document into WordPerfect Version 4.2.\n\n\n";
+
+const std::vector<std::string> kFourLines = {".HEAD 1  Introduction", "     This is the text.",
+                                             ".HEAD 2  Details", "     More text."};
+
+TEST(Driver, FourLineExampleInBothVersions) {
+  FakePlatform fake;
+  Conversion c42 = RunConversion(fake, kFourLines, 1);
+  EXPECT_EQ(c42.exitCode, 0);
+  EXPECT_BYTES(c42.document, Number42(0x80) + kIndent42 + "Introduction\n" + kEndIndent42 +
+                                 "\tThis is the text.\n" + Number42(0x81) + kIndent42 +
+                                 "Details\n" + kEndIndent42 + "\tMore text.\n");
+  EXPECT_EQ(fake.Screen(), std::string("Beginning to read Structured File\n") + kWarning);
+  EXPECT_EQ(fake.OpenFileCount(), 0);
+
+  Conversion c50 = RunConversion(fake, kFourLines, 2);
+  EXPECT_EQ(c50.exitCode, 0);
+  EXPECT_BYTES(c50.document, kPrefix + Number50(0x80) + kIndent50 + "Introduction\n" +
+                                 kEndIndent50 + kTab50 + "This is the text.\n" + Number50(0x81) +
+                                 kIndent50 + "Details\n" + kEndIndent50 + kTab50 + "More text.\n");
+  EXPECT_EQ(fake.Screen(), "Beginning to read Structured File\n\aDONE\n");
+}
+
+// Double-spaced text, single-spaced headings: none before the first heading,
+// 2 before the first paragraph after each heading, 1 before a later heading.
+TEST(Driver, SpacingChangesOnlyWhereTheSpacingDiffers) {
+  FakePlatform fake;
+  Conversion c = RunConversion(
+      fake,
+      {".HEAD 1  One", "     Para one.", "     Para two.", ".HEAD 1  Two", "     Para three."}, 1,
+      [](ConversionSettings& s) { s.TextSpacing[MainText] = 2; });
+  EXPECT_BYTES(c.document, Number42(0x80) + kIndent42 + "One\n" + kEndIndent42 +
+                               Hex("C1 00 04 C1") + "\tPara one.\n" + "\tPara two.\n" +
+                               Hex("C1 00 02 C1") + Number42(0x80) + kIndent42 + "Two\n" +
+                               kEndIndent42 + Hex("C1 00 04 C1") + "\tPara three.\n");
+}
+
+// Style A: the level byte is the level; tabs for the level go in front of
+// the number, and, with indented text, in front of the paragraph's indent.
+// A level below 0 writes no tabs and keeps its low 8 bits.
+TEST(Driver, IndentedHeadingsInBothVersions) {
+  const std::vector<std::string> lines = {".HEAD 1  Top", ".HEAD 3  Deep", " Text.",
+                                          ".HEAD 0  Below"};
+  auto indented = [](ConversionSettings& s) {
+    s.HeadingsIndented = true;
+    s.TextIndented[MainText] = true;
+    s.NumberStyle = 0;
+  };
+  FakePlatform fake;
+  Conversion c42 = RunConversion(fake, lines, 1, indented);
+  EXPECT_BYTES(c42.document, Number42(0) + kIndent42 + "Top\n" + kEndIndent42 + "\t\t" +
+                                 Number42(2) + kIndent42 + "Deep\n" + kEndIndent42 + "\t\t" +
+                                 kIndent42 + "Text.\n" + kEndIndent42 + Number42(0xFF) + kIndent42 +
+                                 "Below\n" + kEndIndent42);
+
+  Conversion c50 = RunConversion(fake, lines, 2, indented);
+  EXPECT_BYTES(c50.body, Number50(0) + kIndent50 + "Top\n" + kEndIndent50 + kTab50 + kTab50 +
+                             Number50(2) + kIndent50 + "Deep\n" + kEndIndent50 + kTab50 + kTab50 +
+                             kIndent50 + "Text.\n" + kEndIndent50 + Number50(0xFF) + kIndent50 +
+                             "Below\n" + kEndIndent50);
+}
+
+// A first heading at level 0 makes it a title, unless a title was denied;
+// then levels are kept as read.
+TEST(Driver, LevelZeroForcesATitleUnlessDenied) {
+  FakePlatform fake;
+  Conversion title = RunConversion(fake, {".HEAD 0   The Title", ".HEAD 1  First"}, 1);
+  EXPECT_TRUE(gSettings.TitleFirst);
+  EXPECT_BYTES(title.document,
+               "The Title\n" + Number42(0x80) + kIndent42 + "First\n" + kEndIndent42);
+
+  Conversion denied = RunConversion(fake, {".HEAD 0  Zero", ".HEAD 1  One"}, 1,
+                                    [](ConversionSettings& s) { s.TitleDenied = true; });
+  EXPECT_FALSE(gSettings.TitleFirst);
+  EXPECT_TRUE(gSettings.KeepLevelNumbers);
+  EXPECT_BYTES(denied.document, Number42(0x80) + kIndent42 + "Zero\n" + kEndIndent42 +
+                                    Number42(0x81) + kIndent42 + "One\n" + kEndIndent42);
+}
+
+TEST(Driver, CentredTitleLinesEndWithHardReturnAndEndOfCentre) {
+  const std::vector<std::string> lines = {".HEAD 0   Annual Report", "of the Club", "",
+                                          ".HEAD 1  Start"};
+  auto centred = [](ConversionSettings& s) {
+    s.TitleFirst = true;
+    s.CenterTitle = true;
+  };
+  FakePlatform fake;
+  Conversion c42 = RunConversion(fake, lines, 1, centred);
+  EXPECT_BYTES(c42.document, kCentre42 + "Annual Report\n\x83" + kCentre42 + "of the Club\n\x83" +
+                                 "\n" + Number42(0x80) + kIndent42 + "Start\n" + kEndIndent42);
+
+  // Double-spaced headings: the title is double-spaced, and so is the first
+  // heading, without a second spacing code.
+  Conversion c50 = RunConversion(fake, lines, 2, [&](ConversionSettings& s) {
+    centred(s);
+    s.TextSpacing[MainText] = 2;
+    s.HeadingSpacing = 2;
+  });
+  EXPECT_BYTES(c50.body, Hex("D0 02 08 00 00 00 00 02 08 00 02 D0") + kCentre50 +
+                             "Annual Report\n\x83" + kCentre50 + "of the Club\n\x83" + "\n" +
+                             Number50(0x80) + kIndent50 + "Start\n" + kEndIndent50);
+}
+
+TEST(Driver, FileEndingInsideTheTitleStillFinishes) {
+  auto centred = [](ConversionSettings& s) {
+    s.TitleFirst = true;
+    s.CenterTitle = true;
+  };
+  FakePlatform fake;
+  Conversion inTitle = RunConversion(fake, {".HEAD 0   Only a title"}, 1, centred);
+  EXPECT_EQ(inTitle.exitCode, 0);
+  EXPECT_BYTES(inTitle.document, kCentre42 + "Only a title\n\x83");
+
+  Conversion inBlanks = RunConversion(fake, {".HEAD 0   T", "", ""}, 1, centred);
+  EXPECT_EQ(inBlanks.exitCode, 0);
+  EXPECT_BYTES(inBlanks.document, kCentre42 + "T\n\x83\n\n");
+}
+
+// Nine characters keep only the end code, which is written as it is, and the
+// heading closes after the next paragraph; eight close at once.
+TEST(Driver, HeadingLinesOfNineAndEightCharacters) {
+  FakePlatform fake;
+  Conversion c =
+      RunConversion(fake, {".HEAD 1  Top", ".HEAD 2 x", "Body", ".HEAD 2 ", ".HEAD 1  End"}, 1);
+  EXPECT_EQ(c.exitCode, 0);
+  EXPECT_BYTES(c.document, Number42(0x80) + kIndent42 + "Top\n" + kEndIndent42 + Number42(0x81) +
+                               kIndent42 + "\rBody\n" + kEndIndent42 + Number42(0x81) + kIndent42 +
+                               kEndIndent42 + Number42(0x80) + kIndent42 + "End\n" + kEndIndent42);
+}
+
+// A heading followed by 50 paragraphs of 96 bytes each: the flush point is
+// passed once, after the 43rd paragraph (28 + 43 x 96 = 4,156 bytes).
+std::vector<std::string> FiftyParagraphsThen(const std::string& last) {
+  std::vector<std::string> lines = {".HEAD 1  A"};
+  for (int i = 0; i < 50; ++i) lines.push_back("     " + std::string(94, 'y'));
+  lines.push_back(last);
+  return lines;
+}
+
+TEST(Driver, FatalStopsKeepOnlyWhatWasWrittenOut) {
+  FakePlatform fake;
+  Conversion notStructured = RunConversion(fake, {"Hello", ".HEAD 1  A"}, 2);
+  EXPECT_EQ(notStructured.exitCode, 3);
+  EXPECT_EQ(notStructured.messages, "Input is not a structured file.\n\a\a\a\n");
+  EXPECT_TRUE(fake.HasFile(testing::kOutputName));
+  EXPECT_BYTES(notStructured.document, "");
+
+  Conversion badLevel = RunConversion(fake, {".HEAD 1  A", ".HEAD x  Bad"}, 2);
+  EXPECT_EQ(badLevel.exitCode, 3);
+  EXPECT_EQ(badLevel.messages, "\aerror reading level number\n\a\a\a\n");
+  EXPECT_BYTES(badLevel.document, kPrefix);
+
+  Conversion tooDeep = RunConversion(fake, FiftyParagraphsThen(".HEAD 8  Deep"), 1);
+  EXPECT_EQ(tooDeep.exitCode, 3);
+  EXPECT_EQ(tooDeep.messages, "\atoo many outline levels\n\a\a\a\n");
+  std::string flushed = Number42(0x80) + kIndent42 + "A\n" + kEndIndent42;
+  for (int i = 0; i < 43; ++i) flushed += "\t" + std::string(94, 'y') + "\n";
+  EXPECT_BYTES(tooDeep.document, flushed);
+
+  // Level 8 is 7 after the subtraction: too deep for 4.2, not for 5.0.
+  Conversion deep50 = RunConversion(fake, FiftyParagraphsThen(".HEAD 8  Deep"), 2);
+  EXPECT_EQ(deep50.exitCode, 0);
+  Conversion tooDeep50 = RunConversion(fake, {".HEAD 1  A", ".HEAD 10 Deep"}, 2);
+  EXPECT_EQ(tooDeep50.exitCode, 3);
+}
+
+// Thousands of paragraphs: every write but the last carries at least 4,096
+// bytes, and the document is whole and in order.
+TEST(Driver, LongDocumentCrossesTheFlushPointManyTimes) {
+  std::vector<std::string> lines = {".HEAD 1  A"};
+  std::string expected = Number42(0x80) + kIndent42 + "A\n" + kEndIndent42;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text =
+        "Paragraph " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 200), 'z');
+    lines.push_back("     " + text);
+    expected += "\t" + text + "\n";
+  }
+  FakePlatform fake;
+  Conversion c = RunConversion(fake, lines, 1);
+  EXPECT_EQ(c.exitCode, 0);
+  EXPECT_BYTES(c.document, expected);
+
+  std::vector<std::size_t> writes;
+  for (const std::string& entry : fake.FileLog()) {
+    if (entry.rfind("write ", 0) == 0) writes.push_back(std::stoul(entry.substr(6)));
+  }
+  ASSERT_GT(writes.size(), 50u);
+  for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
+    EXPECT_GE(writes[i], 4096u) << "write " << i;
+    EXPECT_LT(writes[i], 4096u + 300u) << "write " << i;
+  }
+}
+
+}  // namespace
+}  // namespace talvo

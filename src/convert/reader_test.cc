@@ -1,0 +1,162 @@
+#include "convert/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "wpout/document.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::StartFresh;
+
+constexpr const char* kIn = "C:\\WORK\\IN.PCO";
+
+// One handed-out line: its bytes and flags, P ends a paragraph, H heading,
+// C command.
+struct Handed {
+  std::string line;
+  std::string flags;
+};
+
+std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file) {
+  StartFresh(fake);
+  fake.AddFile(kIn, file);
+  EXPECT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
+  ReadFirstLine();
+  EXPECT_EQ(gReader.LineNumber, 0);
+  std::vector<Handed> out;
+  LineText line;
+  bool ends = false, heading = false, command = false;
+  while (NextLine(line, ends, heading, command)) {
+    std::string flags = std::string(ends ? "P" : "") + (heading ? "H" : "") + (command ? "C" : "");
+    out.push_back({std::string(line.view()), flags});
+    if (out.size() > 100) break;
+  }
+  // Once exhausted, the reader stays so and leaves the line alone.
+  EXPECT_FALSE(NextLine(line, ends, heading, command));
+  return out;
+}
+
+void ExpectHandedOut(const std::vector<Handed>& actual, const std::vector<Handed>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    EXPECT_BYTES(actual[i].line, expected[i].line);
+    EXPECT_EQ(actual[i].flags, expected[i].flags);
+  }
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string file;
+  std::vector<Handed> expected;
+};
+
+std::string Tabs(int n) {
+  return std::string(static_cast<std::size_t>(n), '\t');
+}
+std::string Blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+TEST(Reader, HandsOutLinesWithTheirEndCodesAndFlags) {
+  const ReaderCase cases[] = {
+      {"soft and hard returns, commands",
+       ".HEAD 1  H\r\nFirst line\r\nsecond line \r\n\r\n Next para\r\n@e\r\n@x text\r\n@\r\n"
+       ".HEAD 2  Last one\r\n",
+       {{".HEAD 1  H\r", "H"},
+        {"First line\r", ""},
+        {"second line\n", "P"},
+        {"\n", "P"},
+        {" Next para\n", "P"},
+        {"@e\r", "C"},
+        {"@x text\r", ""},
+        {"@\n", "P"},
+        {".HEAD 2  Last one\n", "PH"}}},
+      {"sentence ends",
+       ".HEAD 1  H\r\nThe end. \r\nNext we go etc. \r\nand more see U.S. \r\n5 of them see No. "
+       "\r\n5 more He said.\" \r\nThen no! \r\n\xF4\x94\r\nstop",
+       {{".HEAD 1  H\r", "H"},
+        {"The end. \r", ""},
+        {"Next we go etc.\r", ""},
+        {"and more see U.S.\r", ""},
+        {"5 of them see No. \r", ""},
+        {"5 more He said.\" \r", ""},
+        // Only underline-on markers follow: nothing says the sentence goes on.
+        {"Then no! \r", ""},
+        {"\xF4\x94\r", ""},
+        {"stop\n", "P"}}},
+      {"leading and trailing tabs",
+       ".HEAD 1  H\r\n\t\tTwo tabs\r\n\t\t\t\r\nTail\t\t\r\na\tb\r\n" + Tabs(51) + "text\r\n" +
+           Tabs(50) + "texts\r\n",
+       {{".HEAD 1  H\n", "PH"},
+        {Blanks(10) + "Two tabs\n", "P"},
+        {"\n", "P"},
+        {"Tail\r", ""},
+        {"a\tb\n", "P"},
+        // 51 tabs are 255 blanks; the text behind them is cut, the line is blank.
+        {"\n", "P"},
+        // 255 characters, and the end code on top.
+        {Blanks(250) + "texts\n", "P"}}},
+      {"long lines, a lone LF, Ctrl-Z",
+       ".HEAD 1  H\r\n" + std::string(300, 'x') + "\r\n" + std::string(253, 'y') +
+           ". \r\nOne\ntwo\r\nlast\r\n\x1A" + "ignored\r\n",
+       {{".HEAD 1  H\r", "H"},
+        {std::string(255, 'x') + "\r", ""},
+        {std::string(253, 'y') + ". \r", ""},
+        {"One\ntwo\r", ""},
+        {"last\n", "P"}}},
+      {"Ctrl-Z inside a line",
+       ".HEAD 1  H\r\nabc\x1A"
+       "def\r\n",
+       {{".HEAD 1  H\r", "H"}, {"abc\n", "P"}}},
+      {"last short heading is never handed out",
+       ".HEAD 1  H\r\nbody\r\n.HEAD 1  a\r\n",
+       {{".HEAD 1  H\r", "H"}, {"body\n", "P"}}},
+      {"last heading of 11 characters is",
+       ".HEAD 1  H\r\nbody\r\n.HEAD 1  ab",
+       {{".HEAD 1  H\r", "H"}, {"body\n", "P"}, {".HEAD 1  ab\n", "PH"}}},
+      {"heading lines of 9 and 8 characters",
+       ".HEAD 1  H\r\n.HEAD 1 x\r\nBody\r\n.HEAD 2 \r\n.HEAD 1  End\r\n",
+       {{".HEAD 1  H\n", "PH"},
+        {".HEAD 1 x\r", "H"},
+        {"Body\n", "P"},
+        {".HEAD 2\n", "PH"},
+        {".HEAD 1  End\n", "PH"}}},
+      {"empty file", "", {{"\n", "PH"}}},
+  };
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    ExpectHandedOut(HandOut(fake, c.file), c.expected);
+  }
+}
+
+TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
+  FakePlatform fake;
+  StartFresh(fake);
+  std::string file = ".HEAD 1  H\r\n";
+  for (int i = 0; i < 40000; ++i) file += "\r\n";
+  fake.AddFile(kIn, file + "last\r\n");
+  ASSERT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
+  ReadFirstLine();
+  EXPECT_EQ(gReader.LineNumber, 0);
+  LineText line;
+  bool ends = false, heading = false, command = false;
+  ASSERT_TRUE(NextLine(line, ends, heading, command));
+  EXPECT_EQ(gReader.LineNumber, 1);
+  while (NextLine(line, ends, heading, command)) {
+  }
+  EXPECT_BYTES(std::string(line.view()), "last\n");
+  EXPECT_EQ(gReader.LineNumber, 40001);
+}
+
+}  // namespace
+}  // namespace talvo

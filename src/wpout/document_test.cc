@@ -1,0 +1,108 @@
+#include "wpout/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "shell/run_state.h"
+#include "wpout/footnote_codes.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::Hex;
+using testing::RunUntilEnd;
+using testing::StartFresh;
+
+constexpr const char* kIn = "C:\\WORK\\IN.PCO";
+constexpr const char* kOut = "C:\\WORK\\OUT.WP";
+
+constexpr const char* kWarning =
+    "[BLINK]WARNING!\n[/BLINK]\n"
+    "  You MUST do an EXTENDED search for something not in\n"
+    "  the file (e.g., qqqq) or do a spelling check (word \n"
+    "  count option) the first time you load the translated\n"
+    "  document into WordPerfect Version 4.2.\n\n\n";
+
+void StartWith(FakePlatform& fake) {
+  StartFresh(fake);
+  fake.AddFile(kIn, ".HEAD 1  x\r\n");
+  gRun.InputFileName.Assign(kIn);
+  gRun.OutputFileName.Assign(kOut);
+}
+
+TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
+  FakePlatform fake;
+  StartWith(fake);
+  fake.AddFile(kOut, "old").readOnly = true;
+  EXPECT_EQ(RunUntilEnd(CreateOutputDocument), 3);
+  EXPECT_EQ(fake.Screen(), "\aCannot create output file. Disk probably full.\n");
+  EXPECT_EQ(fake.PausedMilliseconds(), 5000);
+  EXPECT_EQ(fake.OpenFileCount(), 0);
+  EXPECT_EQ(fake.FileData(kOut), "old");
+}
+
+TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
+  FakePlatform fake;
+  StartWith(fake);
+  ASSERT_EQ(RunUntilEnd(CreateOutputDocument), -1);
+  WriteWp50Prefix();
+  EXPECT_BYTES(
+      fake.FileData(kOut),
+      Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
+          std::string(40, '\0'));
+}
+
+// What the end of the document still closes, in each version, and what the
+// console shows last.
+TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
+  struct Case {
+    const char* name;
+    bool wp50;
+    bool inFootnote;
+    std::string expectedTail;
+  };
+  const Case cases[] = {
+      {"4.2 heading paragraph open", false, false, "body" + Hex("EC 01 00 EC")},
+      {"5.0 heading paragraph open", true, false, "body" + Hex("C5 01 00 00 C5")},
+      {"4.2 inside a footnote", false, true, "body" + Hex("E2")},
+      // No block-protect-off: the footnote context has no protection.
+      {"5.0 inside a footnote", true, true,
+       Hex("D6 00 18 00 00 00 00 00 C8") + std::string(10, '\0') + Hex("8D") + "body" +
+           Hex("18 00 00 D6")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    StartWith(fake);
+    ASSERT_EQ(RunUntilEnd(CreateOutputDocument), -1);
+    gSettings.WpVersion = c.wp50 ? 2 : 1;
+    gSettings.WritingWp50 = c.wp50;
+    gSettings.ProtectHeadings[MainText] = true;
+    gDocument.HeadingParagraphOpen = true;
+    if (c.inFootnote) {
+      OpenFootnote();
+      gSettings.CurrentContext = Footnote;
+    }
+    AppendText(AsBytes("body"));
+    EXPECT_EQ(RunUntilEnd(FinishDocument), 0);
+    std::string out = fake.FileData(kOut);
+    ASSERT_GE(out.size(), c.expectedTail.size());
+    EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);
+    EXPECT_EQ(fake.OpenFileCount(), 0);
+    if (c.wp50) {
+      EXPECT_EQ(fake.Log(), "\aDONE\n");
+    } else {
+      EXPECT_EQ(fake.Log(), std::string("\aDONE\n") + kWarning);
+      EXPECT_FALSE(fake.Blinking());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,69 @@
+#include "wpout/footnote_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes_diff.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "wpout/document.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakePlatform;
+using testing::Hex;
+using testing::StartFresh;
+
+constexpr const char* kOut = "C:\\WORK\\OUT.WP";
+
+std::string Written(FakePlatform& fake, bool wp50, std::string_view text) {
+  StartFresh(fake);
+  fake.AddFile(kOut);
+  EXPECT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
+  gSettings.WritingWp50 = wp50;
+  AppendText(AsBytes("ab"));
+  OpenFootnote();
+  AppendText(AsBytes(text));
+  if (wp50) {
+    EXPECT_EQ(OpenFootnoteLength(), static_cast<std::int32_t>(16 + text.size() + 4));
+  }
+  CloseFootnote();
+  EXPECT_EQ(gOutput.HeldFrom, 0);
+  FlushAll();
+  return fake.FileData(kOut);
+}
+
+// The 5.0 length counts from the start code's fifth byte through the end
+// code's last: 16 + the text + 4, in both length fields.
+TEST(FootnoteCodes, StartAndEndCodesOfBothVersions) {
+  FakePlatform fake;
+  EXPECT_BYTES(Written(fake, false, "Note."),
+               "ab" + Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + "Note." + Hex("E2"));
+  EXPECT_BYTES(Written(fake, true, "Note."), "ab" + Hex("D6 00 19 00 00 00 00 00 C8") +
+                                                 std::string(10, '\0') + Hex("8D") + "Note." +
+                                                 Hex("19 00 00 D6"));
+}
+
+// A footnote starts with fewer than 4,096 bytes pending, so that it can be
+// held until it closes.
+TEST(FootnoteCodes, FiveZeroFootnoteStartsAfterAFlushPoint) {
+  FakePlatform fake;
+  StartFresh(fake);
+  fake.AddFile(kOut);
+  ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
+  gSettings.WritingWp50 = true;
+  std::string before(4096, 'x');
+  for (std::size_t at = 0; at < before.size(); at += 255) {
+    AppendText(AsBytes(std::string_view(before).substr(at, 255)));
+  }
+  OpenFootnote();
+  EXPECT_BYTES(fake.FileData(kOut), before);
+  EXPECT_EQ(gOutput.HeldFrom, 1);
+  EXPECT_EQ(gFootnoteCodes.FootnoteLengthPosition, 3);
+}
+
+}  // namespace
+}  // namespace talvo
