@@ -32,7 +32,7 @@ class TempDir {
 };
 
 struct RunResult {
-  int exitCode = -1;  // the exit status; 128 + signal when killed by one
+  int exitCode = -1;   // the exit status; 128 + signal when killed by one
   std::string output;  // stdout and stderr as the console showed them
 };
 
@@ -69,6 +69,9 @@ class TerminalRun {
   // Waits for the program to end; its exit status.
   int Wait(int timeoutMs = 10000);
   const std::string& Output();
+  // The terminal's local modes (termios c_lflag) as the program has set or
+  // left them; 0 when they cannot be read.
+  unsigned long LocalModes() const;
 
  private:
   void Drain(int timeoutMs);
