@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds TALVO and converts the bundled example outline into a WordPerfect
-# 5.0 document, out/outline.wp5, with every setting given on the command line
-# so that no question is asked.
+# 5.0 document, out/outline.wp5 (with the argument 42: a WordPerfect 4.2
+# document, out/outline.wp4), with every setting given on the command line so
+# that no question is asked.
+# Usage: scripts/run-example.sh [50|42]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +11,14 @@ scripts/ensure-packages.sh cmake ninja-build g++
 build=${TALVO_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DTALVO_TESTS=OFF >/dev/null
 cmake --build "$build" --target talvo
+version=${1:-50}
+case $version in
+  50) out=out/outline.wp5 ;;
+  42) out=out/outline.wp4 ;;
+  *) echo "usage: $0 [50|42]" >&2; exit 2 ;;
+esac
 mkdir -p out
 # Standard input from /dev/null: should a question be asked after all, the
 # run ends at once instead of waiting.
-"$build/talvo" 1 examples/outline.pco out/outline.wp5 /XR=50 /XI=N /IH=N /ST=1 </dev/null
-echo "Written: out/outline.wp5 ($(wc -c <out/outline.wp5) bytes)"
+"$build/talvo" 1 examples/outline.pco "$out" /XR="$version" /XI=N /IH=N /ST=1 </dev/null
+echo "Written: $out ($(wc -c <"$out") bytes)"
