@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++
 build=${TALVO_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DTALVO_TESTS=OFF >/dev/null
+# A fresh build needs no test framework; a build folder that has the tests
+# keeps them.
+tests=()
+[[ -f $build/CMakeCache.txt ]] || tests=(-DTALVO_TESTS=OFF)
+cmake -S . -B "$build" -G Ninja "${tests[@]}" >/dev/null
 cmake --build "$build" --target talvo
 version=${1:-50}
 case $version in

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <cstring>
+
 namespace talvo::platform {
 
 namespace {
@@ -33,24 +35,39 @@ bool TextFile::Peek(unsigned char& c) {
   return true;
 }
 
+// The length of the run of ordinary characters at the start of [p, p + n):
+// everything before the first CR or 1A.
+static std::size_t OrdinaryRun(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] != kCr && p[i] != kCtrlZ) ++i;
+  return i;
+}
+
 std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
   std::size_t n = 0;
   unsigned char c = 0;
-  while (n < max && Peek(c) && c != kCr && c != kCtrlZ) {
-    out[n++] = c;
-    ++pos_;
+  // Whole runs of the buffer at a time; Peek refills it.
+  while (n < max && Peek(c)) {
+    std::size_t want = max - n < fill_ - pos_ ? max - n : fill_ - pos_;
+    std::size_t run = OrdinaryRun(buffer_ + pos_, want);
+    std::memcpy(out + n, buffer_ + pos_, run);
+    n += run;
+    pos_ += run;
+    if (run < want) break;
   }
   return n;
 }
 
 void TextFile::SkipLine() {
   unsigned char c = 0;
-  while (Peek(c) && c != kCtrlZ) {
-    ++pos_;
-    if (c == kCr) {
-      if (Peek(c) && c == kLf) ++pos_;
-      return;
-    }
+  while (Peek(c)) {
+    std::size_t run = OrdinaryRun(buffer_ + pos_, fill_ - pos_);
+    pos_ += run;
+    if (pos_ == fill_) continue;
+    if (buffer_[pos_] == kCtrlZ) return;
+    ++pos_;  // the CR
+    if (Peek(c) && c == kLf) ++pos_;
+    return;
   }
 }
 

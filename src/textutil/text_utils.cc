@@ -95,8 +95,11 @@ void UpperCaseAscii(TextRef s) {
 }
 
 void ReplaceChar(TextRef s, unsigned char from, unsigned char to) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s.data[i] == from) s.data[i] = to;
+  // The length in a local, so that the loop is not tied to stores in s.
+  const std::size_t n = s.size();
+  unsigned char* d = s.data;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (d[i] == from) d[i] = to;
   }
 }
 

@@ -1,0 +1,96 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "in_process.h"
+
+namespace talvo::platform {
+namespace {
+
+// Reads a file as the structured-file reader does: up to max characters of
+// each line, the rest of the line skipped, until the end.
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max) {
+  testing::FakePlatform fake;
+  testing::StartFresh(fake);
+  fake.AddFile("C:\\WORK\\T.TXT", bytes);
+  TextFile file;
+  EXPECT_EQ(file.Open(AsBytes("T.TXT")), 0);
+  std::vector<std::string> lines;
+  std::string line(max, '\0');
+  while (!file.AtEnd()) {
+    std::size_t n = file.ReadChars(reinterpret_cast<unsigned char*>(line.data()), max);
+    lines.push_back(line.substr(0, n));
+    file.SkipLine();
+  }
+  EXPECT_EQ(file.Close(), 0);
+  return lines;
+}
+
+TEST(TextFile, LinesEndInCrWithAnOptionalLfAndTheFileAtCtrlZ) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF and CR alone", "ab\r\ncd\ref\r\n", {"ab", "cd", "ef"}},
+      {"a lone LF is a character", "a\nb\r\n", {"a\nb"}},
+      {"no line end at the end", "ab\r\ncd", {"ab", "cd"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"1A ends the file mid-line",
+       "ab\r\ncd\x1a"
+       "ef\r\n",
+       {"ab", "cd"}},
+      {"1A at a line start",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       {"ab"}},
+      {"an empty file", "", {}},
+      {"CR then LF on the next line is one line end", "a\r\n\nb\r\n", {"a", "\nb"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAll(c.bytes, 255), c.lines) << c.name;
+  }
+}
+
+TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
+  // Lines longer than the read buffer, and line ends on both sides of a
+  // buffer boundary.
+  std::string longLine(TextFile::kBufferSize * 2 + 10, 'x');
+  std::string bytes = longLine + "\r\nnext\r\n";
+  std::vector<std::string> lines = ReadAll(bytes, 255);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'x'));
+  EXPECT_EQ(lines[1], "next");
+
+  std::string edge(TextFile::kBufferSize - 1, 'y');  // CR last in the buffer, LF first in the next
+  lines = ReadAll(edge + "\r\nz\r\n", 8192);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], edge);
+  EXPECT_EQ(lines[1], "z");
+}
+
+TEST(TextFile, ReadsInBlocksOfItsBuffer) {
+  testing::FakePlatform fake;
+  testing::StartFresh(fake);
+  fake.AddFile("C:\\WORK\\T.TXT", std::string(10000, 'a'));
+  TextFile file;
+  ASSERT_EQ(file.Open(AsBytes("T.TXT")), 0);
+  unsigned char buf[255];
+  while (!file.AtEnd()) {
+    file.ReadChars(buf, sizeof buf);
+    file.SkipLine();
+  }
+  file.Close();
+  std::vector<std::string> reads;
+  for (const std::string& entry : fake.FileLog()) {
+    if (entry.rfind("read", 0) == 0) reads.push_back(entry);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{"read 4096", "read 4096", "read 4096", "read 4096"}));
+}
+
+}  // namespace
+}  // namespace talvo::platform
