@@ -38,9 +38,12 @@ bool TextFile::Peek(unsigned char& c) {
 // The length of the run of ordinary characters at the start of [p, p + n):
 // everything before the first CR or 1A.
 static std::size_t OrdinaryRun(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && p[i] != kCr && p[i] != kCtrlZ) ++i;
-  return i;
+  const void* cr = std::memchr(p, kCr, n);
+  std::size_t run =
+      cr == nullptr ? n : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  const void* eof = std::memchr(p, kCtrlZ, run);
+  return eof == nullptr ? run
+                        : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p);
 }
 
 std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {

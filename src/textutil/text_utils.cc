@@ -17,11 +17,11 @@ int CharPos(unsigned char ch, Bytes s) {
 }
 
 int CharPosAfter(unsigned char ch, Bytes s, int skip) {
-  if (skip < 0) skip = 0;
-  for (std::size_t i = static_cast<std::size_t>(skip); i < s.size(); ++i) {
-    if (s[i] == ch) return static_cast<int>(i + 1);
-  }
-  return 0;
+  std::size_t from = skip < 0 ? 0 : static_cast<std::size_t>(skip);
+  if (from >= s.size()) return 0;
+  const void* hit = std::memchr(s.data() + from, ch, s.size() - from);
+  return hit == nullptr ? 0
+                        : static_cast<int>(static_cast<const unsigned char*>(hit) - s.data() + 1);
 }
 
 void StripLeadingChar(TextRef s, unsigned char ch) {
@@ -52,26 +52,57 @@ void DeleteThroughChar(TextRef s, unsigned char ch) {
   SetLength(s, s.size() - cut);
 }
 
+namespace {
+
+bool Overlaps(Bytes b, TextRef s) {
+  const unsigned char* lo = s.data;
+  const unsigned char* hi = s.data + s.capacity;
+  return b.data() < hi && b.data() + b.size() > lo;
+}
+
+bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen) {
   ok = true;
   if (find.empty() || find.size() > s.size()) return;
-  // Private copies: find or repl may lie inside s itself. A find that can
-  // match, and a repl that can be placed, fit in s's capacity; a longer repl
-  // is always refused before its copy is used.
-  unsigned char f[kMaxCapacity];
-  unsigned char r[kMaxCapacity];
-  std::size_t flen = find.size();
-  std::size_t rlen = repl.size();
-  std::memcpy(f, find.data(), flen);
-  std::memcpy(r, repl.data(), rlen < kMaxCapacity ? rlen : kMaxCapacity);
-  std::size_t limit = maxLen < s.capacity ? maxLen : s.capacity;
+  const std::size_t flen = find.size();
+  const std::size_t rlen = repl.size();
+  // find and repl may lie inside s itself: then they are copied first. A
+  // find that can match, and a repl that can be placed, fit in s's
+  // capacity; a longer repl is always refused before its copy is used.
+  unsigned char fcopy[kMaxCapacity];
+  unsigned char rcopy[kMaxCapacity];
+  const unsigned char* f = find.data();
+  const unsigned char* r = repl.data();
+  if (Overlaps(find, s)) {
+    std::memcpy(fcopy, f, flen);
+    f = fcopy;
+  }
+  if (rlen != 0 && Overlaps(repl, s)) {
+    std::memcpy(rcopy, r, rlen < kMaxCapacity ? rlen : kMaxCapacity);
+    r = rcopy;
+  }
+  const std::size_t limit = maxLen < s.capacity ? maxLen : s.capacity;
+
+  // Candidates are found by a byte of find other than a blank, which is by
+  // far the commonest byte of a line: the first occurrence of that byte at
+  // or after scan + key gives the leftmost candidate at or after scan.
+  std::size_t key = 0;
+  while (key + 1 < flen && f[key] == ' ') ++key;
 
   std::size_t scan = 0;  // 0-based
   while (s.size() - scan >= flen) {
-    const void* hit = std::memchr(s.data + scan, f[0], s.size() - scan);
+    const void* hit = std::memchr(s.data + scan + key, f[key], s.size() - scan - key);
     if (hit == nullptr) return;
-    std::size_t p = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s.data);
-    if (p + flen > s.size() || std::memcmp(s.data + p, f, flen) != 0) {
+    std::size_t p = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s.data) - key;
+    if (p + flen > s.size() || !SameBytes(s.data + p, f, flen)) {
       scan = p + 1;
       continue;
     }
@@ -80,8 +111,8 @@ void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen
       ok = false;
       return;
     }
-    std::memmove(s.data + p + rlen, s.data + p + flen, len - p - flen);
-    std::memcpy(s.data + p, r, rlen);
+    if (rlen != flen) std::memmove(s.data + p + rlen, s.data + p + flen, len - p - flen);
+    if (rlen != 0) std::memcpy(s.data + p, r, rlen);
     SetLength(s, len - flen + rlen);
     scan = p + rlen;
   }
@@ -95,12 +126,10 @@ void UpperCaseAscii(TextRef s) {
 }
 
 void ReplaceChar(TextRef s, unsigned char from, unsigned char to) {
-  // The length in a local, so that the loop is not tied to stores in s.
+  // Without a branch, so that the loop runs on whole vectors.
   const std::size_t n = s.size();
   unsigned char* d = s.data;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (d[i] == from) d[i] = to;
-  }
+  for (std::size_t i = 0; i < n; ++i) d[i] = d[i] == from ? to : d[i];
 }
 
 bool BytesEqual(const unsigned char* a, const unsigned char* b, int count) {
@@ -125,13 +154,15 @@ void ClearIfBlank(TextRef s) {
 }
 
 int FirstPosOfAny(Bytes chars, Bytes s) {
-  int best = 0;
+  // Each later character is looked for only in front of the best so far.
+  std::size_t best = s.size();
   for (unsigned char c : chars) {
-    int p = CharPos(c, s);
-    if (p != 0 && (best == 0 || p < best)) best = p;
-    if (best == 1) break;
+    const void* hit = std::memchr(s.data(), c, best);
+    if (hit != nullptr)
+      best = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s.data());
+    if (best == 0) break;
   }
-  return best;
+  return best == s.size() ? 0 : static_cast<int>(best + 1);
 }
 
 }  // namespace talvo
