@@ -1,8 +1,56 @@
-// Stub: replaced by the real module.
 #include "convert/commands.h"
+
+#include "convert/driver.h"
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "wpout/output_buffer.h"
 
 namespace talvo {
 
-void RunAtCommand() {}
+namespace {
+
+constexpr std::uint8_t kNoIndent = 0;
+constexpr std::uint8_t kLeftIndent = 1;
+constexpr std::uint8_t kLeftRightIndent = 2;
+
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// The letter is the second character and the argument the third; a command
+// without argument usually has the line's end code there.
+void RunAtCommand() {
+  const LineText& line = gDriver.CurrentLine;
+  if (line.size() < 2) return;
+  unsigned char letter = line.At(2);
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 0x20);
+  bool hasArgument = line.size() >= 3;
+  unsigned char argument = hasArgument ? line.At(3) : 0;
+  std::uint8_t& style =
+      gCommands.ParagraphIndentStyle[gSettings.CurrentContext == MainText ? 0 : 1];
+
+  switch (letter) {
+    case 'L':
+    case 'R':
+      style = letter == 'L' ? kLeftIndent : kLeftRightIndent;
+      gCommands.ParagraphIndentCount =
+          hasArgument && IsDigit(argument) ? static_cast<std::int16_t>(argument - '0') : 1;
+      break;
+    case 'E':
+      style = kNoIndent;
+      break;
+    case 'S':
+      if (hasArgument && (argument == '1' || argument == '2')) {
+        EmitSpacing(static_cast<std::int16_t>(argument - '0'));
+      } else {
+        ConWriteLine("Error in number after @S.  Ignoring command.");
+      }
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace talvo

@@ -1,9 +1,126 @@
-// Stub: replaced by the real module.
 #include "convert/footnotes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "convert/reader.h"
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "shell/stops.h"
+#include "textutil/text_utils.h"
+#include "wpout/footnote_codes.h"
+#include "wpout/wp_codes.h"
 
 namespace talvo {
 
-void HandleFootnoteDelimiters(Str255&, Str255& remainder) { remainder.Clear(); }
-void CheckFootnoteLength() {}
+namespace {
+
+// The opening delimiter is the tag and the one character after it.
+constexpr std::size_t kStartDelimiterLength = FootnoteStartTag.size() + 1;
+
+// Position of the first start tag in s, 0 when there is none.
+int StartTagPos(Bytes s) {
+  Bytes tag = AsBytes(FootnoteStartTag);
+  auto hit = std::search(s.begin(), s.end(), tag.begin(), tag.end());
+  return hit == s.end() ? 0 : static_cast<int>(hit - s.begin()) + 1;
+}
+
+// The remainder takes the line from position k on; the line keeps the
+// characters before it.
+void CutAt(Str255& line, int k, Str255& remainder) {
+  auto at = static_cast<std::size_t>(k);
+  remainder.Assign(line.bytes().subspan(at - 1));
+  line.SetLength(at - 1);
+}
+
+void WriteNumber(std::int32_t n) {
+  char digits[12];
+  std::size_t count = 0;
+  auto value = static_cast<std::uint32_t>(n < 0 ? 0 : n);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::reverse(digits, digits + count);
+  ConWrite(std::string_view(digits, count));
+}
+
+// "line N in structured file. Aborting." as a line, N the line in reserve.
+void WriteLineNumberTail() {
+  ConWrite("line ");
+  WriteNumber(gReader.LineNumber);
+  ConWriteLine(" in structured file. Aborting.");
+}
+
+[[noreturn]] void DelimiterError() {
+  ConBellLine("Missing footnote delimiter at or before");
+  WriteLineNumberTail();
+  FatalStop();
+}
+
+void HandleInMainText(Str255& pendingLine, Str255& remainder) {
+  int p = StartTagPos(pendingLine.bytes());
+  if (p == 0) return;  // a backslash in main text is text
+  if (p > 1) {
+    // The text in front of the footnote goes out first.
+    CutAt(pendingLine, p, remainder);
+    return;
+  }
+  OpenFootnote();
+  pendingLine.Delete(1, kStartDelimiterLength);
+  int q = CharPos(FootnoteEndChar, pendingLine.bytes());
+  if (q > 0) {
+    CutAt(pendingLine, q, remainder);
+  } else if (StartTagPos(pendingLine.bytes()) > 0) {
+    DelimiterError();
+  }
+  gSettings.CurrentContext = Footnote;
+}
+
+void HandleInFootnote(Str255& pendingLine, Str255& remainder) {
+  int q = CharPos(FootnoteEndChar, pendingLine.bytes());
+  if (q == 0) {
+    if (StartTagPos(pendingLine.bytes()) > 0) DelimiterError();
+    return;
+  }
+  if (q > 1) {
+    // The footnote text in front of the end character goes out first.
+    CutAt(pendingLine, q, remainder);
+    return;
+  }
+  gSettings.CurrentContext = MainText;
+  if (!gSettings.WritingWp50) {
+    // The end character itself becomes the 4.2 end code and goes out as
+    // the first character of the piece.
+    pendingLine.At(1) = wp::Wp42FootnoteEnd;
+  } else {
+    pendingLine.Delete(1, 1);
+    CloseFootnote();
+  }
+  int p = StartTagPos(pendingLine.bytes());
+  if (p > 0) CutAt(pendingLine, p, remainder);
+}
+
+}  // namespace
+
+void HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder) {
+  remainder.Clear();
+  if (gSettings.CurrentContext == MainText) {
+    HandleInMainText(pendingLine, remainder);
+  } else {
+    HandleInFootnote(pendingLine, remainder);
+  }
+}
+
+// A 5.0 footnote code carries its length in 16 bits; a longer footnote
+// would be written with a wrong length, so the run stops before that.
+void CheckFootnoteLength() {
+  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return;
+  if (OpenFootnoteLength() <= kMaxWp50FootnoteLength) return;
+  ConBell();
+  ConWrite("Footnote too long at or before ");
+  WriteLineNumberTail();
+  FatalStop();
+}
 
 }  // namespace talvo

@@ -1,0 +1,198 @@
+#include "convert/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "convert/driver.h"
+#include "convert/markup_test_util.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo {
+namespace {
+
+using testing::Hex;
+
+const char* const kSpacingError = "Error in number after @S.  Ignoring command.\n";
+
+std::string PendingOutput() {
+  std::string out;
+  for (std::int32_t p = 1; p < gOutput.FillPosition; ++p) out += static_cast<char>(PendingByte(p));
+  return out;
+}
+
+struct IndentState {
+  std::uint8_t mainStyle;
+  std::uint8_t footnoteStyle;
+  std::int16_t count;
+};
+
+struct CommandCase {
+  const char* name;
+  std::uint8_t context;
+  std::string line;
+  IndentState before;
+  IndentState after;
+  std::string out42;
+  std::string out50;
+  std::string message;
+};
+
+TEST(RunAtCommandTest, CommandsInBothVersions) {
+  const std::string single42 = Hex("C1 00 02 C1");
+  const std::string double42 = Hex("C1 00 04 C1");
+  const std::string single50 = Hex("D0 02 08 00 00 00 00 01 08 00 02 D0");
+  const std::string double50 = Hex("D0 02 08 00 00 00 00 02 08 00 02 D0");
+  const std::vector<CommandCase> cases = {
+      {"L with a digit", MainText, "@L3\n", {0, 0, 0}, {1, 0, 3}, "", "", ""},
+      {"lower-case l without argument", MainText, "@l\n", {0, 0, 0}, {1, 0, 1}, "", "", ""},
+      {"L with nothing behind it", MainText, "@L", {0, 0, 5}, {1, 0, 1}, "", "", ""},
+      {"L with 0", MainText, "@L0\r", {0, 0, 3}, {1, 0, 0}, "", "", ""},
+      {"only one digit is read", MainText, "@L12\n", {0, 0, 0}, {1, 0, 1}, "", "", ""},
+      {"a letter as argument counts as 1", MainText, "@Lx\n", {0, 0, 4}, {1, 0, 1}, "", "", ""},
+      {"R in a footnote leaves the main text's mode",
+       Footnote,
+       "@R2\n",
+       {1, 0, 3},
+       {1, 2, 2},
+       "",
+       "",
+       ""},
+      {"E ends the context's indenting only", MainText, "@E\n", {2, 1, 4}, {0, 1, 4}, "", "", ""},
+      {"E with no indenting active", Footnote, "@e\r", {0, 0, 0}, {0, 0, 0}, "", "", ""},
+      {"S1", MainText, "@S1\n", {1, 0, 2}, {1, 0, 2}, single42, single50, ""},
+      {"lower-case s2 in a footnote",
+       Footnote,
+       "@s2\r",
+       {0, 0, 0},
+       {0, 0, 0},
+       double42,
+       double50,
+       ""},
+      {"S3", MainText, "@S3\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
+      {"S with a letter", MainText, "@Sx\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
+      {"S with only its end code", MainText, "@S\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
+      {"S with nothing behind it", MainText, "@S", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
+  };
+  testing::FakePlatform fake;
+  for (bool wp50 : {false, true}) {
+    for (const CommandCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wp50 ? " (5.0)" : " (4.2)"));
+      testing::StartFresh(fake);
+      fake.ClearScreenLog();
+      gSettings.WritingWp50 = wp50;
+      gSettings.CurrentContext = c.context;
+      gCommands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
+      gCommands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
+      gCommands.ParagraphIndentCount = c.before.count;
+      gDriver.CurrentLine.Assign(AsBytes(c.line));
+      RunAtCommand();
+      EXPECT_EQ(gCommands.ParagraphIndentStyle[MainText], c.after.mainStyle);
+      EXPECT_EQ(gCommands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
+      EXPECT_EQ(gCommands.ParagraphIndentCount, c.after.count);
+      EXPECT_BYTES(PendingOutput(), wp50 ? c.out50 : c.out42);
+      EXPECT_EQ(fake.Screen(), c.message);
+      // The spacing command leaves the driver's record of the spacing alone.
+      EXPECT_EQ(gDriver.CurrentSpacing[MainText], 1);
+      EXPECT_EQ(gDriver.CurrentSpacing[Footnote], 1);
+    }
+  }
+}
+
+// The codes of one version that command documents show.
+struct Codes {
+  std::string indent, leftRight, endIndent, double_;
+  std::string (*heading)(const std::string&);
+};
+const Codes kCodes42 = {Hex("CC 00 00 CC"), Hex("E0 00 0A E0"), Hex("DE 00 00 DE"),
+                        Hex("C1 00 04 C1"), testing::Heading42};
+const Codes kCodes50 = {Hex("C2 00 00 00 00 00 00 00 00 00 C2"),
+                        Hex("C2 01 00 00 00 00 00 00 00 00 C2"), Hex("C6 00 00 00 00 C6"),
+                        Hex("D0 02 08 00 00 00 00 02 08 00 02 D0"), testing::Heading50};
+
+struct DocumentCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string (*expected)(const Codes&, bool wp50);
+  std::string messages;
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(CommandDocumentTest, CommandsInWholeDocuments) {
+  const std::vector<DocumentCase> cases = {
+      {"L3 indents every paragraph until E",
+       {".HEAD 1  H", "", "@L3", "One.", "", "Two.", "", "@E", "Three."},
+       [](const Codes& k, bool) {
+         return k.heading("H") + "\n" + Repeat(k.indent, 3) + "One.\n" + k.endIndent + "\n" +
+                Repeat(k.indent, 3) + "Two.\n" + k.endIndent + "\n" + "Three.\n";
+       },
+       ""},
+      {"L0 writes no indent but still ends one",
+       {".HEAD 1  H", "", "@L0", "One."},
+       [](const Codes& k, bool) { return k.heading("H") + "\n" + "One.\n" + k.endIndent; },
+       ""},
+      {"R2 in a footnote, and the shared count",
+       {".HEAD 1  H", "", "@L1", "One.", "", "Note@** first", "@R2", "Inside.\\ Back.", "", "Two."},
+       [](const Codes& k, bool wp50) {
+         std::string head = k.heading("H") + "\n" + k.indent + "One.\n" + k.endIndent + "\n" +
+                            k.indent + "Note" + k.endIndent;
+         std::string note = "first\n" + Repeat(k.leftRight, 2) + "Inside.";
+         // 16 + 6 + 22 + 7 + 4 bytes.
+         std::string footnote =
+             wp50 ? Hex("D6 00 37 00 00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + note +
+                        Hex("37 00 00 D6")
+                  : Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + note + Hex("E2");
+         return head + footnote + " Back.\n" + k.endIndent + "\n" + Repeat(k.indent, 2) + "Two.\n" +
+                k.endIndent;
+       },
+       ""},
+      {"E with no indenting active",
+       {".HEAD 1  H", "", "@E", "One."},
+       [](const Codes& k, bool) { return k.heading("H") + "\n" + "One.\n"; },
+       ""},
+      {"S2 writes the spacing at once and the record stays",
+       {".HEAD 1  H", "", "@S2", "One.", "", "Two."},
+       [](const Codes& k, bool) {
+         return k.heading("H") + "\n" + k.double_ + "One.\n" + "\n" + "Two.\n";
+       },
+       ""},
+      {"S3 is refused and writes nothing",
+       {".HEAD 1  H", "", "@S3", "One."},
+       [](const Codes& k, bool) { return k.heading("H") + "\n" + "One.\n"; },
+       kSpacingError},
+      {"@- and @x lines are text",
+       {".HEAD 1  H", "", "@-word", "@x text"},
+       [](const Codes& k, bool) {
+         return k.heading("H") + "\n" + Hex("AC") + "word\r" + "@x text\n";
+       },
+       ""},
+      {"a command in the title section is text",
+       {".HEAD 0   Title", "@L3", "", ".HEAD 1  Heading", "", "Body."},
+       [](const Codes& k, bool) {
+         return "Title\n@L3\n\n" + k.heading("Heading") + "\n" + "Body.\n";
+       },
+       ""},
+  };
+  testing::FakePlatform fake;
+  for (int version : {1, 2}) {
+    for (const DocumentCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (version == 2 ? " (5.0)" : " (4.2)"));
+      auto conv = testing::RunConversion(fake, c.lines, version);
+      EXPECT_EQ(conv.exitCode, 0);
+      EXPECT_BYTES(conv.body, c.expected(version == 2 ? kCodes50 : kCodes42, version == 2));
+      EXPECT_EQ(conv.messages, c.messages);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,322 @@
+#include "convert/footnotes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "convert/markup_test_util.h"
+#include "convert/reader.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "wpout/footnote_codes.h"
+#include "wpout/output_buffer.h"
+
+namespace talvo {
+namespace {
+
+using testing::Hex;
+
+const std::string kStart42 = Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D");
+
+std::string Word(int n) {
+  std::string w;
+  w += static_cast<char>(n & 0xFF);
+  w += static_cast<char>((n >> 8) & 0xFF);
+  return w;
+}
+// The 5.0 start and end codes with the footnote length n.
+std::string Start50(int n) {
+  return Hex("D6 00") + Word(n) + Hex("00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D");
+}
+std::string End50(int n) {
+  return Word(n) + Hex("00 D6");
+}
+
+std::string PendingOutput() {
+  std::string out;
+  for (std::int32_t p = 1; p < gOutput.FillPosition; ++p) out += static_cast<char>(PendingByte(p));
+  return out;
+}
+
+struct Piece {
+  std::uint8_t context;
+  std::string text;
+  bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* os) {
+  *os << "{" << int(p.context) << ", " << ::testing::PrintToString(p.text) << "}";
+}
+
+class FootnoteStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::StartFresh(fake_); }
+
+  // Hands the line out in pieces as the reader does, each piece appended to
+  // the output as the driver would write it.
+  std::vector<Piece> HandOut(const std::string& line) {
+    Str255 pending(line);
+    Str255 remainder;
+    std::vector<Piece> pieces;
+    for (;;) {
+      HandleFootnoteDelimiters(pending, remainder);
+      pieces.push_back({gSettings.CurrentContext, std::string(pending.view())});
+      AppendText(pending);
+      if (remainder.empty()) return pieces;
+      pending = remainder;
+    }
+  }
+
+  testing::FakePlatform fake_;
+};
+
+struct StepCase {
+  const char* name;
+  std::string line;
+  std::vector<Piece> pieces42;
+  std::string output42;
+  std::vector<Piece> pieces50;
+  std::string output50;
+};
+
+TEST_F(FootnoteStepTest, CutsTheLineAtEachDelimiter) {
+  const std::string e2 = Hex("E2");
+  const std::vector<StepCase> cases = {
+      {"an empty footnote",
+       "a@** \\b",
+       {{MainText, "a"}, {Footnote, ""}, {MainText, e2 + "b"}},
+       "a" + kStart42 + e2 + "b",
+       {{MainText, "a"}, {Footnote, ""}, {MainText, "b"}},
+       "a" + Start50(20) + End50(20) + "b"},
+      {"two footnotes on one line",
+       "a@** one\\b@** two\\c",
+       {{MainText, "a"},
+        {Footnote, "one"},
+        {MainText, e2 + "b"},
+        {Footnote, "two"},
+        {MainText, e2 + "c"}},
+       "a" + kStart42 + "one" + e2 + "b" + kStart42 + "two" + e2 + "c",
+       {{MainText, "a"}, {Footnote, "one"}, {MainText, "b"}, {Footnote, "two"}, {MainText, "c"}},
+       "a" + Start50(23) + "one" + End50(23) + "b" + Start50(23) + "two" + End50(23) + "c"},
+      {"a footnote right behind another",
+       "a@** one\\@** two\\",
+       {{MainText, "a"}, {Footnote, "one"}, {MainText, e2}, {Footnote, "two"}, {MainText, e2}},
+       "a" + kStart42 + "one" + e2 + kStart42 + "two" + e2,
+       {{MainText, "a"}, {Footnote, "one"}, {MainText, ""}, {Footnote, "two"}, {MainText, ""}},
+       "a" + Start50(23) + "one" + End50(23) + Start50(23) + "two" + End50(23)},
+      {"a backslash in main text",
+       "a\\b",
+       {{MainText, "a\\b"}},
+       "a\\b",
+       {{MainText, "a\\b"}},
+       "a\\b"},
+      {"the tag alone at the line end",
+       "a@**",
+       {{MainText, "a"}, {Footnote, ""}},
+       "a" + kStart42,
+       {{MainText, "a"}, {Footnote, ""}},
+       "a" + Start50(0)},
+  };
+  for (bool wp50 : {false, true}) {
+    for (const StepCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wp50 ? " (5.0)" : " (4.2)"));
+      testing::StartFresh(fake_);
+      gSettings.WritingWp50 = wp50;
+      EXPECT_EQ(HandOut(c.line), wp50 ? c.pieces50 : c.pieces42);
+      EXPECT_BYTES(PendingOutput(), wp50 ? c.output50 : c.output42);
+    }
+  }
+}
+
+TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
+  struct Case {
+    std::uint8_t context;
+    const char* line;
+  };
+  for (Case c : {Case{MainText, "@** one @** two"}, Case{Footnote, "more @** nested"}}) {
+    SCOPED_TRACE(c.line);
+    testing::StartFresh(fake_);
+    fake_.ClearScreenLog();
+    gSettings.CurrentContext = c.context;
+    gReader.LineNumber = 1234;
+    Str255 pending(c.line);
+    Str255 remainder;
+    EXPECT_EQ(testing::RunUntilEnd([&] { HandleFootnoteDelimiters(pending, remainder); }), 3);
+    EXPECT_EQ(fake_.Screen(),
+              "\aMissing footnote delimiter at or before\n"
+              "line 1234 in structured file. Aborting.\n"
+              "\a\a\a\n");
+  }
+}
+
+TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
+  gSettings.WritingWp50 = true;
+  gReader.LineNumber = 12;
+  Str255 pending("@** ");
+  Str255 remainder;
+  HandleFootnoteDelimiters(pending, remainder);
+  // 16 bytes of the start code and 4 of the end code count as well.
+  std::string text(65535 - 20, 'x');
+  AppendText(AsBytes(text));
+  EXPECT_EQ(OpenFootnoteLength(), 65535);
+  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  AppendText(AsBytes("y"));
+  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), 3);
+  EXPECT_EQ(fake_.Screen(),
+            "\aFootnote too long at or before line 12 in structured file. Aborting.\n\a\a\a\n");
+}
+
+TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
+  gSettings.CurrentContext = Footnote;  // 4.2 footnotes carry no length
+  AppendText(AsBytes(std::string(70000, 'x')));
+  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  gSettings.WritingWp50 = true;
+  gSettings.CurrentContext = MainText;
+  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  EXPECT_EQ(fake_.Screen(), "");
+}
+
+// Whole documents through the reader and the driver.
+class FootnoteDocumentTest : public ::testing::TestWithParam<int> {
+ protected:
+  int Version() const { return GetParam(); }
+  bool Wp50() const { return GetParam() == 2; }
+  testing::Conversion Convert(const std::vector<std::string>& lines) {
+    return testing::RunConversion(fake_, lines, Version());
+  }
+  testing::FakePlatform fake_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, FootnoteDocumentTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 2 ? "Wp50" : "Wp42"; });
+
+TEST_P(FootnoteDocumentTest, FootnoteInsideALine) {
+  // The line goes on a paragraph, as a footnote mark usually does.
+  auto c = Convert({".HEAD 1  Notes", "", "Words", "See note@** Text of note.\\ and go on."});
+  EXPECT_EQ(c.exitCode, 0);
+  std::string head = testing::Heading(Version(), "Notes") + "\n" + "Words\r" + "See note";
+  if (Wp50()) {
+    // 16 + 13 + 4 bytes.
+    EXPECT_BYTES(c.body, head + Start50(0x21) + "Text of note." + End50(0x21) + " and go on.\n");
+  } else {
+    EXPECT_BYTES(c.body, head + kStart42 + "Text of note." + Hex("E2") + " and go on.\n");
+  }
+  EXPECT_EQ(gSettings.CurrentContext, MainText);
+}
+
+TEST_P(FootnoteDocumentTest, FootnoteOverSeveralLinesIsTranslatedAsFootnoteText) {
+  auto c = Convert({".HEAD 1  Notes", "",
+                    "Text@** Note \xF4"
+                    "begins",
+                    "and a-b", "to\xF5 here.\\ After."});
+  EXPECT_EQ(c.exitCode, 0);
+  std::string head = testing::Heading(Version(), "Notes") + "\n" + "Text";
+  if (Wp50()) {
+    // 16 + 15 ("Note ", 3, "begins", 0D) + 8 + 11 + 4 bytes.
+    EXPECT_BYTES(c.body, head + Start50(54) + "Note " + Hex("C3 0E C3") + "begins\r" + "and a" +
+                             Hex("A9") + "b\r" + "to" + Hex("C4 0E C4") + " here." + End50(54) +
+                             " After.\n");
+  } else {
+    EXPECT_BYTES(c.body, head + kStart42 + "Note " + Hex("94") + "begins\r" + "and a" + Hex("A9") +
+                             "b\r" + "to" + Hex("95") + " here." + Hex("E2") + " After.\n");
+  }
+}
+
+TEST_P(FootnoteDocumentTest, FileEndingInsideAFootnoteClosesIt) {
+  auto c = Convert({".HEAD 1  Notes", "", "Start@** note text"});
+  EXPECT_EQ(c.exitCode, 0);
+  std::string head = testing::Heading(Version(), "Notes") + "\n" + "Start";
+  if (Wp50()) {
+    EXPECT_BYTES(c.body, head + Start50(30) + "note text\n" + End50(30));
+  } else {
+    EXPECT_BYTES(c.body, head + kStart42 + "note text\n" + Hex("E2"));
+  }
+}
+
+TEST_P(FootnoteDocumentTest, NestedOpeningDelimiterNamesItsLine) {
+  auto c = Convert(
+      {".HEAD 1  Notes", "", "One.", "", "Text@** Note begins", "and goes", "on @** here", "more"});
+  EXPECT_EQ(c.exitCode, 3);
+  EXPECT_EQ(c.messages,
+            "\aMissing footnote delimiter at or before\n"
+            "line 6 in structured file. Aborting.\n"
+            "\a\a\a\n");
+  // Nothing of the buffer is written out; 5.0 keeps only its prefix.
+  EXPECT_EQ(c.body, "");
+}
+
+std::vector<std::string> LongFootnote(int lines) {
+  std::vector<std::string> file = {".HEAD 1  Long", "", "Start@** Long note begins"};
+  for (int i = 0; i < lines; ++i) file.push_back(std::string(200, 'x'));
+  file.push_back("\\ end.");
+  return file;
+}
+
+TEST(LongFootnoteTest, Wp50FootnotePastTheBufferIsWrittenWhole) {
+  // Eight paragraphs of ten lines inside one footnote: the paragraph ends
+  // inside it pass 4,096 pending bytes many times over, yet nothing is
+  // written out until the end code is in.
+  std::vector<std::string> file = {".HEAD 1  Long", "", "Start@** Long note begins"};
+  std::string group;
+  for (int i = 0; i < 80; ++i) {
+    file.push_back(std::string(200, 'x'));
+    group += std::string(200, 'x') + (i % 10 == 9 ? "\n\n" : "\r");
+    if (i % 10 == 9) file.push_back("");
+  }
+  file.push_back("\\end.");
+  testing::FakePlatform fake;
+  auto c = testing::RunConversion(fake, file, 2);
+  EXPECT_EQ(c.exitCode, 0);
+  // 16 + "Long note begins" and 0D + 8 paragraphs of 2,011 bytes + 4.
+  const int length = 16 + 17 + 8 * 2011 + 4;
+  EXPECT_BYTES(c.body, testing::Heading50("Long") + "\n" + "Start" + Start50(length) +
+                           "Long note begins\r" + group + End50(length) + "end.\n");
+  // The prefix, everything through the end code in one block at the first
+  // flush point after it, then the last line at the document end.
+  std::vector<std::string> writes;
+  for (const std::string& op : fake.FileLog()) {
+    if (op.rfind("write ", 0) == 0) writes.push_back(op);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{
+                        "write 66", "write " + std::to_string(c.body.size() - 5), "write 5"}));
+}
+
+TEST(LongFootnoteTest, Wp50FootnoteStartsWithThePendingBytesWrittenOut) {
+  // One paragraph of 30 long lines, so no paragraph end has written it out.
+  std::vector<std::string> file = {".HEAD 1  Long", ""};
+  std::string before = testing::Heading50("Long") + "\n";
+  for (int i = 0; i < 30; ++i) {
+    file.push_back(std::string(200, 'y'));
+    before += std::string(200, 'y') + "\r";
+  }
+  file.push_back("end@** note\\ after.");
+  before += "end";
+  testing::FakePlatform fake;
+  auto c = testing::RunConversion(fake, file, 2);
+  EXPECT_EQ(c.exitCode, 0);
+  std::string after = Start50(24) + "note" + End50(24) + " after.\n";
+  EXPECT_BYTES(c.body, before + after);
+  std::vector<std::string> writes;
+  for (const std::string& op : fake.FileLog()) {
+    if (op.rfind("write ", 0) == 0) writes.push_back(op);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"write 66", "write " + std::to_string(before.size()),
+                                              "write " + std::to_string(after.size())}));
+}
+
+TEST(LongFootnoteTest, Wp50FootnotePast65535Stops) {
+  testing::FakePlatform fake;
+  auto c = testing::RunConversion(fake, LongFootnote(330), 2);
+  EXPECT_EQ(c.exitCode, 3);
+  // The 326th line of x carries the length to 65,563; the check before the
+  // next line finds it, with the 327th line (line 329) in reserve.
+  EXPECT_EQ(c.messages,
+            "\aFootnote too long at or before line 329 in structured file. Aborting.\n"
+            "\a\a\a\n");
+  EXPECT_EQ(c.body, "");
+}
+
+}  // namespace
+}  // namespace talvo

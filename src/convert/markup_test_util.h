@@ -1,0 +1,88 @@
+// Test help for whole-document conversions in-process: a structured file in
+// the fake, every setting answered, ConvertStructuredFile run to its end;
+// and the hand-written bytes of a first-level heading in both versions.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "convert/driver.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "shell/run_state.h"
+
+namespace talvo::testing {
+
+inline constexpr const char* kInputName = "C:\\WORK\\IN.PCO";
+inline constexpr const char* kOutputName = "C:\\WORK\\OUT.WP";
+inline constexpr std::size_t kPrefixBytes = 66;
+
+struct Conversion {
+  int exitCode = -1;
+  std::string document;  // the whole output file
+  std::string body;      // the document without the 5.0 prefix
+  std::string screen;
+  // What the console showed between the start line and "DONE" (or the end).
+  std::string messages;
+};
+
+// Converts the lines (each ended with CR LF) as WordPerfect 4.2 (version 1)
+// or 5.0 (2), single-spaced, headings not indented (number style F), no
+// title unless the file begins with level 0; adjust changes any setting.
+inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::string>& lines,
+                                int version,
+                                const std::function<void(ConversionSettings&)>& adjust = {}) {
+  StartFresh(fake);
+  fake.ClearScreenLog();
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  fake.AddFile(kInputName, file);
+  gRun.RunMode = 1;
+  gRun.InputFileName.Assign(std::string_view(kInputName));
+  gRun.OutputFileName.Assign(std::string_view(kOutputName));
+
+  ConversionSettings& s = gSettings;
+  s.WpVersion = static_cast<std::uint8_t>(version);
+  s.TextSpacing[MainText] = 1;
+  s.HeadingSpacing = 1;
+  s.NumberStyle = 1;
+  s.HeadingsIndentedAnswered = s.TextIndentedAnswered = s.TextSpacingAnswered = true;
+  s.HeadingSpacingAnswered = s.TitleFirstAnswered = s.UnderlineOnAnswered = true;
+  s.UnderlineOffAnswered = s.CenterTitleAnswered = s.ProtectHeadingsAnswered = true;
+  s.NumberStyleAnswered = s.WpVersionAnswered = true;
+  if (adjust) adjust(s);
+
+  Conversion c;
+  c.exitCode = RunUntilEnd([] { ConvertStructuredFile(); });
+  if (fake.HasFile(kOutputName)) c.document = fake.FileData(kOutputName);
+  c.body = c.document;
+  if (version == 2)
+    c.body = c.document.size() >= kPrefixBytes ? c.document.substr(kPrefixBytes) : "";
+  c.screen = fake.Screen();
+  const std::string start = "Beginning to read Structured File\n";
+  std::size_t from = c.screen.find(start);
+  from = from == std::string::npos ? 0 : from + start.size();
+  std::size_t to = c.screen.find("\aDONE", from);
+  c.messages = c.screen.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  return c;
+}
+
+// A first-level heading line ".HEAD 1  text" on its own paragraph:
+// paragraph number (level byte 80), indent, the text, hard return, end of
+// indent.
+inline std::string Heading42(const std::string& text) {
+  return Hex("EF 80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 EF CC 00 00 CC") + text + "\n" +
+         Hex("DE 00 00 DE");
+}
+inline std::string Heading50(const std::string& text) {
+  return Hex("D8 01 18 00 80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 18 00 01 "
+             "D8") +
+         Hex("C2 00 00 00 00 00 00 00 00 00 C2") + text + "\n" + Hex("C6 00 00 00 00 C6");
+}
+inline std::string Heading(int version, const std::string& text) {
+  return version == 2 ? Heading50(text) : Heading42(text);
+}
+
+}  // namespace talvo::testing

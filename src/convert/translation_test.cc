@@ -1,0 +1,279 @@
+#include "convert/translation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "convert/driver.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+
+namespace talvo {
+namespace {
+
+using testing::Hex;
+
+const std::string kTab50 = Hex("C1 00 00 00 00 00 00 00 C1");
+const std::string kOn42 = Hex("94");
+const std::string kOff42 = Hex("95");
+const std::string kOn50 = Hex("C3 0E C3");
+const std::string kOff50 = Hex("C4 0E C4");
+
+class TranslationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::StartFresh(fake_); }
+
+  std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText) {
+    gSettings.WritingWp50 = wp50;
+    gSettings.CurrentContext = context;
+    gDriver.CurrentLine.Assign(AsBytes(in));
+    TranslateLine();
+    return std::string(gDriver.CurrentLine.view());
+  }
+
+  testing::FakePlatform fake_;
+};
+
+struct MarkerCase {
+  const char* name;
+  std::string in;
+  std::string wp42;
+  std::string wp50;
+};
+
+TEST_F(TranslationTest, MarkersInBothVersions) {
+  const std::vector<MarkerCase> cases = {
+      {"hyphen inside a word", "a-b 1-2\r", "a" + Hex("A9") + "b 1" + Hex("A9") + "2\r",
+       "a" + Hex("A9") + "b 1" + Hex("A9") + "2\r"},
+      {"hyphens next to blanks", "a - b -c d- e\n", "a - b -c d- e\n", "a - b -c d- e\n"},
+      {"run of two", "a--b\r", "a--b\r", "a--b\r"},
+      {"run of three", "a---b\r", "a---b\r", "a---b\r"},
+      {"run of five", "a-----b\r", "a-----b\r", "a-----b\r"},
+      {"hyphen at line start", "-a\r", "-a\r", "-a\r"},
+      {"hyphen before the return code", "word-\r", "word" + Hex("A9") + "\r",
+       "word" + Hex("A9") + "\r"},
+      {"hyphen ending a piece", "word-", "word-", "word-"},
+      {"@- is a soft hyphen", "ab@-cd\r", "ab" + Hex("AC") + "cd\r", "ab" + Hex("AC") + "cd\r"},
+      {"@-- keeps the @ and two hyphens", "ab@--cd\r", "ab@--cd\r", "ab@--cd\r"},
+      {"F6 is a plain hyphen",
+       "a\xF6"
+       "b\r",
+       "a-b\r", "a-b\r"},
+      {"F7 is a soft hyphen",
+       "a\xF7"
+       "b\r",
+       "a" + Hex("AC") + "b\r", "a" + Hex("AC") + "b\r"},
+      {"01h comes out as a hyphen",
+       "a\x01"
+       "b\r",
+       "a-b\r", "a-b\r"},
+      {"section signs", "\x15 5 \xE8\r", Hex("E1 15 E1") + " 5 " + Hex("E1 15 E1") + "\r",
+       Hex("C0 06 04 C0") + " 5 " + Hex("C0 06 04 C0") + "\r"},
+      {"paragraph signs", "\x14\xE3\r", Hex("E1 14 E1 E1 14 E1") + "\r",
+       Hex("C0 05 04 C0 C0 05 04 C0") + "\r"},
+      {"special signs not replaced twice", "\x15\x14\xE8\xE3",
+       Hex("E1 15 E1 E1 14 E1 E1 15 E1 E1 14 E1"),
+       Hex("C0 06 04 C0 C0 05 04 C0 C0 06 04 C0 C0 05 04 C0")},
+      {"bold",
+       "\x9D"
+       "bold\x9C\r",
+       "\x9D"
+       "bold\x9C\r",
+       Hex("C3 0C C3") + "bold" + Hex("C4 0C C4") + "\r"},
+      {"tab inside the text", "a\tb\r", "a\tb\r", "a" + kTab50 + "b\r"},
+      {"hyphen behind a tab", "\t-a\r", "\t" + Hex("A9") + "a\r", kTab50 + Hex("A9") + "a\r"},
+      {"hard space",
+       "a\xFA"
+       "b\r",
+       "a" + Hex("A0") + "b\r", "a" + Hex("A0") + "b\r"},
+      {"empty line", "", "", ""},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_BYTES(Translate(c.in, false), c.wp42);
+    EXPECT_BYTES(Translate(c.in, true), c.wp50);
+  }
+}
+
+// Each scenario is a sequence of lines in their contexts, from fresh state.
+struct UnderlineLine {
+  std::uint8_t context;
+  std::string in;
+  std::string wp42;  // written with kOn42/kOff42
+  std::string wp50;
+};
+struct UnderlineScenario {
+  const char* name;
+  std::vector<UnderlineLine> lines;
+  bool mainOpenAfter;
+  bool footnoteOpenAfter;
+};
+
+TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
+  const std::vector<UnderlineScenario> scenarios = {
+      {"a span on one line",
+       {{MainText, "\xF4text\xF5\r", kOn42 + "text" + kOff42 + "\r",
+         kOn50 + "text" + kOff50 + "\r"}},
+       false,
+       false},
+      {"open on one line, closed on the next",
+       {{MainText,
+         "\xF4"
+         "a\r",
+         kOn42 + "a\r", kOn50 + "a\r"},
+        {MainText, "b\xF5 c\r", "b" + kOff42 + " c\r", "b" + kOff50 + " c\r"}},
+       false,
+       false},
+      {"left open, the next line opens again",
+       {{MainText,
+         "\xF4"
+         "a\r",
+         kOn42 + "a\r", kOn50 + "a\r"},
+        {MainText,
+         "\xF4"
+         "b\xF5\r",
+         kOff42 + kOn42 + "b" + kOff42 + "\r", kOff50 + kOn50 + "b" + kOff50 + "\r"}},
+       false,
+       false},
+      {"a close while closed",
+       {{MainText,
+         "a\xF5"
+         "b\r",
+         "a" + kOn42 + kOff42 + "b\r", "a" + kOn50 + kOff50 + "b\r"}},
+       false,
+       false},
+      {"several codes out of step on one line",
+       {{MainText,
+         "\xF4"
+         "a\xF4"
+         "b\xF5"
+         "c\xF5\r",
+         kOn42 + "a" + kOff42 + kOn42 + "b" + kOff42 + "c" + kOn42 + kOff42 + "\r",
+         kOn50 + "a" + kOff50 + kOn50 + "b" + kOff50 + "c" + kOn50 + kOff50 + "\r"}},
+       false,
+       false},
+      {"a footnote keeps its own flag",
+       {{MainText, "\xF4main\r", kOn42 + "main\r", kOn50 + "main\r"},
+        {Footnote, "note\xF5\r", "note" + kOn42 + kOff42 + "\r", "note" + kOn50 + kOff50 + "\r"},
+        {Footnote, "\xF4open", kOn42 + "open", kOn50 + "open"},
+        {MainText, "more\xF5\r", "more" + kOff42 + "\r", "more" + kOff50 + "\r"}},
+       false,
+       true},
+      {"raw 94h and 95h count as codes",
+       {{MainText,
+         "\x94"
+         "a\x95\x95\r",
+         kOn42 + "a" + kOff42 + kOn42 + kOff42 + "\r",
+         kOn50 + "a" + kOff50 + kOn50 + kOff50 + "\r"}},
+       false,
+       false},
+  };
+  for (bool wp50 : {false, true}) {
+    for (const UnderlineScenario& s : scenarios) {
+      SCOPED_TRACE(std::string(s.name) + (wp50 ? " (5.0)" : " (4.2)"));
+      testing::StartFresh(fake_);
+      for (const UnderlineLine& line : s.lines) {
+        EXPECT_BYTES(Translate(line.in, wp50, line.context), wp50 ? line.wp50 : line.wp42);
+      }
+      EXPECT_EQ(gTranslation.UnderlineOpen[MainText], s.mainOpenAfter);
+      EXPECT_EQ(gTranslation.UnderlineOpen[Footnote], s.footnoteOpenAfter);
+    }
+  }
+}
+
+TEST_F(TranslationTest, UnderlineCharactersComeFromTheSettings) {
+  gSettings.UnderlineOnChar = '~';
+  gSettings.UnderlineOffChar = '^';
+  EXPECT_BYTES(Translate("~a^ \xF4\r", false), kOn42 + "a" + kOff42 + " " + Hex("F4") + "\r");
+}
+
+struct ScriptCase {
+  std::uint8_t stateBefore;
+  unsigned char marker;
+  std::string code;
+  std::uint8_t stateAfter;
+  std::string message;
+};
+
+TEST_F(TranslationTest, ScriptTableFor50) {
+  const std::vector<ScriptCase> cases = {
+      {0, 0xBE, Hex("C3 05 C3"), 2, ""},
+      {0, 0xBF, Hex("C3 06 C3"), 1, ""},
+      {1, 0xBE, Hex("C4 06 C4"), 0, ""},
+      {1, 0xBF, "", 1, "Double Subscripting.  Probable error. Check file.\n"},
+      {2, 0xBF, Hex("C4 05 C4"), 0, ""},
+      {2, 0xBE, "", 2, "DoubleSuperscipring. Probably error. Check file.\n"},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "state " << int(c.stateBefore) << ", marker " << std::hex << int(c.marker));
+    testing::StartFresh(fake_);
+    fake_.ClearScreenLog();
+    gTranslation.ScriptState = c.stateBefore;
+    std::string in = "x";
+    in += static_cast<char>(c.marker);
+    EXPECT_BYTES(Translate(in + "y\r", true), "x" + c.code + "y\r");
+    EXPECT_EQ(gTranslation.ScriptState, c.stateAfter);
+    EXPECT_EQ(fake_.Screen(), c.message);
+  }
+}
+
+TEST_F(TranslationTest, ScriptsScanFromTheStartEachPass) {
+  EXPECT_BYTES(Translate("x\xBE"
+                         "2\xBF a\xBF"
+                         "i\xBE\xBE\r",
+                         true),
+               "x" + Hex("C3 05 C3") + "2" + Hex("C4 05 C4") + " a" + Hex("C3 06 C3") + "i" +
+                   Hex("C4 06 C4") + Hex("C3 05 C3") + "\r");
+  EXPECT_EQ(gTranslation.ScriptState, 2);
+  EXPECT_EQ(fake_.Screen(), "");
+}
+
+TEST_F(TranslationTest, ScriptOpenedInMainTextClosesInAFootnote) {
+  EXPECT_BYTES(Translate("E = mc\xBE"
+                         "2\r",
+                         true, MainText),
+               "E = mc" + Hex("C3 05 C3") + "2\r");
+  EXPECT_BYTES(Translate("\xBF note\r", true, Footnote), Hex("C4 05 C4") + " note\r");
+  EXPECT_EQ(gTranslation.ScriptState, 0);
+}
+
+TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
+  EXPECT_BYTES(Translate("a\xBE\xBE"
+                         "b\xBF\xBF\r",
+                         false),
+               "a\xBE\xBE"
+               "b\xBF\xBF\r");
+  EXPECT_EQ(gTranslation.ScriptState, 0);
+  EXPECT_EQ(fake_.Screen(), "");
+}
+
+TEST_F(TranslationTest, ReplacementsStopAtTheLineLimit) {
+  // 248 characters: two section signs fit (251, 254), the third would make
+  // 257, so it and the later ones stay raw; the hard space is still made.
+  std::string in = std::string(236, 'a') + std::string(10, '\x15') + "\xFA\r";
+  std::string out = Translate(in, true);
+  EXPECT_BYTES(out, std::string(236, 'a') + Hex("C0 06 04 C0 C0 06 04 C0") +
+                        std::string(8, '\x15') + Hex("A0") + "\r");
+}
+
+TEST_F(TranslationTest, InsertionsAtTheLimitKeepEveryByte) {
+  // 254 characters needing two inserted underline codes: 256 come out.
+  std::string a(125, 'a');
+  std::string b(125, 'b');
+  std::string in = "\xF5" + a + "\xF4" + b + "\xF4\r";
+  EXPECT_BYTES(Translate(in, false), kOn42 + kOff42 + a + kOn42 + b + kOff42 + kOn42 + "\r");
+  // In 5.0 the line is past the limit, so the codes stay 94h and 95h, but
+  // nothing is lost.
+  testing::StartFresh(fake_);
+  EXPECT_BYTES(Translate(in, true), kOn42 + kOff42 + a + kOn42 + b + kOff42 + kOn42 + "\r");
+
+  // A 255-character line whose half-line marker becomes a 3-byte code.
+  std::string c(253, 'c');
+  EXPECT_BYTES(Translate(c + "\xBE\r", true), c + Hex("C3 05 C3") + "\r");
+}
+
+}  // namespace
+}  // namespace talvo
