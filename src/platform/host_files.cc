@@ -50,6 +50,17 @@ bool IsCurrentDrive(int drive) {
 
 }  // namespace
 
+bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
+  std::string a, b;
+  if (HostPathOfDosName(dosNameA, cwd_, a) != 0 || HostPathOfDosName(dosNameB, cwd_, b) != 0) {
+    return false;
+  }
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   handle = kNoFile;
   std::string path;

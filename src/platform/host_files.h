@@ -26,6 +26,8 @@ class HostFiles {
   int Write(FileHandle h, const unsigned char* buf, std::size_t count, std::size_t& written);
   int Size(FileHandle h, std::int32_t& size);  // capped at 2,147,483,647
   int Close(FileHandle h);
+  // True when both names lead to one existing host file (device and inode).
+  bool SameFile(Bytes dosNameA, Bytes dosNameB) const;
 
   // The current directory of a drive (0 is the current drive, C:); false
   // when drive C: has no known working directory.

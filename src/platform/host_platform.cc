@@ -237,6 +237,7 @@ class Host final : public Platform {
   }
   int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
+  bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on

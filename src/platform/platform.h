@@ -26,8 +26,8 @@ inline constexpr int kInvalidDrive = 15;
 inline constexpr int kWriteFault = 29;
 inline constexpr int kReadFault = 30;
 inline constexpr int kGeneralFailure = 31;
-inline constexpr int kShortRead = 100;    // a block read returned fewer bytes
-inline constexpr int kShortWrite = 101;   // a block write wrote fewer (disk full)
+inline constexpr int kShortRead = 100;   // a block read returned fewer bytes
+inline constexpr int kShortWrite = 101;  // a block write wrote fewer (disk full)
 inline constexpr int kFileNotOpen = 103;
 inline constexpr int kDivisionByZero = 200;
 inline constexpr int kStackOverflow = 202;
@@ -101,6 +101,9 @@ class Platform {
                     std::size_t& written) = 0;
   virtual int Size(FileHandle h, std::int32_t& size) = 0;
   virtual int Close(FileHandle h) = 0;
+  // True when both names lead to one existing file, whatever their spelling
+  // (links included): writing the one would destroy the other.
+  virtual bool SameFile(Bytes dosNameA, Bytes dosNameB) = 0;
 
   // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
   virtual void CurrentDirectory(int drive, DirText& dir) = 0;

@@ -128,7 +128,8 @@ void SetUpFiles(bool& ready) {
   if (!ExpandOrReport(gRun.InputFileName)) return failed();
   if (!ExpandOrReport(gRun.OutputFileName)) return failed();
 
-  if (FileIdentity(gRun.InputFileName) == FileIdentity(gRun.OutputFileName)) {
+  if (FileIdentity(gRun.InputFileName) == FileIdentity(gRun.OutputFileName) ||
+      platform::Get().SameFile(gRun.InputFileName, gRun.OutputFileName)) {
     ConBellLine("input and output files must be different");
     return failed();
   }

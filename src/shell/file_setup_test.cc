@@ -357,6 +357,15 @@ TEST_F(FileSetupTest, InputAndOutputMustDenoteDifferentFiles) {
   }
 }
 
+// Creating the output would empty the input it leads to.
+TEST_F(FileSetupTest, AnOutputThatIsALinkToTheInputIsRefused) {
+  fake.AddFile("C:\\WORK\\IN.PCO", "input");
+  fake.AddLink("C:\\WORK\\ALIAS.PCO", "C:\\WORK\\IN.PCO");
+  EXPECT_EQ(SetUp2("IN.PCO", "ALIAS.PCO", true), 3);
+  EXPECT_BYTES(fake.Screen(), "\ainput and output files must be different\n\a\a\a\n");
+  EXPECT_EQ(fake.FileData("C:\\WORK\\IN.PCO"), "input");
+}
+
 TEST_F(FileSetupTest, ExistingOutputOnTheCommandLineIsAcceptedWithoutAQuestion) {
   fake.AddFile("C:\\WORK\\IN.PCO", "input");
   fake.AddFile("C:\\WORK\\OUT.WP", "keep until written");

@@ -20,15 +20,22 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-FakePlatform::FakePlatform() { AddDrive('C', "C:\\WORK"); }
+FakePlatform::FakePlatform() {
+  AddDrive('C', "C:\\WORK");
+}
 
 void FakePlatform::AddDrive(char letter, std::string currentDirectory, std::int32_t freeBytes) {
   drives_[letter] = Drive{Upper(currentDirectory), freeBytes};
-  std::string dir = Resolve(std::string(1, letter) + ":" + drives_[letter].currentDirectory.substr(2));
+  std::string dir =
+      Resolve(std::string(1, letter) + ":" + drives_[letter].currentDirectory.substr(2));
   while (dir.size() > 3) {
     files_[dir].directory = true;
     dir = Parent(dir);
   }
+}
+
+void FakePlatform::AddLink(const std::string& dosName, const std::string& target) {
+  links_[Resolve(dosName)] = Resolve(target);
 }
 
 std::string FakePlatform::Resolve(const std::string& dosName) const {
@@ -64,7 +71,8 @@ std::string FakePlatform::Resolve(const std::string& dosName) const {
     out += "\\" + p;
   }
   if (parts.empty()) out += "\\";
-  return out;
+  auto link = links_.find(out);
+  return link == links_.end() ? out : link->second;
 }
 
 std::string FakePlatform::Parent(const std::string& path) const {
@@ -75,7 +83,8 @@ std::string FakePlatform::Parent(const std::string& path) const {
 
 FakePlatform::File& FakePlatform::AddFile(const std::string& dosName, std::string data) {
   std::string path = Resolve(dosName);
-  for (std::string dir = Parent(path); dir.size() > 3; dir = Parent(dir)) files_[dir].directory = true;
+  for (std::string dir = Parent(path); dir.size() > 3; dir = Parent(dir))
+    files_[dir].directory = true;
   File& f = files_[path];
   f = File{};
   f.data = std::move(data);
@@ -98,7 +107,9 @@ const std::string& FakePlatform::FileData(const std::string& dosName) const {
   return it->second.data;
 }
 
-int FakePlatform::OpenFileCount() const { return static_cast<int>(open_.size()); }
+int FakePlatform::OpenFileCount() const {
+  return static_cast<int>(open_.size());
+}
 
 // --- Console
 
@@ -212,7 +223,8 @@ void FakePlatform::EndProgram(int code, bool runTimeError) {
 
 int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   handle = platform::kNoFile;
-  std::string path = Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   fileLog_.push_back((mode == OpenMode::kCreate ? "create " : "open ") + path);
   if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
   std::string parent = Parent(path);
@@ -223,7 +235,8 @@ int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   if (path.size() <= 3) return dos::kAccessDenied;
   auto it = files_.find(path);
   if (mode == OpenMode::kCreate) {
-    if (it != files_.end() && (it->second.directory || it->second.readOnly)) return dos::kAccessDenied;
+    if (it != files_.end() && (it->second.directory || it->second.readOnly))
+      return dos::kAccessDenied;
     if (it == files_.end()) it = files_.emplace(path, File{}).first;
     it->second.data.clear();
   } else {
@@ -264,7 +277,8 @@ int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t coun
   std::size_t pos = it->second.position;
   std::size_t n = count;
   if (f.limit >= 0) {
-    std::size_t room = pos < static_cast<std::size_t>(f.limit) ? static_cast<std::size_t>(f.limit) - pos : 0;
+    std::size_t room =
+        pos < static_cast<std::size_t>(f.limit) ? static_cast<std::size_t>(f.limit) - pos : 0;
     if (n > room) n = room;
   }
   if (f.data.size() < pos + n) f.data.resize(pos + n);
@@ -291,6 +305,15 @@ int FakePlatform::Close(FileHandle h) {
   if (err != 0) return err;
   open_.erase(it);
   return 0;
+}
+
+bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {
+  auto name = [](Bytes b) {
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  };
+  std::string a = Resolve(name(dosNameA));
+  auto it = files_.find(a);
+  return it != files_.end() && !it->second.directory && a == Resolve(name(dosNameB));
 }
 
 // --- Drives

@@ -58,6 +58,8 @@ class FakePlatform : public platform::Platform {
   File& AddFile(const std::string& dosName, std::string data = {});
   void AddDirectory(const std::string& dosName);
   void SetMemoryAvailable(bool available) { memoryAvailable_ = available; }
+  // Makes dosName a second name of the existing file target, as a link does.
+  void AddLink(const std::string& dosName, const std::string& target);
 
   // --- What the run left behind.
   bool HasFile(const std::string& dosName) const;
@@ -97,11 +99,13 @@ class FakePlatform : public platform::Platform {
   void SetEndHook(platform::EndHook hook) override { hook_ = hook; }
   void EndProgram(int code, bool runTimeError) override;
   int Open(Bytes dosName, platform::OpenMode mode, platform::FileHandle& handle) override;
-  int Read(platform::FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) override;
+  int Read(platform::FileHandle h, unsigned char* buf, std::size_t count,
+           std::size_t& got) override;
   int Write(platform::FileHandle h, const unsigned char* buf, std::size_t count,
             std::size_t& written) override;
   int Size(platform::FileHandle h, std::int32_t& size) override;
   int Close(platform::FileHandle h) override;
+  bool SameFile(Bytes dosNameA, Bytes dosNameB) override;
   void CurrentDirectory(int drive, platform::DirText& dir) override;
   std::int32_t DriveFreeBytes(int drive) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
@@ -130,6 +134,7 @@ class FakePlatform : public platform::Platform {
   std::map<char, Drive> drives_;
   char currentDrive_ = 'C';
   std::map<std::string, File> files_;
+  std::map<std::string, std::string> links_;  // resolved name -> resolved target
   std::map<platform::FileHandle, OpenFile> open_;
   platform::FileHandle nextHandle_ = 5;
   bool memoryAvailable_ = true;
