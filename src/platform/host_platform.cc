@@ -229,6 +229,10 @@ class Host final : public Platform {
     return files_.Open(dosName, mode, handle);
   }
   int Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) override {
+    // A long conversion touches the console only at its end: the break is
+    // acted on at the file reads too, so that Ctrl-C stops it at once (and
+    // stops a run on an input that never ends).
+    CheckBreak();
     return files_.Read(h, buf, count, got);
   }
   int Write(FileHandle h, const unsigned char* buf, std::size_t count,

@@ -1,0 +1,581 @@
+// Faults met by the real binary: an output device that is full, an output
+// that cannot be created, an input that goes away under the program, the
+// break key in the middle of a long conversion, and what each kind of end
+// leaves behind on the terminal and in the folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+#include "run_binary.h"
+#include "vt_screen.h"
+
+namespace talvo::e2e {
+namespace {
+
+using talvo::testing::Hex;
+
+const std::string kBanner =
+    "TALVO -  Version 2.1a compiled September 27, 1988\n"
+    "  Converts structured files to Word Perfect\n"
+    "\n"
+    "Ctrl-Break in response to a prompt exits\n"
+    "\n";
+const std::string kFatalStop = "\a\a\a\n";
+const std::string kBegin = "Beginning to read Structured File\n";
+const std::string kDone = "\aDONE\n";
+const std::string kWarning =
+    "WARNING!\n"
+    "\n"
+    "  You MUST do an EXTENDED search for something not in\n"
+    "  the file (e.g., qqqq) or do a spelling check (word \n"
+    "  count option) the first time you load the translated\n"
+    "  document into WordPerfect Version 4.2.\n"
+    "\n"
+    "\n";
+const std::string kFullDeviceReport = "\n\aUnrecognized error. Aborting.\nError code is 101\n";
+const std::string kCannotCreate = "\aCannot create output file. Disk probably full.\n";
+const std::string kHeadingsQuestion = "\nDo you want your outline headings indented?\n";
+const std::string kAnswerPrompt = " Answer Y,N : ";
+const char kMenuPrompt[] = "Enter number of choice, then carriage return:";
+
+// Options that settle every setting but the headings question.
+const std::vector<std::string> kAskHeadings42 = {"/XR=42", "/XI=N", "/ST=1"};
+const std::vector<std::string> kAskHeadings50 = {"/XR=50", "/XI=N", "/ST=1"};
+
+std::vector<std::string> Args(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+std::vector<std::string> Convert(const std::string& out, const std::string& version) {
+  return {"1", "in.pco", out, version, "/XI=N", "/IH=N", "/ST=1"};
+}
+
+std::string Zeros(std::size_t n) {
+  return std::string(n, '\0');
+}
+
+// Four lines, single-spaced text, headings not indented (so the numbers are
+// of style F), no title, no protection.
+const std::string kOutline =
+    ".HEAD 1  Introduction\r\n"
+    "     This is the text.\r\n"
+    ".HEAD 2  Details\r\n"
+    "     More text.\r\n";
+
+// 4.2: paragraph number, indent, heading text, end of indent, then a tab
+// for the five leading blanks of each body line.
+std::string Wp42Heading(char levelByte, const std::string& text) {
+  return Hex("EF") + levelByte + Zeros(15) + Hex("EF CC 00 00 CC") + text + "\n" +
+         Hex("DE 00 00 DE");
+}
+const std::string kOutline42 = Wp42Heading('\x80', "Introduction") + "\tThis is the text.\n" +
+                               Wp42Heading('\x81', "Details") + "\tMore text.\n";
+
+const std::string kWp50Prefix =
+    Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
+    Zeros(40);
+std::string Wp50Heading(char levelByte, const std::string& text) {
+  return Hex("D8 01 18 00") + levelByte + Zeros(19) + Hex("18 00 01 D8") + Hex("C2") + Zeros(9) +
+         Hex("C2") + text + "\n" + Hex("C6 00 00 00 00 C6");
+}
+const std::string kWp50Tab = Hex("C1") + Zeros(7) + Hex("C1");
+const std::string kOutline50 = kWp50Prefix + Wp50Heading('\x80', "Introduction") + kWp50Tab +
+                               "This is the text.\n" + Wp50Heading('\x81', "Details") + kWp50Tab +
+                               "More text.\n";
+
+// A structured file of several megabytes and the 4.2 document it gives:
+// sections of one-line paragraphs. With warnings, every section ends with an
+// @S command that only complains on the console and writes nothing.
+struct LongOutline {
+  std::string input;
+  std::string document;
+};
+LongOutline MakeLongOutline(bool withWarnings) {
+  LongOutline o;
+  o.input = ".HEAD 1  Long outline\r\n";
+  o.document = Wp42Heading('\x80', "Long outline");
+  for (int section = 1; o.input.size() < 8'000'000; ++section) {
+    std::string title = "Section " + std::to_string(section);
+    o.input += ".HEAD 2  " + title + "\r\n";
+    o.document += Wp42Heading('\x81', title);
+    for (int line = 1; line <= 10; ++line) {
+      std::string text = "Line " + std::to_string(line) + " of this section holds plain words.";
+      o.input += "     " + text + "\r\n";
+      o.document += "\t" + text + "\n";
+    }
+    if (withWarnings) o.input += "@Sx\r\n";
+  }
+  return o;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything in a folder, one description per entry, recursively: kind,
+// mode, and for a file its size, modification time and a digest of its
+// bytes. A link is described by its target and never followed (it may point
+// at a device).
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  Snapshot entries;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string path = it->path().string();
+    std::string name = path.substr(dir.path().size() + 1);
+    struct stat st {};
+    std::ostringstream d;
+    if (lstat(path.c_str(), &st) != 0) {
+      d << "gone";
+    } else {
+      d << std::oct << (st.st_mode & 07777) << std::dec;
+      if (S_ISLNK(st.st_mode)) {
+        d << " link to " << fs::read_symlink(path, ec).string();
+      } else if (S_ISDIR(st.st_mode)) {
+        d << " folder";
+      } else if (S_ISREG(st.st_mode)) {
+        std::string bytes = ReadFile(path);
+        d << " file of " << st.st_size << " bytes, changed " << st.st_mtim.tv_sec << "."
+          << st.st_mtim.tv_nsec << ", digest " << std::hash<std::string>{}(bytes);
+      } else {
+        d << " other";
+      }
+    }
+    entries[name] = d.str();
+  }
+  return entries;
+}
+
+// Nothing in the folder but the output document was created or changed.
+void ExpectOnlyOutputChanged(Snapshot before, Snapshot after, const std::string& output) {
+  before.erase(output);
+  after.erase(output);
+  EXPECT_EQ(after, before);
+}
+
+// The terminal as the program leaves it: the last scrolling region and the
+// last attribute change in the raw output are the whole screen and plain
+// text, the cursor is at the start of a line, and the terminal's own modes
+// are back (canonical input, echo, signals, its ^C echo).
+::testing::AssertionResult TerminalLeftUsable(TerminalRun& run) {
+  const std::string& out = run.Output();
+  std::string region = "(none)", attributes = "(none)";
+  bool windowSet = false;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    std::size_t j = i + 2;
+    while (j < out.size() && (out[j] < 0x40 || out[j] > 0x7E)) ++j;
+    if (j == out.size()) break;
+    std::string params = out.substr(i + 2, j - i - 2);
+    if (out[j] == 'r') {
+      region = params;
+      if (params == "10;25") windowSet = true;
+    }
+    if (out[j] == 'm') attributes = params;
+    i = j;
+  }
+  VtScreen screen;
+  screen.Feed(out);
+  auto failure = [&](const std::string& what) {
+    return ::testing::AssertionFailure() << what << "\nscreen:\n" << screen.Dump();
+  };
+  if (!windowSet) return failure("the window of rows 10 to 25 was never set");
+  if (region != "" && region != "1;25") return failure("scrolling region left as " + region);
+  if (attributes != "" && attributes != "0") return failure("attributes left as " + attributes);
+  if (screen.RegionTop() != 1 || screen.RegionBottom() != 25) return failure("region not whole");
+  if (screen.CursorColumn() != 1) return failure("cursor not at the start of a line");
+  unsigned long modes = run.LocalModes();
+  for (unsigned long mode : {ICANON, ECHO, ISIG, ECHOCTL}) {
+    if ((modes & mode) == 0) return failure("a terminal mode was not given back");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Waits until the program reads a single key: the terminal is then out of
+// canonical mode. A key typed earlier would meet the line mode's echo.
+bool WaitForKeyRead(TerminalRun& run, int timeoutMs = 5000) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    unsigned long modes = run.LocalModes();
+    if (modes != 0 && (modes & ICANON) == 0) return true;
+    run.WaitFor("\x01never\x01", 10);
+  }
+  return false;
+}
+
+// --- The output on a full device: the first block write fails.
+
+TEST(FullDevice, RunTimeError101AfterTheFirstFailedWrite) {
+  const struct {
+    const char* why;
+    bool throughLink;  // out.wp -> /dev/full, else the device's own name
+    const char* version;
+  } cases[] = {
+      {"4.2 through a link", true, "/XR=42"},
+      {"4.2 by the device's name", false, "/XR=42"},
+      {"5.0 by the device's name", false, "/XR=50"},
+  };
+  // Far more than the 4,096 pending bytes at which the 4.2 buffer is first
+  // written out, so that the failing write comes in the middle of the run.
+  const std::string input = MakeLongOutline(false).input.substr(0, 200'000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", input);
+    if (c.throughLink) {
+      ASSERT_EQ(symlink("/dev/full", dir.At("out.wp").c_str()), 0);
+    }
+    Snapshot before = TakeSnapshot(dir);
+    RunResult r = RunTalvo(Convert(c.throughLink ? "out.wp" : "/dev/full", c.version), dir.path());
+    EXPECT_EQ(r.exitCode, 101);
+    EXPECT_BYTES(r.output, kBanner + kBegin + kFullDeviceReport);
+    EXPECT_EQ(TakeSnapshot(dir), before);
+  }
+}
+
+// --- An output that cannot be created: its own stop, exit code 3.
+
+TEST(OutputNotCreated, OutputNameIsAFolder) {
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
+  Snapshot before = TakeSnapshot(dir);
+  RunResult r = RunTalvo(Convert("out.wp", "/XR=50"), dir.path());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_BYTES(r.output, kBanner + kCannotCreate);
+  EXPECT_EQ(TakeSnapshot(dir), before);
+}
+
+TEST(OutputNotCreated, FolderWithoutWritePermission) {
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  constexpr uid_t kNobody = 65534;
+  bool asRoot = geteuid() == 0;
+  if (asRoot && access(kSetpriv, X_OK) != 0) {
+    GTEST_SKIP() << "running as root, where permission bits do not stop a write, and without "
+                 << kSetpriv << " to run the program as another user";
+  }
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  ASSERT_EQ(mkdir(dir.At("ro").c_str(), 0555), 0);
+  std::vector<std::string> argv = {TalvoBinary()};
+  if (asRoot) {
+    // Root ignores the bits: the program runs as nobody, who owns the files
+    // (the input must be writable: file set-up opens it for reading and
+    // writing) but may not write into ro.
+    for (const std::string& path : {dir.path(), dir.At("in.pco"), dir.At("ro")}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+    argv = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--", TalvoBinary()};
+  }
+  Snapshot before = TakeSnapshot(dir);
+  RunResult r = RunCommand(Args(argv, Convert("ro/out.wp", "/XR=50")), dir.path());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_BYTES(r.output, kBanner + kCannotCreate);
+  EXPECT_EQ(TakeSnapshot(dir), before);
+}
+
+// --- The input changed between file set-up and conversion.
+
+// The conversion opens its input before it asks its questions, so a removal
+// while a question waits does not disturb it.
+TEST(InputChanged, RemovedWhileAQuestionWaitsIsStillConverted) {
+  const struct {
+    const std::vector<std::string>* options;
+    std::string document;
+    std::string end;
+  } cases[] = {
+      {&kAskHeadings42, kOutline42, "WARNING!"},
+      {&kAskHeadings50, kOutline50, "DONE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    TerminalRun run(Args({"1", "in.pco", "out.wp"}, *c.options), dir.path());
+    ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+    ASSERT_EQ(unlink(dir.At("in.pco").c_str()), 0);
+    run.Type("n");
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    EXPECT_NE(run.Output().find(c.end), std::string::npos) << run.Output();
+    EXPECT_BYTES(dir.Read("out.wp"), c.document);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.wp"});
+    EXPECT_TRUE(TerminalLeftUsable(run));
+  }
+}
+
+// In menu mode the overwrite question comes after the input was probed and
+// before it is opened: what happens to it there is met by the conversion's
+// open, a run-time error, and the existing output is not touched.
+void ChangeInputAtTheOverwriteQuestion(const std::function<void(const TempDir&)>& change,
+                                       int errorNumber) {
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  dir.Write("old.wp", "keep me");
+  TerminalRun run({}, dir.path());
+  ASSERT_TRUE(run.WaitFor(kMenuPrompt)) << run.Output();
+  run.Type("1\r");
+  ASSERT_TRUE(run.WaitFor("Enter input  filename -->")) << run.Output();
+  run.Type("in.pco\r");
+  ASSERT_TRUE(run.WaitFor("Enter output filename -->")) << run.Output();
+  run.Type("old.wp\r");
+  ASSERT_TRUE(run.WaitFor("Continue? (Y/N):") && WaitForKeyRead(run)) << run.Output();
+  change(dir);
+  if (::testing::Test::HasFatalFailure()) return;
+  Snapshot before = TakeSnapshot(dir);
+  run.Type("Y");
+  EXPECT_EQ(run.Wait(), errorNumber) << run.Output();
+  EXPECT_EQ(Count(run.Output(), "\aUnrecognized error. Aborting.\r"), 1u) << run.Output();
+  EXPECT_EQ(Count(run.Output(), "Error code is " + std::to_string(errorNumber) + "\r"), 1u);
+  EXPECT_EQ(run.Output().find("Beginning to read"), std::string::npos);
+  EXPECT_EQ(TakeSnapshot(dir), before);
+  EXPECT_EQ(dir.Read("old.wp"), "keep me");
+  EXPECT_TRUE(TerminalLeftUsable(run));
+}
+
+TEST(InputChanged, RemovedBeforeItIsOpenedIsRunTimeError2) {
+  ChangeInputAtTheOverwriteQuestion(
+      [](const TempDir& dir) { ASSERT_EQ(unlink(dir.At("in.pco").c_str()), 0); }, 2);
+}
+
+TEST(InputChanged, ReplacedByAFolderBeforeItIsOpenedIsRunTimeError5) {
+  ChangeInputAtTheOverwriteQuestion(
+      [](const TempDir& dir) {
+        ASSERT_EQ(unlink(dir.At("in.pco").c_str()), 0);
+        ASSERT_EQ(mkdir(dir.At("in.pco").c_str(), 0755), 0);
+      },
+      5);
+}
+
+TEST(InputChanged, MadeUnreadableBeforeItIsOpenedIsRunTimeError5) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root, who reads a file whatever its permission bits";
+  }
+  ChangeInputAtTheOverwriteQuestion(
+      [](const TempDir& dir) { ASSERT_EQ(chmod(dir.At("in.pco").c_str(), 0), 0); }, 5);
+}
+
+// --- An output name that is the input under another name.
+
+// Creating the output empties the file it names; when that file is the input
+// reached through a link, the input would be lost. Such names are refused
+// like two equal names.
+TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
+  const struct {
+    const char* why;
+    const char* mode;
+    std::string output;
+    std::function<int(const TempDir&)> makeAlias;
+  } cases[] = {
+      {"symbolic link, conversion", "1", "link.wp",
+       [](const TempDir& d) { return symlink("in.pco", d.At("link.wp").c_str()); }},
+      {"hard link, conversion", "1", "hard.wp",
+       [](const TempDir& d) { return link(d.At("in.pco").c_str(), d.At("hard.wp").c_str()); }},
+      {"linked folder, conversion", "1", "here/in.pco",
+       [](const TempDir& d) { return symlink(".", d.At("here").c_str()); }},
+      {"hard link, underline changer", "2", "hard.wp",
+       [](const TempDir& d) { return link(d.At("in.pco").c_str(), d.At("hard.wp").c_str()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    ASSERT_EQ(c.makeAlias(dir), 0);
+    Snapshot before = TakeSnapshot(dir);
+    std::vector<std::string> args = {c.mode, "in.pco", c.output};
+    if (std::string(c.mode) == "1") args = Convert(c.output, "/XR=42");
+    RunResult r = RunTalvo(args, dir.path());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_BYTES(r.output, kBanner + "\ainput and output files must be different\n" + kFatalStop);
+    EXPECT_EQ(TakeSnapshot(dir), before);
+    EXPECT_BYTES(dir.Read("in.pco"), kOutline);
+  }
+}
+
+// --- The break key during a long conversion on a terminal.
+
+// The break is acted on at the next console write or file read, whichever
+// comes first: the document holds only what was written out before it.
+TEST(BreakKey, CtrlCDuringALongConversion) {
+  for (bool withWarnings : {false, true}) {
+    SCOPED_TRACE(withWarnings ? "with warnings" : "quiet");
+    LongOutline outline = MakeLongOutline(withWarnings);
+    TempDir dir;
+    dir.Write("in.pco", outline.input);
+    Snapshot before = TakeSnapshot(dir);
+    TerminalRun run(Convert("out.wp", "/XR=42"), dir.path());
+    // Once the line has ended, the console is not used again until the end.
+    ASSERT_TRUE(run.WaitFor("Beginning to read Structured File\r")) << run.Output();
+    run.Interrupt();
+    int code = run.Wait();
+    ASSERT_NE(code, 0) << "the conversion ended before the break reached it: make the file longer";
+    EXPECT_EQ(code, 255);
+    const std::string& out = run.Output();
+    EXPECT_EQ(Count(out, "^C"), 1u) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    EXPECT_EQ(Count(out, "DONE"), 0u);
+    EXPECT_TRUE(TerminalLeftUsable(run));
+
+    std::string document = dir.Read("out.wp");
+    EXPECT_LT(document.size(), outline.document.size());
+    EXPECT_BYTES(document, outline.document.substr(0, document.size()));
+    ExpectOnlyOutputChanged(before, TakeSnapshot(dir), "out.wp");
+  }
+}
+
+// An input that never ends keeps the reader skipping one endless line; the
+// break key still ends the run.
+TEST(BreakKey, StopsARunOnAnInputThatNeverEnds) {
+  TempDir dir;
+  std::vector<std::string> args = Convert("out.wp", "/XR=50");
+  args[1] = "/dev/zero";
+  TerminalRun run(args, dir.path());
+  ASSERT_TRUE(run.WaitFor("Beginning to read Structured File\r")) << run.Output();
+  run.Interrupt();
+  EXPECT_EQ(run.Wait(), 255);
+  EXPECT_EQ(Count(run.Output(), "^C"), 1u);
+  EXPECT_TRUE(TerminalLeftUsable(run));
+}
+
+// --- Every kind of end, on a pipe and on a terminal.
+
+struct EndKind {
+  const char* name;
+  std::string input = kOutline;
+  std::string config = {};  // talvo.cnf; none when empty
+  enum { kNewFile, kLinkToFullDevice, kFolder } output = kNewFile;
+  std::vector<std::string> args = {};
+  bool breakAtQuestion = false;  // pipe: the input ends there; terminal: Ctrl-C
+  int exitCode = 0;
+  std::string console = {};  // on a pipe, all of it
+  std::string shownOnTerminal = {};
+  const std::string* document = nullptr;  // out.wp afterwards, for a new file
+};
+
+std::vector<EndKind> EndKinds() {
+  static const std::string kEmpty;
+  std::vector<EndKind> kinds;
+  kinds.push_back({.name = "normal end, 4.2",
+                   .args = Convert("out.wp", "/XR=42"),
+                   .exitCode = 0,
+                   .console = kBanner + kBegin + kDone + kWarning,
+                   .shownOnTerminal = "WARNING!",
+                   .document = &kOutline42});
+  kinds.push_back({.name = "normal end, 5.0",
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 0,
+                   .console = kBanner + kBegin + kDone,
+                   .shownOnTerminal = "DONE",
+                   .document = &kOutline50});
+  kinds.push_back({.name = "fatal stop",
+                   .input = "Notes without a header line\r\n",
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 3,
+                   .console = kBanner + kBegin + "Input is not a structured file.\n" + kFatalStop,
+                   .shownOnTerminal = "Input is not a structured file.",
+                   .document = &kEmpty});
+  kinds.push_back({.name = "bad configuration line",
+                   .config = "SH=1\r\nZZ=Y\r\nPN=A\r\n",
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 3,
+                   .console = kBanner + "\aError in configuration file.  Bad line is:\nZZ=Y\n",
+                   .shownOnTerminal = "Bad line is:",
+                   .document = &kEmpty});
+  kinds.push_back({.name = "run-time error",
+                   .output = EndKind::kLinkToFullDevice,
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 101,
+                   .console = kBanner + kBegin + kFullDeviceReport,
+                   .shownOnTerminal = "Error code is 101"});
+  kinds.push_back({.name = "output not created",
+                   .output = EndKind::kFolder,
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 3,
+                   .console = kBanner + kCannotCreate,
+                   .shownOnTerminal = "Disk probably full."});
+  kinds.push_back({.name = "break at a question",
+                   .args = Args({"1", "in.pco", "out.wp"}, kAskHeadings50),
+                   .breakAtQuestion = true,
+                   .exitCode = 255,
+                   .console = kBanner + kHeadingsQuestion + kAnswerPrompt + "\n",
+                   .shownOnTerminal = kAnswerPrompt + "^C",
+                   .document = &kEmpty});
+  return kinds;
+}
+
+void PrepareFolder(const TempDir& dir, const EndKind& kind) {
+  dir.Write("in.pco", kind.input);
+  if (!kind.config.empty()) dir.Write("talvo.cnf", kind.config);
+  if (kind.output == EndKind::kLinkToFullDevice) {
+    ASSERT_EQ(symlink("/dev/full", dir.At("out.wp").c_str()), 0);
+  }
+  if (kind.output == EndKind::kFolder) {
+    ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
+  }
+}
+
+// Whatever the end, the input, the configuration file and every other file
+// stay as they were; a new output document holds what it should.
+void ExpectFolderAfter(const TempDir& dir, const EndKind& kind, const Snapshot& before) {
+  Snapshot after = TakeSnapshot(dir);
+  if (kind.output == EndKind::kNewFile) {
+    ExpectOnlyOutputChanged(before, after, "out.wp");
+    if (kind.document != nullptr) {
+      EXPECT_BYTES(dir.Read("out.wp"), *kind.document);
+    }
+  } else {
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST(EveryEnd, OnAPipeNoOtherFileIsCreatedOrChanged) {
+  for (const EndKind& kind : EndKinds()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    PrepareFolder(dir, kind);
+    if (HasFatalFailure()) return;
+    Snapshot before = TakeSnapshot(dir);
+    RunResult r = RunTalvo(kind.args, dir.path());
+    EXPECT_EQ(r.exitCode, kind.exitCode);
+    EXPECT_BYTES(r.output, kind.console);
+    ExpectFolderAfter(dir, kind, before);
+  }
+}
+
+TEST(EveryEnd, OnATerminalTheScrollingRegionAndAttributesAreRestored) {
+  for (const EndKind& kind : EndKinds()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    PrepareFolder(dir, kind);
+    if (HasFatalFailure()) return;
+    Snapshot before = TakeSnapshot(dir);
+    TerminalRun run(kind.args, dir.path());
+    if (kind.breakAtQuestion) {
+      ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+      run.Interrupt();
+    }
+    EXPECT_EQ(run.Wait(), kind.exitCode) << run.Output();
+    EXPECT_NE(run.Output().find(kind.shownOnTerminal), std::string::npos) << run.Output();
+    EXPECT_TRUE(TerminalLeftUsable(run));
+    ExpectFolderAfter(dir, kind, before);
+  }
+}
+
+}  // namespace
+}  // namespace talvo::e2e
