@@ -126,10 +126,14 @@ void UpperCaseAscii(TextRef s) {
 }
 
 void ReplaceChar(TextRef s, unsigned char from, unsigned char to) {
-  // Without a branch, so that the loop runs on whole vectors.
-  const std::size_t n = s.size();
-  unsigned char* d = s.data;
-  for (std::size_t i = 0; i < n; ++i) d[i] = d[i] == from ? to : d[i];
+  // Markers are rare in a line: jump from one to the next.
+  unsigned char* p = s.data;
+  unsigned char* end = s.data + s.size();
+  while (p < end) {
+    p = static_cast<unsigned char*>(std::memchr(p, from, static_cast<std::size_t>(end - p)));
+    if (p == nullptr) return;
+    *p++ = to;
+  }
 }
 
 bool BytesEqual(const unsigned char* a, const unsigned char* b, int count) {
