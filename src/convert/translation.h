@@ -11,8 +11,8 @@ namespace talvo {
 
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
-  std::uint8_t ScriptState = 0;  // 0 base line, 1 subscript open, 2 superscript open
-  std::uint8_t LineLimit = 255;  // the longest a replacement may make a line
+  std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
+  std::uint8_t LineLimit = 255;            // the longest a replacement may make a line
 };
 
 inline TranslationState gTranslation;

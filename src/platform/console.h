@@ -10,9 +10,15 @@ namespace talvo {
 
 inline constexpr unsigned char kBell = 0x07;
 
-inline void ConWrite(Bytes text) { platform::Get().Write(text); }
-inline void ConWrite(std::string_view text) { platform::Get().Write(AsBytes(text)); }
-inline void ConEndLine() { platform::Get().EndLine(); }
+inline void ConWrite(Bytes text) {
+  platform::Get().Write(text);
+}
+inline void ConWrite(std::string_view text) {
+  platform::Get().Write(AsBytes(text));
+}
+inline void ConEndLine() {
+  platform::Get().EndLine();
+}
 inline void ConWriteLine(std::string_view text) {
   ConWrite(text);
   ConEndLine();

@@ -6,8 +6,12 @@ namespace {
 Platform* installed = nullptr;
 }
 
-Platform& Get() { return *installed; }
+Platform& Get() {
+  return *installed;
+}
 
-void Install(Platform* platform) { installed = platform; }
+void Install(Platform* platform) {
+  installed = platform;
+}
 
 }  // namespace talvo::platform

@@ -5,11 +5,10 @@ namespace talvo {
 namespace {
 
 int DigitValue(unsigned char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (base == 16 && c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  else if (base == 16 && c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  return v;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ inline constexpr Code<5> Wp42Centre = {0xC3, 0x00, 0x00, 0x00, 0xC3};
 inline constexpr Code<4> Wp42SpacingTemplate = {0xC1, 0x00, 0x00, 0xC1};
 inline constexpr std::size_t Wp42SpacingOffset = 2;
 // Paragraph number: EF, the level byte, fifteen 00, EF.
-inline constexpr Code<18> Wp42ParagraphNumberTemplate = {0xEF, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                         0,    0,    0, 0, 0, 0, 0, 0xEF};
+inline constexpr Code<18> Wp42ParagraphNumberTemplate = {0xEF, 0x00, 0, 0, 0, 0, 0, 0, 0,
+                                                         0,    0,    0, 0, 0, 0, 0, 0, 0xEF};
 inline constexpr std::size_t Wp42ParagraphNumberLevelOffset = 1;
 inline constexpr Code<4> Wp42Indent = {0xCC, 0x00, 0x00, 0xCC};
 inline constexpr Code<4> Wp42LeftRightIndent = {0xE0, 0x00, 0x0A, 0xE0};
@@ -52,7 +52,7 @@ inline constexpr Code<12> Wp50LineSpacingTemplate = {0xD0, 0x02, 0x08, 0x00, 0x0
                                                      0x00, 0x00, 0x08, 0x00, 0x02, 0xD0};
 inline constexpr std::size_t Wp50LineSpacingOffset = 6;  // new spacing, 16 bits, 1/256 lines
 inline constexpr Code<28> Wp50ParagraphNumberTemplate = {
-    0xD8, 0x01, 0x18, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xD8, 0x01, 0x18, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0,    0,    0,    0,
     0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0x18, 0x00, 0x01, 0xD8};
 inline constexpr std::size_t Wp50ParagraphNumberLevelOffset = 4;
 inline constexpr Code<11> Wp50IndentTemplate = {0xC2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2};
@@ -60,9 +60,8 @@ inline constexpr Code<11> Wp50IndentFlag1Template = {0xC2, 0x01, 0, 0, 0, 0, 0, 
 inline constexpr Code<6> Wp50EndOfIndent = {0xC6, 0x00, 0x00, 0x00, 0x00, 0xC6};
 inline constexpr Code<5> Wp50BlockProtectOn = {0xC5, 0x00, 0x00, 0x00, 0xC5};
 inline constexpr Code<5> Wp50BlockProtectOff = {0xC5, 0x01, 0x00, 0x00, 0xC5};
-inline constexpr Code<20> Wp50FootnoteStartTemplate = {0xD6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                       0x00, 0xC8, 0,    0,    0,    0,    0,
-                                                       0,    0,    0,    0,    0,    0x8D};
+inline constexpr Code<20> Wp50FootnoteStartTemplate = {
+    0xD6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8D};
 inline constexpr std::size_t Wp50FootnoteStartLengthOffset = 2;
 inline constexpr Code<4> Wp50FootnoteEndTemplate = {0x00, 0x00, 0x00, 0xD6};
 

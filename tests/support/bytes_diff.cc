@@ -7,7 +7,8 @@ namespace talvo::testing {
 
 std::string HexDump(std::string_view bytes, std::size_t from, std::size_t count) {
   std::string out;
-  std::size_t end = count == std::string::npos || from + count > bytes.size() ? bytes.size() : from + count;
+  std::size_t end =
+      count == std::string::npos || from + count > bytes.size() ? bytes.size() : from + count;
   from -= from % 16;
   char buf[16];
   for (std::size_t row = from; row < end; row += 16) {
@@ -43,12 +44,12 @@ std::string Hex(std::string_view pairs) {
   std::string out;
   int high = -1;
   for (char c : pairs) {
-    int v;
+    if (c == ' ' || c == '\n') continue;
+    int v = -1;
     if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c == ' ' || c == '\n') continue;
-    else throw std::invalid_argument("not a hex digit in Hex()");
+    if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (v < 0) throw std::invalid_argument("not a hex digit in Hex()");
     if (high < 0) {
       high = v;
     } else {

@@ -10,7 +10,8 @@
 namespace talvo::testing {
 
 // Hex dump of bytes, 16 a row, with offsets.
-std::string HexDump(std::string_view bytes, std::size_t from = 0, std::size_t count = std::string::npos);
+std::string HexDump(std::string_view bytes, std::size_t from = 0,
+                    std::size_t count = std::string::npos);
 
 ::testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected);
 
@@ -19,5 +20,7 @@ std::string Hex(std::string_view pairs);
 
 }  // namespace talvo::testing
 
-#define EXPECT_BYTES(actual, expected) EXPECT_TRUE(::talvo::testing::SameBytes((actual), (expected)))
-#define ASSERT_BYTES(actual, expected) ASSERT_TRUE(::talvo::testing::SameBytes((actual), (expected)))
+#define EXPECT_BYTES(actual, expected) \
+  EXPECT_TRUE(::talvo::testing::SameBytes((actual), (expected)))
+#define ASSERT_BYTES(actual, expected) \
+  ASSERT_TRUE(::talvo::testing::SameBytes((actual), (expected)))
