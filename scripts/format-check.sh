@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ file is not as clang-format (with .clang-format)
+# would write it; lists the files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bad=()
+while IFS= read -r f; do
+  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+done < <(git ls-files '*.cc' '*.h')
+if ((${#bad[@]})); then
+  printf 'not clang-formatted: %s\n' "${bad[@]}"
+  exit 1
+fi
+echo "format: all files clean"
