@@ -14,15 +14,13 @@
 namespace talvo {
 namespace {
 
+using testing::Change;
 using testing::Describe;
 using testing::Expected;
 using testing::FakePlatform;
+using testing::kVersionNotice;
 using testing::RunUntilEnd;
-using testing::StartFresh;
-
-using Change = std::function<void(ConversionSettings&)>;
-
-constexpr const char* kVersionNotice = "Unknown WP Version chosen; assuming 4.2\n";
+using testing::StartConversion;
 
 std::string Joined(const std::vector<std::string>& options) {
   std::string s;
@@ -32,10 +30,7 @@ std::string Joined(const std::vector<std::string>& options) {
 
 // Runs the options after the three leading parameters; the exit code, or -1.
 int Parse(FakePlatform& fake, const std::vector<std::string>& options) {
-  std::vector<std::string> params = {"1", "IN", "OUT"};
-  params.insert(params.end(), options.begin(), options.end());
-  fake.SetParams(params);
-  StartFresh(fake);
+  StartConversion(fake, options);
   return RunUntilEnd(ParseCommandLineOptions);
 }
 

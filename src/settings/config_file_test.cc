@@ -15,24 +15,20 @@
 namespace talvo {
 namespace {
 
+using testing::Change;
 using testing::Describe;
 using testing::Expected;
 using testing::FakePlatform;
+using testing::kVersionNotice;
 using testing::RunUntilEnd;
-using testing::StartFresh;
-
-using Change = std::function<void(ConversionSettings&)>;
+using testing::StartConversion;
 
 constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
-constexpr const char* kVersionNotice = "Unknown WP Version chosen; assuming 4.2\n";
 
 // Parses the options, if any, then reads the configuration file; the exit
 // code, or -1.
 int Read(FakePlatform& fake, const std::string& content, const std::vector<std::string>& options) {
-  std::vector<std::string> params = {"1", "IN", "OUT"};
-  params.insert(params.end(), options.begin(), options.end());
-  fake.SetParams(params);
-  StartFresh(fake);
+  StartConversion(fake, options);
   fake.AddFile(kConfig, content);
   return RunUntilEnd([] {
     ParseCommandLineOptions();
@@ -222,8 +218,7 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
   // Missing: nothing changes, nothing is said.
   {
     FakePlatform fake;
-    fake.SetParams({"1", "IN", "OUT"});
-    StartFresh(fake);
+    StartConversion(fake);
     EXPECT_EQ(RunUntilEnd(ReadConfigurationFile), -1);
     EXPECT_EQ(Describe(gSettings), Expected([](auto&) {}));
     EXPECT_BYTES(fake.Screen(), "");
@@ -247,8 +242,7 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
 
 TEST(ConfigurationFile, ReadErrorIsARunTimeError) {
   FakePlatform fake;
-  fake.SetParams({"1", "IN", "OUT"});
-  StartFresh(fake);
+  StartConversion(fake);
   fake.AddFile(kConfig, "IH=Y\r\n").readError = platform::dos::kReadFault;
   EXPECT_EQ(RunUntilEnd(ReadConfigurationFile), platform::dos::kReadFault);
   EXPECT_BYTES(fake.Screen(), "");

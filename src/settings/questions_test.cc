@@ -14,13 +14,13 @@
 namespace talvo {
 namespace {
 
+using testing::Change;
 using testing::Describe;
 using testing::Expected;
 using testing::FakePlatform;
 using testing::RunUntilEnd;
+using testing::StartConversion;
 using testing::StartFresh;
-
-using Change = std::function<void(ConversionSettings&)>;
 
 // The console log of each question: [CLW] is the window being cleared.
 const std::string kTitle =
@@ -112,8 +112,7 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform fake;
-    fake.SetParams({"1", "IN", "OUT"});
-    StartFresh(fake);
+    StartConversion(fake);
     fake.SetInput(c.typed);
     EXPECT_EQ(RunUntilEnd(SettleConversionSettings), -1);
     EXPECT_EQ(Describe(gSettings), Expected(c.change));

@@ -1,13 +1,32 @@
 // Test help for the settings: the whole record as text, one field a line,
-// so that a test compares every field at once and a stray change shows.
+// so that a test compares every field at once and a stray change shows;
+// and a fresh start on the command line of a conversion.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "in_process.h"
 #include "settings/conversion_settings.h"
 
 namespace talvo::testing {
+
+// What a test case expects of the record: its changes to the defaults.
+using Change = std::function<void(ConversionSettings&)>;
+
+// Shown for a version number the program does not know.
+constexpr const char* kVersionNotice = "Unknown WP Version chosen; assuming 4.2\n";
+
+// Installs fake from fresh state, its command line that of a conversion
+// (mode 1, IN, OUT) with the options after it.
+inline void StartConversion(FakePlatform& fake, const std::vector<std::string>& options = {}) {
+  std::vector<std::string> params = {"1", "IN", "OUT"};
+  params.insert(params.end(), options.begin(), options.end());
+  fake.SetParams(params);
+  StartFresh(fake);
+}
 
 inline std::string Describe(const ConversionSettings& s) {
   std::ostringstream o;

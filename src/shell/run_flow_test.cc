@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bytes_diff.h"
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "in_process.h"
 #include "platform/console.h"
@@ -19,15 +20,11 @@ namespace talvo {
 namespace {
 
 using testing::FakePlatform;
+using testing::kBanner;
+using testing::kFatalStop;
 using testing::RunUntilEnd;
 using testing::StartFresh;
 
-const std::string kBanner =
-    "TALVO -  Version 2.1a compiled September 27, 1988\n"
-    "  Converts structured files to Word Perfect\n"
-    "\n"
-    "Ctrl-Break in response to a prompt exits\n"
-    "\n";
 // What every run shows first, with the console operations marked.
 const std::string kStart = "[CLS][LOW]" + kBanner + "[WIN 1,10,80,25]";
 const std::string kMenu =
@@ -80,12 +77,12 @@ TEST_F(RunFlowTest, ExitCodesOfTheWaysARunEnds) {
        {"1", "a.pco"},
        [](FakePlatform&) {},
        3,
-       "not enough parameters on command line\n\a\a\a\n"},
+       "not enough parameters on command line\n" + kFatalStop},
       {"bad file name",
        {"2", "LONGFILENAME.PCO", "out"},
        [](FakePlatform&) {},
        3,
-       "\aLONGFILENAME.PCO is not a valid filename\n\a\a\a\n"},
+       "\aLONGFILENAME.PCO is not a valid filename\n" + kFatalStop},
       {"run-time error in file set-up",
        {"2", "in.pco", "out.pco"},
        [](FakePlatform& f) { f.AddFile("C:\\WORK\\IN.PCO", EmptyAreaPco()).sizeError = 30; },

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bytes_diff.h"
+#include "console_texts.h"
 #include "run_binary.h"
 #include "vt_screen.h"
 
@@ -23,14 +24,9 @@ namespace talvo::e2e {
 namespace {
 
 using talvo::testing::Hex;
+using talvo::testing::kBanner;
+using talvo::testing::kFatalStop;
 
-const std::string kBanner =
-    "TALVO -  Version 2.1a compiled September 27, 1988\n"
-    "  Converts structured files to Word Perfect\n"
-    "\n"
-    "Ctrl-Break in response to a prompt exits\n"
-    "\n";
-const std::string kFatalStop = "\a\a\a\n";
 const std::string kBegin = "Beginning to read Structured File\n";
 const std::string kDone = "\aDONE\n";
 const std::string kWarning =

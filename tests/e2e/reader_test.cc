@@ -2,18 +2,15 @@
 // reader (wpd2raw and wpd2text of libwpd-tools): each must parse without
 // error and show the paragraphs of its outline in order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "readers.h"
 #include "run_binary.h"
 
 namespace talvo::e2e {
 namespace {
-
-constexpr const char* kWpd2Raw = "/usr/bin/wpd2raw";
-constexpr const char* kWpd2Text = "/usr/bin/wpd2text";
 
 // A paragraph as the reader shows it: its text, the tabs in front of it
 // (tab codes, or a first-line indent of half an inch per tab), whether it
@@ -26,30 +23,19 @@ struct Paragraph {
   double lineHeight = 100;
 };
 
-double Attribute(const std::string& line, const std::string& name) {
-  std::size_t at = line.find(name + ": ");
-  return at == std::string::npos ? 0 : std::stod(line.substr(at + name.size() + 2));
-}
-
 std::vector<Paragraph> Paragraphs(const std::string& raw) {
   std::vector<Paragraph> out;
   int footnoteDepth = 0;
-  std::size_t start = 0;
-  while (start < raw.size()) {
-    std::size_t end = raw.find('\n', start);
-    if (end == std::string::npos) end = raw.size();
-    std::string line = raw.substr(start, end - start);
-    start = end + 1;
-    line.erase(0, line.find_first_not_of(' '));
+  for (const std::string& line : RawLines(raw)) {
     if (line.rfind("openFootnote", 0) == 0) ++footnoteDepth;
     if (line.rfind("closeFootnote", 0) == 0) --footnoteDepth;
     if (line.rfind("openParagraph(", 0) == 0) {
       Paragraph p;
       p.inFootnote = footnoteDepth > 0;
       p.centred = line.find("fo:text-align: center") != std::string::npos;
-      p.tabs = static_cast<int>(Attribute(line, "fo:text-indent") / 0.5 + 0.5);
+      p.tabs = static_cast<int>(RawAttribute(line, "fo:text-indent") / 0.5 + 0.5);
       if (line.find("fo:line-height") != std::string::npos) {
-        p.lineHeight = Attribute(line, "fo:line-height");
+        p.lineHeight = RawAttribute(line, "fo:line-height");
       }
       out.push_back(p);
     } else if (out.empty()) {
@@ -89,8 +75,8 @@ struct Expected {
 class RealReader : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(access(kWpd2Raw, X_OK), 0) << "the reader is missing: apt-get install libwpd-tools";
-    ASSERT_EQ(access(kWpd2Text, X_OK), 0) << "the reader is missing: apt-get install libwpd-tools";
+    ASSERT_TRUE(ReaderInstalled(kWpd2RawTool, wpd2raw_));
+    ASSERT_TRUE(ReaderInstalled(kWpd2TextTool, wpd2text_));
   }
   bool Wp50() const { return GetParam() == 2; }
 
@@ -98,10 +84,7 @@ class RealReader : public ::testing::TestWithParam<int> {
   // command line; returns the reader's paragraphs.
   std::vector<Paragraph> Convert(const std::vector<std::string>& lines,
                                  std::vector<std::string> options = {}) {
-    std::string file;
-    for (const std::string& line : lines) file += line + "\r\n";
-    dir_.Write("in.pco", file);
-    std::vector<std::string> args = {"1", "in.pco", "out.wp", Wp50() ? "/XR=50" : "/XR=42"};
+    std::vector<std::string> args = {Wp50() ? "/XR=50" : "/XR=42"};
     for (const char* fixed : {"/XI=N", "/IH=N", "/ST=1"}) {
       bool given = false;
       for (const std::string& o : options)
@@ -109,17 +92,12 @@ class RealReader : public ::testing::TestWithParam<int> {
       if (!given) args.push_back(fixed);
     }
     args.insert(args.end(), options.begin(), options.end());
-    RunResult run = RunTalvo(args, dir_.path());
+    RunResult run = ConvertOutline(dir_, "in.pco", OutlineFile(lines), "out.wp", args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("DONE"), std::string::npos) << run.output;
 
-    RunResult text = RunCommand({kWpd2Text, dir_.At("out.wp")}, dir_.path());
-    EXPECT_EQ(text.exitCode, 0) << text.output;
-    EXPECT_EQ(text.output.find("ERROR"), std::string::npos) << text.output;
-    RunResult raw = RunCommand({kWpd2Raw, dir_.At("out.wp")}, dir_.path());
-    EXPECT_EQ(raw.exitCode, 0) << raw.output;
-    EXPECT_EQ(raw.output.find("ERROR"), std::string::npos) << raw.output;
-    return Paragraphs(raw.output);
+    ReadWithLibwpd(wpd2text_, dir_, "out.wp");
+    return Paragraphs(ReadWithLibwpd(wpd2raw_, dir_, "out.wp"));
   }
 
   static void ExpectParagraphs(const std::vector<Paragraph>& actual,
@@ -134,6 +112,8 @@ class RealReader : public ::testing::TestWithParam<int> {
   }
 
   TempDir dir_;
+  std::string wpd2raw_;
+  std::string wpd2text_;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, RealReader, ::testing::Values(1, 2),

@@ -5,29 +5,20 @@
 // reader must show the outline's headings and body text in order, and every
 // footnote's text, in order, inside that footnote.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "readers.h"
 #include "run_binary.h"
 
 namespace talvo::e2e {
 namespace {
-
-struct ReaderTool {
-  const char* program;
-  const char* package;  // the Debian package that brings it
-};
-constexpr ReaderTool kWpd2RawTool{"wpd2raw", "libwpd-tools"};
-constexpr ReaderTool kWp2LatexTool{"wp2latex", "wp2latex"};
-constexpr ReaderTool kSofficeTool{"soffice", "libreoffice-writer-nogui"};
 
 // The readers as the tests name them in messages and in the table below.
 enum class Reader { kWpd2Raw, kWp2Latex, kLibreOffice };
@@ -48,20 +39,6 @@ const char* ReaderName(Reader reader) {
 // which reads WordPerfect through libwpd); wp2latex shows them.
 bool ShowsWp42Footnotes(Reader reader) {
   return reader == Reader::kWp2Latex;
-}
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr && *path != '\0' ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
 }
 
 bool IsWordChar(unsigned char c) {
@@ -138,13 +115,7 @@ struct Shown {
 Shown FromRaw(const std::string& raw) {
   Shown shown;
   bool inNote = false;
-  std::size_t start = 0;
-  while (start < raw.size()) {
-    std::size_t end = raw.find('\n', start);
-    if (end == std::string::npos) end = raw.size();
-    std::string line = raw.substr(start, end - start);
-    start = end + 1;
-    line.erase(0, line.find_first_not_of(' '));
+  for (const std::string& line : RawLines(raw)) {
     if (line.rfind("openFootnote", 0) == 0 || line.rfind("openEndnote", 0) == 0) {
       inNote = true;
       shown.notes.emplace_back();
@@ -301,11 +272,7 @@ void AddBothVersions(std::vector<Document>& docs, const std::string& stem,
     Document doc;
     doc.stem = stem + (wp50 ? "w50" : "w42");
     doc.lines = lines;
-    if (bytes.empty()) {
-      for (const std::string& line : lines) doc.bytes += line + "\r\n";
-    } else {
-      doc.bytes = bytes;
-    }
+    doc.bytes = bytes.empty() ? OutlineFile(lines) : bytes;
     doc.options = {wp50 ? "/XR=50" : "/XR=42"};
     doc.options.insert(doc.options.end(), options.begin(), options.end());
     doc.wp50 = wp50;
@@ -317,9 +284,8 @@ class ReadersCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const ReaderTool& tool : {kWpd2RawTool, kWp2LatexTool, kSofficeTool}) {
-      std::string path = FindProgram(tool.program);
-      ASSERT_FALSE(path.empty()) << "the reader " << tool.program << " is missing: apt-get install "
-                                 << tool.package;
+      std::string path;
+      ASSERT_TRUE(ReaderInstalled(tool, path));
       paths_[tool.program] = path;
     }
   }
@@ -330,19 +296,14 @@ class ReadersCorpus : public ::testing::Test {
     std::vector<std::string> files;
     for (const Document& doc : docs) {
       SCOPED_TRACE(doc.Label());
-      dir_.Write(doc.stem + ".pco", doc.bytes);
-      std::vector<std::string> args = {"1", doc.stem + ".pco", doc.stem + ".wp"};
-      args.insert(args.end(), doc.options.begin(), doc.options.end());
-      RunResult run = RunTalvo(args, dir_.path());
+      RunResult run =
+          ConvertOutline(dir_, doc.stem + ".pco", doc.bytes, doc.stem + ".wp", doc.options);
       ASSERT_EQ(run.exitCode, 0) << run.output;
       ASSERT_NE(run.output.find("DONE"), std::string::npos) << run.output;
       files.push_back(dir_.At(doc.stem + ".wp"));
 
-      RunResult raw = RunCommand({paths_["wpd2raw"], dir_.At(doc.stem + ".wp")}, dir_.path());
-      EXPECT_EQ(raw.exitCode, 0) << raw.output;
-      EXPECT_EQ(raw.output.find("ERROR"), std::string::npos) << raw.output;
-      raw_[doc.stem] = raw.output;
-      ExpectShown(doc, Reader::kWpd2Raw, FromRaw(raw.output));
+      raw_[doc.stem] = ReadWithLibwpd(paths_["wpd2raw"], dir_, doc.stem + ".wp");
+      ExpectShown(doc, Reader::kWpd2Raw, FromRaw(raw_[doc.stem]));
 
       RunResult tex = RunCommand(
           {paths_["wp2latex"], "-S", dir_.At(doc.stem + ".wp"), dir_.At(doc.stem + ".tex")},

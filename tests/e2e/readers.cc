@@ -1,0 +1,67 @@
+#include "readers.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace talvo::e2e {
+
+::testing::AssertionResult ReaderInstalled(const ReaderTool& tool, std::string& path) {
+  const char* env = std::getenv("PATH");
+  std::string dirs = env != nullptr && *env != '\0' ? env : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + tool.program;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) {
+      path = candidate;
+      return ::testing::AssertionSuccess();
+    }
+    start = end + 1;
+  }
+  return ::testing::AssertionFailure()
+         << "the reader " << tool.program << " is missing: apt-get install " << tool.package;
+}
+
+std::string OutlineFile(const std::vector<std::string>& lines) {
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  return file;
+}
+
+RunResult ConvertOutline(const TempDir& dir, const std::string& pcoName, const std::string& bytes,
+                         const std::string& wpName, const std::vector<std::string>& settings) {
+  dir.Write(pcoName, bytes);
+  std::vector<std::string> args = {"1", pcoName, wpName};
+  args.insert(args.end(), settings.begin(), settings.end());
+  return RunTalvo(args, dir.path());
+}
+
+std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const std::string& wpName) {
+  RunResult run = RunCommand({tool, dir.At(wpName)}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << tool << ": " << run.output;
+  EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << tool << ": " << run.output;
+  return run.output;
+}
+
+std::vector<std::string> RawLines(const std::string& raw) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < raw.size()) {
+    std::size_t end = raw.find('\n', start);
+    if (end == std::string::npos) end = raw.size();
+    std::string line = raw.substr(start, end - start);
+    start = end + 1;
+    line.erase(0, line.find_first_not_of(' '));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+double RawAttribute(const std::string& line, const std::string& name) {
+  std::size_t at = line.find(name + ": ");
+  return at == std::string::npos ? 0 : std::stod(line.substr(at + name.size() + 2));
+}
+
+}  // namespace talvo::e2e

@@ -1,0 +1,49 @@
+// The independent WordPerfect readers that end-to-end tests open the
+// program's documents with: where each is installed, the program run on an
+// outline to make a document for them, libwpd's tools run on it, and
+// wpd2raw's trace taken a line at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_binary.h"
+
+namespace talvo::e2e {
+
+// A reader program and the Debian package that brings it.
+struct ReaderTool {
+  const char* program;
+  const char* package;
+};
+inline constexpr ReaderTool kWpd2RawTool{"wpd2raw", "libwpd-tools"};
+inline constexpr ReaderTool kWpd2TextTool{"wpd2text", "libwpd-tools"};
+inline constexpr ReaderTool kWp2LatexTool{"wp2latex", "wp2latex"};
+inline constexpr ReaderTool kSofficeTool{"soffice", "libreoffice-writer-nogui"};
+
+// Sets path to the tool as found on PATH; when it is not there, a failure
+// that names the package to install. Use as ASSERT_TRUE(ReaderInstalled(...)).
+::testing::AssertionResult ReaderInstalled(const ReaderTool& tool, std::string& path);
+
+// The outline file of lines, each ended with CR LF.
+std::string OutlineFile(const std::vector<std::string>& lines);
+
+// Writes bytes as pcoName in dir and runs the program there in mode 1 on it,
+// writing wpName, with settings after the two names.
+RunResult ConvertOutline(const TempDir& dir, const std::string& pcoName, const std::string& bytes,
+                         const std::string& wpName, const std::vector<std::string>& settings);
+
+// Runs a libwpd tool (wpd2raw, wpd2text: its path) on wpName in dir and
+// expects it to end with 0 and report no ERROR; returns what it printed.
+std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const std::string& wpName);
+
+// wpd2raw's output a line each, without the indent that shows nesting.
+std::vector<std::string> RawLines(const std::string& raw);
+
+// The number after "name: " in a line of wpd2raw's output; 0 when the line
+// has none.
+double RawAttribute(const std::string& line, const std::string& name);
+
+}  // namespace talvo::e2e

@@ -1,0 +1,21 @@
+// Console texts that tests of several layers expect: the banner every run
+// shows first and the tail of a fatal stop. The bytes are as a pipe gets
+// them; the fake's console shows the same bytes between its markers.
+#pragma once
+
+#include <string>
+
+namespace talvo::testing {
+
+// The banner, blank line after it included.
+inline const std::string kBanner =
+    "TALVO -  Version 2.1a compiled September 27, 1988\n"
+    "  Converts structured files to Word Perfect\n"
+    "\n"
+    "Ctrl-Break in response to a prompt exits\n"
+    "\n";
+
+// What a fatal stop writes after its message: three bells and a line end.
+inline const std::string kFatalStop = "\a\a\a\n";
+
+}  // namespace talvo::testing
