@@ -143,13 +143,16 @@ TEST(CommandDocumentTest, CommandsInWholeDocuments) {
       {"R2 in a footnote, and the shared count",
        {".HEAD 1  H", "", "@L1", "One.", "", "Note@** first", "@R2", "Inside.\\ Back.", "", "Two."},
        [](const Codes& k, bool wp50) {
-         std::string head = k.heading("H") + "\n" + k.indent + "One.\n" + k.endIndent + "\n" +
-                            k.indent + "Note" + k.endIndent;
-         std::string note = "first\n" + Repeat(k.leftRight, 2) + "Inside.";
-         // 16 + 6 + 22 + 7 + 4 bytes.
+         // The piece in front of the footnote leaves its paragraph open; the
+         // one indent flag is closed where the next paragraph ends, which is
+         // the footnote's first.
+         std::string head =
+             k.heading("H") + "\n" + k.indent + "One.\n" + k.endIndent + "\n" + k.indent + "Note";
+         std::string note = "first\n" + k.endIndent + Repeat(k.leftRight, 2) + "Inside.";
+         // 16 + 6 + 6 + 22 + 7 + 4 bytes.
          std::string footnote =
-             wp50 ? Hex("D6 00 37 00 00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + note +
-                        Hex("37 00 00 D6")
+             wp50 ? Hex("D6 00 3D 00 00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + note +
+                        Hex("3D 00 00 D6")
                   : Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + note + Hex("E2");
          return head + footnote + " Back.\n" + k.endIndent + "\n" + Repeat(k.indent, 2) + "Two.\n" +
                 k.endIndent;

@@ -101,6 +101,13 @@ void WriteBlockProtect(bool on) {
   }
 }
 
+// A blank line, a heading line cut to its end code, or a line whose text
+// went to a footnote, is written as that code alone. A one-character piece
+// cut at a footnote delimiter is text.
+bool IsEndCodeAlone(const LineText& line) {
+  return line.size() == 1 && (line.At(1) == wp::HardReturn || line.At(1) == wp::SoftReturn);
+}
+
 // A title or footnote line before the first heading, as body text.
 void WritePlainLine() {
   if (d.AtParagraphStart) {
@@ -143,14 +150,20 @@ void WriteCentredTitle() {
 void WriteTitleSection() {
   d.IsHeading = false;
   d.CurrentLine.Delete(1, kTitlePrefixLength);
+  // A title line this short comes to the blank lines itself; when empty, it
+  // lost its end code with its prefix. Any later empty line is an empty
+  // piece cut at a footnote delimiter and writes nothing.
+  bool titleLineHere = d.CurrentLine.size() < 2;
   if (s.CenterTitle) WriteCentredTitle();
-  while (d.CurrentLine.size() < 2) {
-    if (d.CurrentLine.size() == 1) {
+  // A one-character piece is text: it goes on to begin the text below.
+  while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
+    if (!d.CurrentLine.empty()) {
       AppendText(d.CurrentLine);
-    } else {
+    } else if (titleLineHere) {
       unsigned char hard = wp::HardReturn;
       AppendText(Bytes(&hard, 1));
     }
+    titleLineHere = false;
     NextOrFinish();
   }
   if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
@@ -260,12 +273,18 @@ void ConvertLine() {
     RunAtCommand();
     return;
   }
-  if (d.CurrentLine.size() != 1 && d.AtParagraphStart) StartParagraph();
-  if (d.CurrentLine.size() == 1) {
+  // A one-character piece begins a paragraph like any text; left out, the
+  // paragraph's start codes would go to the piece after it, into a footnote.
+  const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
+  if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
+  if (endCodeAlone) {
     AppendText(d.CurrentLine);
-    return;
+    // A blank line neither starts nor ends a paragraph; the end code left of
+    // a line whose text went to a footnote ends the paragraph that is open.
+    if (!gReader.EmptiedByFootnote || d.AtParagraphStart) return;
+  } else {
+    WriteLine();
   }
-  WriteLine();
   if (d.EndsParagraph) EndParagraph();
 }
 

@@ -166,6 +166,73 @@ TEST(Driver, FileEndingInsideTheTitleStillFinishes) {
   EXPECT_BYTES(inBlanks.document, kCentre42 + "T\n\x83\n\n");
 }
 
+struct PieceCase {
+  const char* name;
+  std::vector<std::string> lines;
+  bool centredTitle;
+  std::string (*expected)(int version);
+};
+
+// A piece of one character in front of a footnote is text like any other:
+// translated, and the start of its paragraph. Only a line's end code alone
+// is written as it is. An empty piece writes nothing, in the title's blank
+// lines too; the title line cut to nothing still gives its hard return.
+TEST(Driver, PiecesCutAtAFootnoteAreWrittenAsText) {
+  using testing::Footnote;
+  using testing::Heading;
+  const std::vector<PieceCase> cases = {
+      {"a hard-space marker",
+       {".HEAD 1  H", "", "\xFA@** n\\ x"},
+       false,
+       [](int v) { return Heading(v, "H") + "\n" + Hex("A0") + Footnote(v, "n") + " x\n"; }},
+      {"an underline-off marker",
+       {".HEAD 1  H", "", "\xF4under", "\xF5@** n\\"},
+       false,
+       [](int v) {
+         std::string on = v == 2 ? Hex("C3 0E C3") : Hex("94");
+         std::string off = v == 2 ? Hex("C4 0E C4") : Hex("95");
+         return Heading(v, "H") + "\n" + on + "under\r" + off + Footnote(v, "n") + "\n";
+       }},
+      {"one character begins a paragraph",
+       {".HEAD 1  H", "", "@L1", "x@** n\\ y"},
+       false,
+       [](int v) {
+         return Heading(v, "H") + "\n" + (v == 2 ? kIndent50 : kIndent42) + "x" + Footnote(v, "n") +
+                " y\n" + (v == 2 ? kEndIndent50 : kEndIndent42);
+       }},
+      {"one character after the title",
+       {".HEAD 0   Title", "", "\xFA@** n\\ x", ".HEAD 1  Head"},
+       true,
+       [](int v) {
+         return (v == 2 ? kCentre50 : kCentre42) + "Title\n\x83" + "\n" + Hex("A0") +
+                Footnote(v, "n") + " x\n" + Heading(v, "Head");
+       }},
+      {"an empty footnote after the title",
+       {".HEAD 0   Title", "", "@** \\x", ".HEAD 1  Head"},
+       true,
+       [](int v) {
+         return (v == 2 ? kCentre50 : kCentre42) + "Title\n\x83" + "\n" + Footnote(v, "") + "x\n" +
+                Heading(v, "Head");
+       }},
+      {"a title line cut to nothing",
+       {".HEAD 0", ".HEAD 1  Head"},
+       true,
+       [](int v) { return "\n" + Heading(v, "Head"); }},
+  };
+  FakePlatform fake;
+  for (int version : {1, 2}) {
+    for (const PieceCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (version == 2 ? " (5.0)" : " (4.2)"));
+      Conversion conv = RunConversion(fake, c.lines, version, [&](ConversionSettings& s) {
+        s.TitleFirst = c.centredTitle;
+        s.CenterTitle = c.centredTitle;
+      });
+      EXPECT_EQ(conv.exitCode, 0);
+      EXPECT_BYTES(conv.body, c.expected(version));
+    }
+  }
+}
+
 // Nine characters keep only the end code, which is written as it is, and the
 // heading closes after the next paragraph; eight close at once.
 TEST(Driver, HeadingLinesOfNineAndEightCharacters) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,83 @@ TEST_P(FootnoteDocumentTest, FootnoteInsideALine) {
     EXPECT_BYTES(c.body, head + kStart42 + "Text of note." + Hex("E2") + " and go on.\n");
   }
   EXPECT_EQ(gSettings.CurrentContext, MainText);
+}
+
+// The codes around paragraphs, in the version of the run.
+struct ParagraphCodes {
+  std::string tab, indent, leftRight, endIndent, protectOn, protectOff;
+};
+const ParagraphCodes kParagraph42 = {"\t",
+                                     Hex("CC 00 00 CC"),
+                                     Hex("E0 00 0A E0"),
+                                     Hex("DE 00 00 DE"),
+                                     Hex("EC 00 00 EC"),
+                                     Hex("EC 01 00 EC")};
+const ParagraphCodes kParagraph50 = {Hex("C1 00 00 00 00 00 00 00 C1"),
+                                     Hex("C2 00 00 00 00 00 00 00 00 00 C2"),
+                                     Hex("C2 01 00 00 00 00 00 00 00 00 C2"),
+                                     Hex("C6 00 00 00 00 C6"),
+                                     Hex("C5 00 00 00 C5"),
+                                     Hex("C5 01 00 00 C5")};
+
+struct PieceDocumentCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::function<void(ConversionSettings&)> adjust;
+  std::string (*expected)(int version, const ParagraphCodes& k);
+};
+
+// The text in front of a footnote, and the footnote text, go on the line's
+// paragraph: its closing codes follow the line's last piece, which ends the
+// paragraph as any line does, even when that piece is only the end code.
+TEST_P(FootnoteDocumentTest, PiecesLeaveTheirParagraphOpen) {
+  using testing::Footnote;
+  using testing::Heading;
+  const std::vector<PieceDocumentCase> cases = {
+      {"a paragraph's first line",
+       {".HEAD 1  Notes", "", "     Body@** Note.\\ after"},
+       {},
+       [](int v, const ParagraphCodes& k) {
+         return Heading(v, "Notes") + "\n" + k.tab + "Body" + Footnote(v, "Note.") + " after\n";
+       }},
+      {"a protected heading",
+       {".HEAD 1  Intro", ".HEAD 1  Title@** note\\ rest", "", "Body"},
+       [](ConversionSettings& s) { s.ProtectHeadings[MainText] = true; },
+       [](int v, const ParagraphCodes& k) {
+         return k.protectOn + Heading(v, "Intro") + k.protectOff + k.protectOn +
+                Heading(v, "Title" + Footnote(v, "note") + " rest") + k.protectOff + "\n" +
+                "Body\n";
+       }},
+      {"indented text",
+       {".HEAD 1  Notes", "", "     Body@** Note.\\ after"},
+       [](ConversionSettings& s) { s.TextIndented[MainText] = true; },
+       [](int v, const ParagraphCodes& k) {
+         return Heading(v, "Notes") + "\n" + k.indent + k.tab + "Body" + Footnote(v, "Note.") +
+                " after\n" + k.endIndent;
+       }},
+      {"a command indent",
+       {".HEAD 1  Notes", "", "@R1", "     Body@** Note.\\ after"},
+       {},
+       [](int v, const ParagraphCodes& k) {
+         return Heading(v, "Notes") + "\n" + k.leftRight + k.tab + "Body" + Footnote(v, "Note.") +
+                " after\n" + k.endIndent;
+       }},
+      // In 5.0 nothing but the end code is left behind the backslash.
+      {"footnotes at line ends",
+       {".HEAD 1  Notes", "", "@L1", "One.@** n\\", "goes on.@** m\\", "", "     Next."},
+       {},
+       [](int v, const ParagraphCodes& k) {
+         return Heading(v, "Notes") + "\n" + k.indent + "One." + Footnote(v, "n") + "\r" +
+                "goes on." + Footnote(v, "m") + "\n" + k.endIndent + "\n" + k.indent + k.tab +
+                "Next.\n" + k.endIndent;
+       }},
+  };
+  for (const PieceDocumentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto conv = testing::RunConversion(fake_, c.lines, Version(), c.adjust);
+    EXPECT_EQ(conv.exitCode, 0);
+    EXPECT_BYTES(conv.body, c.expected(Version(), Wp50() ? kParagraph50 : kParagraph42));
+  }
 }
 
 TEST_P(FootnoteDocumentTest, FootnoteOverSeveralLinesIsTranslatedAsFootnoteText) {

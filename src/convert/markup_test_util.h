@@ -1,6 +1,7 @@
 // Test help for whole-document conversions in-process: a structured file in
 // the fake, every setting answered, ConvertStructuredFile run to its end;
-// and the hand-written bytes of a first-level heading in both versions.
+// and the hand-written bytes of a first-level heading and of a footnote in
+// both versions.
 #pragma once
 
 #include <functional>
@@ -83,6 +84,17 @@ inline std::string Heading50(const std::string& text) {
 }
 inline std::string Heading(int version, const std::string& text) {
   return version == 2 ? Heading50(text) : Heading42(text);
+}
+
+// A footnote holding text as written: 4.2 start code, text, E2; or the 5.0
+// start and end codes around it, both carrying the length (16 bytes of the
+// start code, the text, 4 bytes of the end code).
+inline std::string Footnote(int version, const std::string& text) {
+  if (version != 2) return Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + text + Hex("E2");
+  const std::size_t n = 16 + text.size() + 4;
+  std::string length = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
+  return Hex("D6 00") + length + Hex("00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + text +
+         length + Hex("00 D6");
 }
 
 }  // namespace talvo::testing

@@ -78,24 +78,32 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
   isCommand = gReader.PendingIsCommand;
   isHeading = gReader.PendingIsHeading;
 
+  const bool hadText = !gReader.PendingLine.empty();
   Str255 remainder;
   HandleFootnoteDelimiters(gReader.PendingLine, remainder);
   line.Assign(gReader.PendingLine);
+  gReader.EmptiedByFootnote = false;
 
   if (!remainder.empty()) {
-    // A piece of a line cut at a footnote delimiter: no end code, and the
-    // paragraph flag stays as it was.
+    // A piece of a line cut at a footnote delimiter: no end code, and it
+    // never ends a paragraph (that would put a paragraph's closing codes in
+    // the middle of the line); the last piece settles the paragraph.
+    endsParagraph = false;
     gReader.PendingLine = remainder;
     gReader.PendingIsHeading = false;
     gReader.PendingIsCommand = false;
   } else {
+    // All of the line's text may have gone to the footnote step (the pieces
+    // in front of a footnote's end, or the end character itself): what is
+    // left ends the line, but it is not a blank line.
+    gReader.EmptiedByFootnote = hadText && line.empty();
     if (gDocument.Input.AtEnd()) {
       endsParagraph = true;
       gReader.EndOfInput = true;
     } else {
       ReadNextPending();
       const Str255& p = gReader.PendingLine;
-      endsParagraph = line.empty();
+      endsParagraph = line.empty() && !gReader.EmptiedByFootnote;
       if (p.empty() || p.At(1) == kBlank) {
         endsParagraph = true;
       } else if (IsHeadingLine(p)) {

@@ -15,6 +15,9 @@ struct ReaderState {
   bool PendingIsHeading = true;  // the header line is a heading line
   bool PendingIsCommand = false;
   bool EndOfInput = false;
+  // The line handed out last held text that the footnote step took whole,
+  // so it is its end code alone without being a blank line.
+  bool EmptiedByFootnote = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
 };

@@ -25,8 +25,9 @@ struct Handed {
   std::string flags;
 };
 
-std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file) {
+std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false) {
   StartFresh(fake);
+  gSettings.WritingWp50 = wp50;
   fake.AddFile(kIn, file);
   EXPECT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
   ReadFirstLine();
@@ -136,6 +137,54 @@ TEST(Reader, HandsOutLinesWithTheirEndCodesAndFlags) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     ExpectHandedOut(HandOut(fake, c.file), c.expected);
+  }
+}
+
+// A piece cut at a footnote delimiter never ends a paragraph, whatever the
+// line before it did; the line's last piece is settled by the line after
+// it, also when nothing but its end code is left.
+TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
+  const std::string e2 = "\xE2";
+  FakePlatform fake;
+  {
+    SCOPED_TRACE("4.2, after a blank line and in a heading");
+    ExpectHandedOut(
+        HandOut(fake,
+                ".HEAD 1  H\r\n\r\nBody@** Note.\\ after\r\n.HEAD 1  T@** n\\ x\r\nsee@** \r\n"
+                "note\\\r\nend\r\n"),
+        {{".HEAD 1  H\n", "PH"},
+         {"\n", "P"},
+         {"Body", ""},
+         {"Note.", ""},
+         {e2 + " after\n", "P"},
+         {".HEAD 1  T", "H"},
+         {"n", ""},
+         {e2 + " x\r", ""},
+         {"see", ""},
+         // The opening delimiter took the rest of the line: not a blank line.
+         {"\r", ""},
+         {"note", ""},
+         {e2 + "\r", ""},
+         {"end\n", "P"}});
+  }
+  {
+    SCOPED_TRACE("5.0, footnotes at line ends");
+    ExpectHandedOut(HandOut(fake,
+                            ".HEAD 1  H\r\n\r\nOne.@** n\\\r\ngoes on.@** m\\\r\n\r\nlast@** "
+                            "k\\",
+                            true),
+                    {{".HEAD 1  H\n", "PH"},
+                     {"\n", "P"},
+                     {"One.", ""},
+                     {"n", ""},
+                     {"\r", ""},
+                     {"goes on.", ""},
+                     {"m", ""},
+                     {"\n", "P"},
+                     {"\n", "P"},
+                     {"last", ""},
+                     {"k", ""},
+                     {"\n", "P"}});
   }
 }
 

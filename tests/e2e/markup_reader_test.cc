@@ -3,18 +3,15 @@
 // attributes, footnotes, paragraph margins) and wp2latex (the LaTeX it
 // makes of the same documents).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "readers.h"
 #include "run_binary.h"
 
 namespace talvo::e2e {
 namespace {
-
-constexpr const char* kWpd2Raw = "/usr/bin/wpd2raw";
-constexpr const char* kWp2Latex = "/usr/bin/wp2latex";
 
 // A main-text paragraph as wpd2raw shows it. The text marks underline,
 // bold, subscript and superscript runs as <u> <b> <sub> <sup>, and a
@@ -24,11 +21,6 @@ struct Paragraph {
   double marginLeft = 0;
   double marginRight = 0;
 };
-
-double Attribute(const std::string& line, const std::string& name) {
-  std::size_t at = line.find(name + ": ");
-  return at == std::string::npos ? 0 : std::stod(line.substr(at + name.size() + 2));
-}
 
 bool Has(const std::string& line, const std::string& what) {
   return line.find(what) != std::string::npos;
@@ -47,15 +39,10 @@ std::vector<Paragraph> Paragraphs(const std::string& raw) {
   std::vector<Paragraph> out;
   int footnoteDepth = 0;
   std::string span;  // the attributes of the open span
-  std::size_t start = 0;
-  while (start < raw.size()) {
-    std::size_t end = raw.find('\n', start);
-    if (end == std::string::npos) end = raw.size();
-    std::string line = raw.substr(start, end - start);
-    start = end + 1;
-    line.erase(0, line.find_first_not_of(' '));
+  for (const std::string& line : RawLines(raw)) {
     if (line.rfind("openParagraph(", 0) == 0 && footnoteDepth == 0) {
-      out.push_back({"", Attribute(line, "fo:margin-left"), Attribute(line, "fo:margin-right")});
+      out.push_back(
+          {"", RawAttribute(line, "fo:margin-left"), RawAttribute(line, "fo:margin-right")});
     }
     if (out.empty()) continue;
     std::string& text = out.back().text;
@@ -79,25 +66,19 @@ std::vector<Paragraph> Paragraphs(const std::string& raw) {
 
 class MarkupReader : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(access(kWpd2Raw, X_OK), 0) << "the reader is missing: apt-get install libwpd-tools";
-  }
+  void SetUp() override { ASSERT_TRUE(ReaderInstalled(kWpd2RawTool, wpd2raw_)); }
   bool Wp50() const { return GetParam() == 2; }
 
   // Converts a heading, a blank line and the body lines (each ended with
   // CR LF); returns the reader's paragraphs after the heading's two.
   std::vector<Paragraph> Convert(const std::vector<std::string>& body) {
-    std::string file = ".HEAD 1  Markup\r\n\r\n";
-    for (const std::string& line : body) file += line + "\r\n";
-    dir_.Write("in.pco", file);
-    RunResult run = RunTalvo({"1", "in.pco", "out.wp", Wp50() ? "/XR=50" : "/XR=42", "/XI=N",
-                              "/IH=N", "/IT=N", "/ST=1", "/XP=N"},
-                             dir_.path());
+    std::vector<std::string> lines = {".HEAD 1  Markup", ""};
+    lines.insert(lines.end(), body.begin(), body.end());
+    RunResult run =
+        ConvertOutline(dir_, "in.pco", OutlineFile(lines), "out.wp",
+                       {Wp50() ? "/XR=50" : "/XR=42", "/XI=N", "/IH=N", "/IT=N", "/ST=1", "/XP=N"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    RunResult raw = RunCommand({kWpd2Raw, dir_.At("out.wp")}, dir_.path());
-    EXPECT_EQ(raw.exitCode, 0) << raw.output;
-    EXPECT_EQ(raw.output.find("ERROR"), std::string::npos) << raw.output;
-    std::vector<Paragraph> p = Paragraphs(raw.output);
+    std::vector<Paragraph> p = Paragraphs(ReadWithLibwpd(wpd2raw_, dir_, "out.wp"));
     EXPECT_GE(p.size(), 2u);
     if (p.size() < 2) return {};
     EXPECT_EQ(p[0].text, "Markup");
@@ -111,6 +92,7 @@ class MarkupReader : public ::testing::TestWithParam<int> {
   }
 
   TempDir dir_;
+  std::string wpd2raw_;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, MarkupReader, ::testing::Values(1, 2),
@@ -137,6 +119,20 @@ TEST_P(MarkupReader, FootnoteWithItsText) {
   } else {
     // wpd2raw skips 4.2 footnotes; wp2latex shows this one (below).
     EXPECT_EQ(Texts(p), (std::vector<std::string>{"Words, and see the note and go on."}));
+  }
+}
+
+// The text in front of a footnote stays in the line's paragraph, with the
+// blank behind the footnote; a marker alone in front of a footnote is
+// translated like any other (raw, it made the 4.2 document unreadable).
+TEST_P(MarkupReader, FootnotePiecesStayInTheirParagraph) {
+  auto p = Convert({"     Body@** One.\\ after, and", "\xFA@** Two.\\ here."});
+  if (Wp50()) {
+    EXPECT_EQ(Texts(p),
+              (std::vector<std::string>{"Body<fn>One.</fn> after, and \u00A0<fn>Two.</fn> here."}));
+  } else {
+    // No footnotes and no hard space in the 4.2 reader: a blank for each.
+    EXPECT_EQ(Texts(p), (std::vector<std::string>{"Body after, and  here."}));
   }
 }
 
@@ -187,10 +183,9 @@ TEST_P(MarkupReader, CommandIndentsAsMargins) {
 // wp2latex on one document holding all of the markup.
 class LatexReader : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(access(kWp2Latex, X_OK), 0) << "the reader is missing: apt-get install wp2latex";
-  }
+  void SetUp() override { ASSERT_TRUE(ReaderInstalled(kWp2LatexTool, wp2latex_)); }
   TempDir dir_;
+  std::string wp2latex_;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, LatexReader, ::testing::Values(1, 2),
@@ -209,13 +204,12 @@ TEST_P(LatexReader, ConvertsTheMarkupAndKeepsTheFootnote) {
       "\r\n"
       "@L1\r\n"
       "Left indented.\r\n";
-  dir_.Write("in.pco", file);
-  RunResult run = RunTalvo({"1", "in.pco", "out.wp", wp50 ? "/XR=50" : "/XR=42", "/XI=N", "/IH=N",
-                            "/IT=N", "/ST=1", "/XP=N"},
-                           dir_.path());
+  RunResult run =
+      ConvertOutline(dir_, "in.pco", file, "out.wp",
+                     {wp50 ? "/XR=50" : "/XR=42", "/XI=N", "/IH=N", "/IT=N", "/ST=1", "/XP=N"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  RunResult latex = RunCommand({kWp2Latex, dir_.At("out.wp"), dir_.At("out.tex")}, dir_.path());
+  RunResult latex = RunCommand({wp2latex_, dir_.At("out.wp"), dir_.At("out.tex")}, dir_.path());
   EXPECT_EQ(latex.exitCode, 0) << latex.output;
   EXPECT_EQ(latex.output.find("Error"), std::string::npos) << latex.output;
   EXPECT_NE(latex.output.find(wp50 ? "WP 5.x" : "WP 4.x"), std::string::npos) << latex.output;
