@@ -24,18 +24,27 @@ void Check(bool ok) {
 }
 
 unsigned Word(const std::string& s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) | static_cast<unsigned>(static_cast<unsigned char>(s[i + 1])) << 8;
+  return static_cast<unsigned char>(s[i]) |
+         static_cast<unsigned>(static_cast<unsigned char>(s[i + 1])) << 8;
 }
 
 std::size_t FixedCodeSize(unsigned char b) {
   switch (b) {
-    case 0xC0: return 4;
-    case 0xC1: return 9;
-    case 0xC2: return 11;
-    case 0xC3: case 0xC4: return 3;
-    case 0xC5: return 5;
-    case 0xC6: return 6;
-    default: return 0;
+    case 0xC0:
+      return 4;
+    case 0xC1:
+      return 9;
+    case 0xC2:
+      return 11;
+    case 0xC3:
+    case 0xC4:
+      return 3;
+    case 0xC5:
+      return 5;
+    case 0xC6:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -49,7 +58,8 @@ void WalkWp50(const std::string& doc, bool complete) {
     if (footnoteEnd != 0 && i == footnoteEnd) {
       Check(i + 4 <= doc.size());
       Check(Word(doc, i) == footnoteLength);
-      Check(static_cast<unsigned char>(doc[i + 2]) == 0x00 && static_cast<unsigned char>(doc[i + 3]) == 0xD6);
+      Check(static_cast<unsigned char>(doc[i + 2]) == 0x00 &&
+            static_cast<unsigned char>(doc[i + 3]) == 0xD6);
       i += 4;
       footnoteEnd = 0;
       continue;
@@ -141,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : text) lines += c == '\r';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
   if (gSettings.WpVersion == 2 && !doc.empty()) {
-    Check(doc.size() >= 66 && static_cast<unsigned char>(doc[0]) == 0xFF && doc.compare(1, 3, "WPC") == 0);
+    Check(doc.size() >= 66 && static_cast<unsigned char>(doc[0]) == 0xFF &&
+          doc.compare(1, 3, "WPC") == 0);
     WalkWp50(doc, code == 0);
   }
   if (code == 0 && gSettings.WpVersion == 2) Check(!doc.empty());
