@@ -1,5 +1,7 @@
 #include "convert/translation.h"
 
+#include <array>
+
 #include "convert/driver.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
@@ -45,10 +47,33 @@ void InsertByte(LineText& line, int pos, unsigned char b) {
   line.Insert(static_cast<std::size_t>(pos), Bytes(&b, 1));
 }
 
+// Whether any step of the translation acts on a byte of the line: a hyphen,
+// a placeholder, a marker, a tab or an underline code. Most lines of an
+// outline hold none of them and are left as they are.
+bool NeedsTranslation(const LineText& line) {
+  static constexpr auto kActedOn = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c :
+         {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
+          kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
+          kHalfLineDown, kTab, wp::UnderlineOnCode, wp::UnderlineOffCode}) {
+      t[c] = true;
+    }
+    return t;
+  }();
+  const unsigned char on = gSettings.UnderlineOnChar;
+  const unsigned char off = gSettings.UnderlineOffChar;
+  for (unsigned char c : line.bytes()) {
+    if (kActedOn[c] || c == on || c == off) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TranslateLine() {
   LineText& line = gDriver.CurrentLine;
+  if (!NeedsTranslation(line)) return;
   TranslateDashes(line);
   if (!gSettings.WritingWp50) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
