@@ -37,6 +37,28 @@ void OnInterrupt(int) {
   gBreakPressed = 1;
 }
 
+// What a termination signal needs to give the terminal back, kept where its
+// handler can reach it without allocating.
+struct TerminalRestore {
+  char sequence[64] = {};
+  std::size_t length = 0;
+  termios modes{};
+  int fd = -1;
+};
+TerminalRestore gRestore;
+
+// SIGTERM, SIGHUP, SIGQUIT: the terminal is given back as at any end, then
+// the signal takes its usual course.
+void OnTerminate(int sig) {
+  if (gRestore.length != 0) {
+    ssize_t ignored = write(STDOUT_FILENO, gRestore.sequence, gRestore.length);
+    (void)ignored;
+  }
+  if (gRestore.fd >= 0) tcsetattr(gRestore.fd, TCSANOW, &gRestore.modes);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 // TALVO_PAUSE_MS as a whole number of milliseconds; -1 when unset or not one.
 int PauseFromEnvironment() {
   const char* text = std::getenv("TALVO_PAUSE_MS");
@@ -102,6 +124,15 @@ class Host final : public Platform {
     sigaction(SIGINT, &sa, nullptr);
     // A closed console pipe is a failed write, not a silent death.
     signal(SIGPIPE, SIG_IGN);
+    if (termiosSaved_) {
+      gRestore.modes = saved_;
+      gRestore.fd = termFd_;
+    }
+    NoteRestoreSequence();
+    struct sigaction term {};
+    term.sa_handler = OnTerminate;
+    sigemptyset(&term.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &term, nullptr);
   }
 
   // --- Text console.
@@ -139,6 +170,7 @@ class Host final : public Platform {
     winTop_ = top;
     winBottom_ = bottom;
     windowSet_ = true;
+    NoteRestoreSequence();
     if (!ttyOut_) return;
     EmitText("\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r" + CursorTo(top, 1));
   }
@@ -383,12 +415,26 @@ class Host final : public Platform {
 
   // Leaves the user's terminal as it was: whole screen scrolling, plain
   // attributes, the cursor on a fresh line below the window, the saved modes.
+  // The sequence that gives the terminal back: plain attributes, the whole
+  // screen as scrolling region, the cursor below the window.
+  std::string RestoreSequence() const {
+    std::string seq = "\x1b[0m";
+    if (windowSet_) seq += "\x1b[r" + CursorTo(winBottom_, 1) + "\r\n";
+    return seq;
+  }
+
+  // Keeps the sequence where the termination handler finds it.
+  void NoteRestoreSequence() {
+    if (!ttyOut_) return;
+    std::string seq = RestoreSequence();
+    gRestore.length = 0;
+    if (seq.size() > sizeof gRestore.sequence) return;
+    std::memcpy(gRestore.sequence, seq.data(), seq.size());
+    gRestore.length = seq.size();
+  }
+
   void RestoreConsole() {
-    if (ttyOut_) {
-      std::string seq = "\x1b[0m";
-      if (windowSet_) seq += "\x1b[r" + CursorTo(winBottom_, 1) + "\r\n";
-      EmitText(seq);
-    }
+    if (ttyOut_) EmitText(RestoreSequence());
     if (termiosSaved_) tcsetattr(termFd_, TCSADRAIN, &saved_);
   }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -313,6 +314,19 @@ TEST(InputChanged, RemovedWhileAQuestionWaitsIsStillConverted) {
     EXPECT_NE(run.Output().find(c.end), std::string::npos) << run.Output();
     EXPECT_BYTES(dir.Read("out.wp"), c.document);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.wp"});
+    EXPECT_TRUE(TerminalLeftUsable(run));
+  }
+}
+
+// A run ended from outside gives the terminal back as any end does.
+TEST(TerminationSignal, LeavesTheTerminalUsable) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+    TempDir dir;
+    TerminalRun run({}, dir.path());
+    ASSERT_TRUE(run.WaitFor("Enter number of choice, then carriage return:")) << run.Output();
+    run.Signal(sig);
+    EXPECT_EQ(run.Wait(), 128 + sig);
     EXPECT_TRUE(TerminalLeftUsable(run));
   }
 }

@@ -242,6 +242,10 @@ void TerminalRun::Type(const std::string& bytes) {
   }
 }
 
+void TerminalRun::Signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
 void TerminalRun::Interrupt() {
   termios t{};
   char intr = 0x03;

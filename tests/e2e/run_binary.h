@@ -66,6 +66,8 @@ class TerminalRun {
   void Type(const std::string& bytes);
   // Sends the terminal's interrupt character (Ctrl-C).
   void Interrupt();
+  // Sends a signal to the program, as another process would.
+  void Signal(int sig);
   // Waits for the program to end; its exit status.
   int Wait(int timeoutMs = 10000);
   const std::string& Output();
