@@ -69,36 +69,8 @@ void WriteLine() {
   AppendText(d.CurrentLine);
 }
 
-void WriteIndent() {
-  if (Wp50()) {
-    Append(wp::Wp50IndentTemplate);
-  } else {
-    AppendText(wp::B(wp::Wp42Indent));
-  }
-}
-
-void WriteLeftRightIndent() {
-  if (Wp50()) {
-    Append(wp::Wp50IndentFlag1Template);
-  } else {
-    AppendText(wp::B(wp::Wp42LeftRightIndent));
-  }
-}
-
-void WriteEndOfIndent() {
-  if (Wp50()) {
-    Append(wp::Wp50EndOfIndent);
-  } else {
-    AppendText(wp::B(wp::Wp42EndOfIndent));
-  }
-}
-
-void WriteBlockProtect(bool on) {
-  if (Wp50()) {
-    AppendText(on ? wp::B(wp::Wp50BlockProtectOn) : wp::B(wp::Wp50BlockProtectOff));
-  } else {
-    AppendText(on ? wp::B(wp::Wp42BlockProtectOn) : wp::B(wp::Wp42BlockProtectOff));
-  }
+const wp::RoleCodes& Codes() {
+  return wp::CodesFor(Wp50());
 }
 
 // A blank line, a heading line cut to its end code, or a line whose text
@@ -196,7 +168,7 @@ void StartHeading() {
   gDocument.HeadingParagraphOpen = true;
   d.AtParagraphStart = false;
   SpacingTo(s.HeadingSpacing);
-  if (s.ProtectHeadings[Ctx()]) WriteBlockProtect(true);
+  if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOn);
 
   d.HeadingLevel = ReadHeadingLevel();
   if (!s.KeepLevelNumbers) --d.HeadingLevel;
@@ -243,9 +215,9 @@ void StartParagraph() {
   if (style == 1 || style == 2) {
     for (std::int16_t k = 0; k < gCommands.ParagraphIndentCount; ++k) {
       if (style == 1) {
-        WriteIndent();
+        AppendText(Codes().Indent);
       } else {
-        WriteLeftRightIndent();
+        AppendText(Codes().LeftRightIndent);
       }
     }
     d.IndentOpen = true;
@@ -256,13 +228,13 @@ void StartParagraph() {
 void EndParagraph() {
   d.AtParagraphStart = true;
   if (gDocument.HeadingParagraphOpen && Ctx() == MainText) {
-    WriteEndOfIndent();
-    if (s.ProtectHeadings[Ctx()]) WriteBlockProtect(false);
+    AppendText(Codes().EndOfIndent);
+    if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOff);
     gDocument.HeadingParagraphOpen = false;
     return;
   }
   if (s.TextIndented[Ctx()] || d.IndentOpen) {
-    WriteEndOfIndent();
+    AppendText(Codes().EndOfIndent);
     d.IndentOpen = false;
   }
 }

@@ -63,7 +63,7 @@ void WriteToDocument(const unsigned char* bytes, std::size_t count) {
 void FinishDocument() {
   const ConversionSettings& s = gSettings;
   if (gDocument.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
-    AppendText(s.WritingWp50 ? wp::B(wp::Wp50BlockProtectOff) : wp::B(wp::Wp42BlockProtectOff));
+    AppendText(wp::CodesFor(s.WritingWp50).BlockProtectOff);
   }
   if (s.CurrentContext == Footnote) CloseFootnote();
   FlushAll();

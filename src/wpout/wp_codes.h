@@ -86,4 +86,22 @@ inline constexpr unsigned char HardHyphen = 0xA9;
 inline constexpr unsigned char SoftHyphen = 0xAC;
 inline constexpr unsigned char HardSpace = 0xA0;
 
+// The fixed codes that both versions write for the same role, so that a
+// writer names the role and the version picks the bytes.
+struct RoleCodes {
+  Bytes Indent;
+  Bytes LeftRightIndent;
+  Bytes EndOfIndent;
+  Bytes BlockProtectOn;
+  Bytes BlockProtectOff;
+};
+
+inline const RoleCodes& CodesFor(bool writingWp50) {
+  static const RoleCodes wp42{B(Wp42Indent), B(Wp42LeftRightIndent), B(Wp42EndOfIndent),
+                              B(Wp42BlockProtectOn), B(Wp42BlockProtectOff)};
+  static const RoleCodes wp50{B(Wp50IndentTemplate), B(Wp50IndentFlag1Template), B(Wp50EndOfIndent),
+                              B(Wp50BlockProtectOn), B(Wp50BlockProtectOff)};
+  return writingWp50 ? wp50 : wp42;
+}
+
 }  // namespace talvo::wp
