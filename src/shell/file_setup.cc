@@ -57,39 +57,6 @@ bool ExpandOrReport(FileName& name) {
   return false;
 }
 
-// The file an expanded name denotes, as text: "." and ".." components
-// resolved, a final dot of a component dropped, and a drive-relative name
-// (left so only for a drive at its root) given its root backslash. Two names
-// that differ only in these ways would let the output destroy the input.
-ExpandedText FileIdentity(const FileName& name) {
-  ExpandedText out;
-  Bytes b = name.bytes();
-  if (b.size() < 2 || b[1] != ':') {
-    out.Assign(b);
-    return out;
-  }
-  out.Assign(b.first(2));
-  std::size_t i = 2;
-  while (i < b.size()) {
-    while (i < b.size() && b[i] == '\\') ++i;
-    std::size_t end = i;
-    while (end < b.size() && b[end] != '\\') ++end;
-    Bytes part = b.subspan(i, end - i);
-    i = end;
-    if (part.empty() || (part.size() == 1 && part[0] == '.')) continue;
-    if (part.size() == 2 && part[0] == '.' && part[1] == '.') {
-      while (out.size() > 2 && out.Last() != '\\') out.SetLength(out.size() - 1);
-      if (out.size() > 2) out.SetLength(out.size() - 1);
-      continue;
-    }
-    if (part.size() > 1 && part.back() == '.') part = part.first(part.size() - 1);
-    out.Append('\\');
-    out.Append(part);
-  }
-  if (out.size() == 2) out.Append('\\');
-  return out;
-}
-
 }  // namespace
 
 void ReadCommandLineFiles() {
@@ -128,7 +95,10 @@ void SetUpFiles(bool& ready) {
   if (!ExpandOrReport(gRun.InputFileName)) return failed();
   if (!ExpandOrReport(gRun.OutputFileName)) return failed();
 
-  if (FileIdentity(gRun.InputFileName) == FileIdentity(gRun.OutputFileName) ||
+  // Names that differ as text may still lead to one file (through . or ..,
+  // a final dot, a drive's root, a link): creating the output would empty
+  // the input.
+  if (gRun.InputFileName == gRun.OutputFileName ||
       platform::Get().SameFile(gRun.InputFileName, gRun.OutputFileName)) {
     ConBellLine("input and output files must be different");
     return failed();
