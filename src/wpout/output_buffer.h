@@ -25,8 +25,6 @@ struct OutputBufferState {
 
 inline OutputBufferState gOutput;
 
-// The nominal area of the buffer; appends beyond it go on into a reserve.
-inline constexpr std::int32_t kOutputAreaSize = 15000;
 inline constexpr std::int32_t kFlushThreshold = 4096;
 
 void AppendText(Bytes text);
