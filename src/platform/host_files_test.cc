@@ -43,7 +43,7 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
       0);
   EXPECT_EQ(written, data.size());
   EXPECT_EQ(files_.Close(h), 0);
-  EXPECT_BYTES(dir_.Read("work/notes.wp"), data);  // a new name is made in lower case
+  EXPECT_BYTES(dir_.Read("work/NOTES.WP"), data);  // a new name takes the case typed
 
   ASSERT_EQ(OpenAs("notes.wp", OpenMode::kReadWrite, h), 0);
   std::int32_t size = 0;
@@ -176,9 +176,11 @@ TEST_F(HostFilesTest, DrivesAndDirectories) {
   ASSERT_TRUE(files_.CurrentDirectory(1, dir));
   EXPECT_EQ(dir.view(), "A:\\");
 
-  EXPECT_GE(files_.DriveFreeBytes(0), 0);
-  EXPECT_GE(files_.DriveFreeBytes(3), 0);
-  for (int drive : {1, 2, 4, 26}) EXPECT_EQ(files_.DriveFreeBytes(drive), -1) << drive;
+  EXPECT_GE(files_.FreeBytes(AsBytes("NOTES.WP")), 0);
+  EXPECT_GE(files_.FreeBytes(AsBytes("c:\\TMP\\X")), 0);
+  for (const char* name : {"A:X", "b:\\X", "D:", "Z:\\"}) {
+    EXPECT_EQ(files_.FreeBytes(AsBytes(name)), -1) << name;
+  }
 
   HostFiles nowhere("");
   EXPECT_FALSE(nowhere.CurrentDirectory(0, dir));
