@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/dos_names.h"
 
@@ -113,12 +114,12 @@ struct PendingTemp {
 PendingTemp gPendingTemps[4];
 
 int NoteTemp(const std::string& path) {
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < std::size(gPendingTemps); ++i) {
     PendingTemp& t = gPendingTemps[i];
     if (t.used) continue;
     std::memcpy(t.path, path.c_str(), path.size() + 1);
     t.used = 1;
-    return i;
+    return static_cast<int>(i);
   }
   return -1;
 }
@@ -241,6 +242,11 @@ int HostFiles::Size(FileHandle h, std::int32_t& size) {
 int HostFiles::Close(FileHandle h) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
   open_[static_cast<std::size_t>(h)] = kClosed;
+  // A temporary file closed is no longer known by its descriptor, which a
+  // later open may be given; it is still removed at the end.
+  for (TempFile& t : temps_) {
+    if (t.handle == h) t.handle = kNoFile;
+  }
   if (close(h) == 0 || errno == EINTR) return 0;
   if (errno == ENOSPC || errno == EDQUOT) return dos::kShortWrite;
   return errno == EIO ? dos::kWriteFault : dos::kGeneralFailure;
@@ -299,9 +305,11 @@ int HostFiles::CommitTempFile(FileHandle h) {
     temps_.erase(temp);
     return Close(h);
   }
+  const std::string path = temp->path, target = temp->target;
+  const int slot = temp->slot;
 
   struct stat st {};
-  if (stat(temp->target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     // The owner first, as changing it may clear the set-id bits; only a
     // privileged user may give a file away, and the bits follow anyway.
     int ignored = fchown(h, st.st_uid, st.st_gid);
@@ -320,11 +328,11 @@ int HostFiles::CommitTempFile(FileHandle h) {
 
   {
     TerminationSignalsHeld held;
-    if (rename(temp->path.c_str(), temp->target.c_str()) != 0) return OpenErrorNumber(errno);
-    gPendingTemps[temp->slot].used = 0;
+    if (rename(path.c_str(), target.c_str()) != 0) return OpenErrorNumber(errno);
+    gPendingTemps[slot].used = 0;
   }
   // The rename itself reaches the disk with the folder.
-  int dir = OpenRetrying(ParentOf(temp->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = OpenRetrying(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);

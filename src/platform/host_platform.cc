@@ -155,7 +155,10 @@ class Host final : public Platform {
     ttyOut_ = isatty(STDOUT_FILENO) == 1;
     if (ttyOut_) {
       winsize ws{};
-      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) screenRows_ = ws.ws_row;
+      int got = -1;
+      while ((got = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws)) != 0 && errno == EINTR) {
+      }
+      if (got == 0 && ws.ws_row > 0) screenRows_ = ws.ws_row;
       winBottom_ = screenRows_;
     }
     // The terminal must not echo its own ^C: the console writes the one the
