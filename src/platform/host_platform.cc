@@ -354,7 +354,15 @@ class Host final : public Platform {
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
     return files_.CreateTempFile(dosName, handle);
   }
-  int CommitTempFile(FileHandle h) override { return files_.CommitTempFile(h); }
+  // The last point at which the break key stops the run: once the file is
+  // in place the run has done its work and ends as a normal one, so that
+  // the exit code always tells whether the output was replaced.
+  int CommitTempFile(FileHandle h) override {
+    CheckBreak();
+    int err = files_.CommitTempFile(h);
+    if (err == 0) gBreakPressed = 0;
+    return err;
+  }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on
