@@ -48,9 +48,9 @@ std::size_t FixedCodeSize(unsigned char b) {
   }
 }
 
-// Walks a 5.0 body from offset 66. complete: the run ended normally, so no
-// footnote may be left open.
-void WalkWp50(const std::string& doc, bool complete) {
+// Walks a 5.0 body from offset 66; a document (only a normal end leaves
+// one) has no footnote left open.
+void WalkWp50(const std::string& doc) {
   std::size_t i = 66;
   std::size_t footnoteEnd = 0;  // offset of the open footnote's end code, 0 when none
   unsigned footnoteLength = 0;
@@ -93,7 +93,7 @@ void WalkWp50(const std::string& doc, bool complete) {
     }
   }
   Check(i == doc.size());
-  if (complete) Check(footnoteEnd == 0);
+  Check(footnoteEnd == 0);
 }
 
 }  // namespace
@@ -122,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.AddFile("C:\\WORK\\IN.PCO", text);
   talvo::gRun.RunMode = 1;
   talvo::gRun.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
+  talvo::gRun.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
   talvo::gRun.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+  talvo::gRun.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
 
   gSettings.WpVersion = (a & 1) ? 2 : 1;
   gSettings.HeadingsIndented = a & 2;
@@ -145,7 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int code = talvo::testing::RunUntilEnd([] { talvo::ConvertStructuredFile(); });
   Check(code == 0 || code == 3);
-  Check(fake.HasFile("C:\\WORK\\OUT.WP"));
+  // A stop leaves no document: the output takes it only at the normal end.
+  Check(fake.HasFile("C:\\WORK\\OUT.WP") == (code == 0));
+  Check(fake.Files().size() == (code == 0 ? 2u : 1u));
+  if (code != 0) return 0;
   const std::string& doc = fake.FileData("C:\\WORK\\OUT.WP");
   std::size_t lines = 1;
   for (char c : text) lines += c == '\r';
@@ -153,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (gSettings.WpVersion == 2 && !doc.empty()) {
     Check(doc.size() >= 66 && static_cast<unsigned char>(doc[0]) == 0xFF &&
           doc.compare(1, 3, "WPC") == 0);
-    WalkWp50(doc, code == 0);
+    WalkWp50(doc);
   }
-  if (code == 0 && gSettings.WpVersion == 2) Check(!doc.empty());
+  if (gSettings.WpVersion == 2) Check(!doc.empty());
   return 0;
 }

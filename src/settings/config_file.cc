@@ -131,8 +131,8 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
   file.Close();
   ConBell();
   ConWriteLine("Error in configuration file.  Bad line is:");
-  ConWrite(key);
-  ConWrite(value);
+  ConWriteShown(key);
+  ConWriteShown(value);
   ConEndLine();
   platform::Get().Exit(3);
 }

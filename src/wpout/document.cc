@@ -34,10 +34,12 @@ constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
 }  // namespace
 
 void CreateOutputDocument() {
-  int err = gDocument.Input.Open(gRun.InputFileName);
+  int err = gDocument.Input.Open(gRun.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
+  // The document is written beside the output and takes its place only at
+  // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  err = platform::Get().Open(gRun.OutputFileName, platform::OpenMode::kCreate, out);
+  err = platform::Get().CreateTempFile(gRun.OutputHostName, out);
   if (err != 0) {
     ConBellLine("Cannot create output file. Disk probably full.");
     gDocument.Input.Close();
@@ -72,7 +74,7 @@ void FinishDocument() {
   if (err != 0) platform::Get().RunTimeError(err);
   platform::FileHandle out = gDocument.Output;
   gDocument.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
-  err = platform::Get().Close(out);
+  err = platform::Get().CommitTempFile(out);
   if (err != 0) platform::Get().RunTimeError(err);
 
   ConBellLine("DONE");

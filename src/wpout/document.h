@@ -18,10 +18,12 @@ inline DocumentState gDocument;
 
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
-// Opens the structured file and creates the output document, or stops.
+// Opens the structured file and creates the output document (a temporary
+// file beside the output), or stops.
 void CreateOutputDocument();
 void WriteWp50Prefix();
-// Closes what is open, writes out the buffer, closes both files, "DONE".
+// Closes what is open, writes out the buffer, closes the input, puts the
+// document in the output's place, "DONE".
 [[noreturn]] void FinishDocument();
 void ShowWp42Warning();
 // Writes bytes straight to the output document; a failed or short write is

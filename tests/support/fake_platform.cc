@@ -107,6 +107,14 @@ const std::string& FakePlatform::FileData(const std::string& dosName) const {
   return it->second.data;
 }
 
+std::vector<std::string> FakePlatform::Files() const {
+  std::vector<std::string> names;
+  for (const auto& [path, file] : files_) {
+    if (!file.directory) names.push_back(path);
+  }
+  return names;
+}
+
 int FakePlatform::OpenFileCount() const {
   return static_cast<int>(open_.size());
 }
@@ -215,6 +223,7 @@ void FakePlatform::EndProgram(int code, bool runTimeError) {
     ending_ = true;
     if (hook_ != nullptr) hook_(code, runTimeError);
   }
+  RemoveTempFiles();
   ending_ = false;
   throw ProgramEnd{code, runTimeError};
 }
@@ -226,20 +235,14 @@ int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   fileLog_.push_back((mode == OpenMode::kCreate ? "create " : "open ") + path);
-  if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
-  std::string parent = Parent(path);
-  if (parent.size() > 3) {
-    auto pit = files_.find(parent);
-    if (pit == files_.end() || !pit->second.directory) return dos::kPathNotFound;
-  }
-  if (path.size() <= 3) return dos::kAccessDenied;
   auto it = files_.find(path);
   if (mode == OpenMode::kCreate) {
-    if (it != files_.end() && (it->second.directory || it->second.readOnly))
-      return dos::kAccessDenied;
+    if (int err = CreationError(path); err != 0) return err;
     if (it == files_.end()) it = files_.emplace(path, File{}).first;
     it->second.data.clear();
   } else {
+    if (int err = CreationError(path); err == dos::kPathNotFound) return err;
+    if (path.size() <= 3) return dos::kAccessDenied;
     if (it == files_.end()) return dos::kFileNotFound;
     if (it->second.directory) return dos::kAccessDenied;
     if (mode == OpenMode::kReadWrite && it->second.readOnly) return dos::kAccessDenied;
@@ -307,6 +310,63 @@ int FakePlatform::Close(FileHandle h) {
   return 0;
 }
 
+int FakePlatform::CreationError(const std::string& path) const {
+  if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
+  std::string parent = Parent(path);
+  if (parent.size() > 3) {
+    auto pit = files_.find(parent);
+    if (pit == files_.end() || !pit->second.directory) return dos::kPathNotFound;
+  }
+  if (path.size() <= 3) return dos::kAccessDenied;
+  auto it = files_.find(path);
+  if (it != files_.end() && (it->second.directory || it->second.readOnly)) {
+    return dos::kAccessDenied;
+  }
+  return 0;
+}
+
+int FakePlatform::CreateTempFile(Bytes dosName, FileHandle& handle) {
+  handle = platform::kNoFile;
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  fileLog_.push_back("create " + path);
+  if (int err = CreationError(path); err != 0) return err;
+  std::string temp =
+      Parent(path) + (Parent(path).size() > 3 ? "\\" : "") + "~TEMP" + std::to_string(++tempCount_);
+  File f;
+  if (auto it = files_.find(path); it != files_.end()) {
+    f = it->second;
+    f.data.clear();
+  }
+  files_[temp] = f;
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{temp, 0, true};
+  temps_[handle] = TempFile{temp, path};
+  return 0;
+}
+
+int FakePlatform::CommitTempFile(FileHandle h) {
+  auto temp = temps_.find(h);
+  auto it = open_.find(h);
+  if (temp == temps_.end() || it == open_.end()) return dos::kInvalidHandle;
+  fileLog_.push_back("commit");
+  File& f = files_.at(it->second.path);
+  if (f.closeError != 0) return f.closeError;
+  files_[temp->second.target] = f;
+  files_.erase(temp->second.path);
+  open_.erase(it);
+  temps_.erase(temp);
+  return 0;
+}
+
+void FakePlatform::RemoveTempFiles() {
+  for (const auto& [h, temp] : temps_) {
+    open_.erase(h);
+    files_.erase(temp.path);
+  }
+  temps_.clear();
+}
+
 bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {
   auto name = [](Bytes b) {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
@@ -328,9 +388,10 @@ void FakePlatform::CurrentDirectory(int drive, platform::DirText& dir) {
   }
 }
 
-std::int32_t FakePlatform::DriveFreeBytes(int drive) {
-  char letter = drive == 0 ? currentDrive_ : static_cast<char>('A' + drive - 1);
-  auto it = drives_.find(letter);
+std::int32_t FakePlatform::FreeBytes(Bytes dosName) {
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  auto it = drives_.find(path[0]);
   return it == drives_.end() ? -1 : it->second.freeBytes;
 }
 
