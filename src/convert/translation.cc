@@ -132,8 +132,16 @@ void EightBitToIbmCharacters(LineText& line, std::size_t from) {
     any = any || EightBitRole(c) != EightBit::kLeave;
   }
   if (!any) return;
-  Rewrite(line, from, [](Bytes rest, LineText& out) -> std::size_t {
+  // A 4.2 footnote ends at the first E2h byte after its start code, so it
+  // cannot hold that character, not even as an IBM character code.
+  const bool in42Footnote = !gSettings.WritingWp50 && gSettings.CurrentContext == Footnote;
+  bool leftOut = false;
+  Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
     const unsigned char c = rest[0];
+    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(c) == EightBit::kCharacter) {
+      leftOut = true;
+      return 1;
+    }
     switch (EightBitRole(c)) {
       case EightBit::kLeave:
         out.Append(c);
@@ -151,6 +159,7 @@ void EightBitToIbmCharacters(LineText& line, std::size_t from) {
     }
     return 1;
   });
+  if (leftOut) ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
 }
 
 // For 5.0, every IBM character code becomes the WordPerfect character that
