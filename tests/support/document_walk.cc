@@ -163,6 +163,8 @@ std::string WalkWp42Document(const std::string& doc, bool complete) {
       if (b == 0xE1) {
         const unsigned char c = At(doc, i + 1);
         if (c < 0x80 && c != 0x14 && c != 0x15) return Fault("bad IBM character", i);
+        // A footnote ends at the first E2h byte after its start.
+        if (inFootnote && c == 0xE2) return Fault("E2h inside a footnote", i);
       }
       i += n;
     }
