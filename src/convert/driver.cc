@@ -263,7 +263,6 @@ void ConvertLine() {
 }  // namespace
 
 void ConvertStructuredFile() {
-  gTranslation.LineLimit = 255;
   CreateOutputDocument();
   SettleConversionSettings();
   ConWriteLine("Beginning to read Structured File");

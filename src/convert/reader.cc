@@ -1,7 +1,9 @@
 #include "convert/reader.h"
 
 #include "convert/footnotes.h"
+#include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/output_buffer.h"
@@ -15,12 +17,22 @@ constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kBlank = 0x20;
 constexpr int kBlanksPerTab = 5;
 
+// The user is told of every line that was cut; lineInFile counts the
+// file's lines from 1.
+void NoticeLongLine(std::int32_t lineInFile) {
+  ConWrite("Line ");
+  ConWrite(DecimalText(static_cast<std::uint32_t>(lineInFile)));
+  ConWriteLine(
+      " of the structured file is longer than 255 characters; the rest of it was left out.");
+}
+
 // One line of the file into PendingLine: 255 characters at most, the rest
-// of a longer line skipped together with the line end.
-void ReadPendingLine() {
+// of a longer line skipped together with the line end; true when there was
+// such a rest.
+bool ReadPendingLine() {
   Str255& p = gReader.PendingLine;
   p.SetLength(gDocument.Input.ReadChars(p.data(), p.capacity()));
-  gDocument.Input.SkipLine();
+  return gDocument.Input.SkipLine();
 }
 
 bool IsHeadingLine(const Str255& line) {
@@ -40,12 +52,18 @@ bool IsCommandLine(const Str255& line) {
 void ReadNextPending() {
   gReader.PendingIsHeading = false;
   gReader.PendingIsCommand = false;
-  ReadPendingLine();
+  bool cut = ReadPendingLine();
   ++gReader.LineNumber;
   Str255& p = gReader.PendingLine;
   StripTrailingChar(p, kTab);
   int tabs = StripLeadingCharCount(p, kTab);
-  if (tabs > 0) p.Insert(1, RepeatChar(kBlanksPerTab * tabs, kBlank));
+  if (tabs > 0) {
+    // Its leading tabs, as blanks, can take the line past 255 characters.
+    const std::size_t length = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
+    p.Insert(1, RepeatChar(kBlanksPerTab * tabs, kBlank));
+    cut = cut || length > p.capacity();
+  }
+  if (cut) NoticeLongLine(gReader.LineNumber + 1);
   ClearIfBlank(p);
 }
 
@@ -69,7 +87,10 @@ void AppendEndCode(LineText& line, bool endsParagraph) {
 }  // namespace
 
 void ReadFirstLine() {
-  ReadPendingLine();
+  // Copied through tools that write LF alone, a file says so at its first
+  // line end.
+  gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
+  if (ReadPendingLine()) NoticeLongLine(1);
 }
 
 bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand) {
@@ -80,7 +101,10 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
 
   const bool hadText = !gReader.PendingLine.empty();
   Str255 remainder;
+  const bool inFootnote = gSettings.CurrentContext == Footnote;
   HandleFootnoteDelimiters(gReader.PendingLine, remainder);
+  gReader.StartsWithFootnoteEnd =
+      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
   line.Assign(gReader.PendingLine);
   gReader.EmptiedByFootnote = false;
 

@@ -1,6 +1,7 @@
 // In-line translation: the markers of a line (hyphens, underline, bold,
-// half-line shifts, special signs, tabs, hard spaces) become WordPerfect
-// codes, in place in CurrentLine.
+// half-line shifts, special signs, tabs, hard spaces) and its 8-bit
+// characters become WordPerfect codes, in place in CurrentLine, whatever
+// the line's length.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,16 @@ namespace talvo {
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
-  std::uint8_t LineLimit = 255;            // the longest a replacement may make a line
 };
 
 inline TranslationState gTranslation;
 
 // Translates gDriver.CurrentLine in place, keeping its end code last.
 void TranslateLine();
+void EightBitToIbmCharacters(LineText& line, std::size_t from);
 void TranslateDashes(LineText& line);
 void TranslateScripts(LineText& line);
 void BalanceUnderlines(LineText& line);
+void IbmToWp50Characters(LineText& line);
 
 }  // namespace talvo

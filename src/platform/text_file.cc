@@ -8,12 +8,29 @@ namespace {
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
+
+// The length of the run at the start of [p, p + n) that holds none of the
+// bytes that may end a line or the file under the rule.
+std::size_t OrdinaryRun(const unsigned char* p, std::size_t n, LineEnds ends) {
+  std::size_t run = n;
+  auto cutAt = [&](unsigned char b) {
+    const void* hit = std::memchr(p, b, run);
+    if (hit != nullptr) run = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+  };
+  // In kLf a CR ends a line only with an LF after it; it is looked at all
+  // the same.
+  cutAt(kCr);
+  if (ends != LineEnds::kCr) cutAt(kLf);
+  cutAt(kCtrlZ);
+  return run;
+}
 }  // namespace
 
 int TextFile::Open(Bytes dosName) {
   Close();
   pos_ = fill_ = 0;
   physicalEnd_ = false;
+  ends_ = LineEnds::kCr;
   return Get().Open(dosName, OpenMode::kRead, handle_);
 }
 
@@ -35,15 +52,44 @@ bool TextFile::Peek(unsigned char& c) {
   return true;
 }
 
-// The length of the run of ordinary characters at the start of [p, p + n):
-// everything before the first CR or 1A.
-static std::size_t OrdinaryRun(const unsigned char* p, std::size_t n) {
-  const void* cr = std::memchr(p, kCr, n);
-  std::size_t run =
-      cr == nullptr ? n : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  const void* eof = std::memchr(p, kCtrlZ, run);
-  return eof == nullptr ? run
-                        : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p);
+bool TextFile::PeekSecond(unsigned char& c) {
+  if (pos_ + 1 == fill_) {
+    if (physicalEnd_) return false;
+    // The next byte moves to the front and the rest of the buffer is read.
+    buffer_[0] = buffer_[pos_];
+    std::size_t got = 0;
+    int err = Get().Read(handle_, buffer_ + 1, kBufferSize - 1, got);
+    if (err != 0) Get().RunTimeError(err);
+    pos_ = 0;
+    fill_ = 1 + got;
+    if (got == 0) {
+      physicalEnd_ = true;
+      return false;
+    }
+  }
+  c = buffer_[pos_ + 1];
+  return true;
+}
+
+bool TextFile::EndsLineHere() {
+  const unsigned char c = buffer_[pos_];
+  if (c == kCtrlZ) return true;
+  switch (ends_) {
+    case LineEnds::kCr:
+      return c == kCr;
+    case LineEnds::kAny:
+      return c == kCr || c == kLf;
+    case LineEnds::kFirstEndDecides:
+      if (c != kCr && c != kLf) return false;
+      ends_ = c == kCr ? LineEnds::kCr : LineEnds::kLf;
+      return true;
+    case LineEnds::kLf:
+      if (c == kLf) return true;
+      if (c != kCr) return false;
+      unsigned char next = 0;
+      return PeekSecond(next) && next == kLf;
+  }
+  return false;
 }
 
 std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
@@ -52,26 +98,27 @@ std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
   // Whole runs of the buffer at a time; Peek refills it.
   while (n < max && Peek(c)) {
     std::size_t want = max - n < fill_ - pos_ ? max - n : fill_ - pos_;
-    std::size_t run = OrdinaryRun(buffer_ + pos_, want);
+    std::size_t run = OrdinaryRun(buffer_ + pos_, want, ends_);
     std::memcpy(out + n, buffer_ + pos_, run);
     n += run;
     pos_ += run;
-    if (run < want) break;
+    if (run == want) continue;
+    if (EndsLineHere()) break;
+    out[n++] = buffer_[pos_++];  // a CR or LF that is a character here
   }
   return n;
 }
 
-void TextFile::SkipLine() {
+bool TextFile::SkipLine() {
+  unsigned char rest[256];
+  bool skipped = false;
+  while (ReadChars(rest, sizeof rest) != 0) skipped = true;
+  // In front of the line end, a 1A or the physical end. Under every rule
+  // a line end is a CR, an LF, or a CR with an LF after it.
   unsigned char c = 0;
-  while (Peek(c)) {
-    std::size_t run = OrdinaryRun(buffer_ + pos_, fill_ - pos_);
-    pos_ += run;
-    if (pos_ == fill_) continue;
-    if (buffer_[pos_] == kCtrlZ) return;
-    ++pos_;  // the CR
-    if (Peek(c) && c == kLf) ++pos_;
-    return;
-  }
+  if (Peek(c) && c == kCr) ++pos_;
+  if (Peek(c) && c == kLf) ++pos_;
+  return skipped;
 }
 
 bool TextFile::AtEnd() {

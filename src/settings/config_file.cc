@@ -144,6 +144,8 @@ void ReadConfigurationFile() {
   if (gSettings.ConfigFileName.empty()) return;
   platform::TextFile file;
   if (file.Open(gSettings.ConfigFileName) != 0) return;
+  // Written by any editor: a line ends at CR LF, a lone CR or a lone LF.
+  file.SetLineEnds(platform::LineEnds::kAny);
   KeyPart key;
   Str255 value;
   while (!file.AtEnd()) {

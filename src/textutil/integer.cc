@@ -40,4 +40,14 @@ bool ParseInteger(Bytes text, std::int32_t& value) {
   return true;
 }
 
+CountedString<10> DecimalText(std::uint32_t n) {
+  unsigned char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[sizeof digits - 1 - count++] = static_cast<unsigned char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return CountedString<10>(Bytes(digits + sizeof digits - count, count));
+}
+
 }  // namespace talvo

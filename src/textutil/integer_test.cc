@@ -66,5 +66,12 @@ TEST(ParseInteger, Table) {
   }
 }
 
+TEST(DecimalText, DigitsWithoutLeadingZeros) {
+  EXPECT_EQ(DecimalText(0).view(), "0");
+  EXPECT_EQ(DecimalText(7).view(), "7");
+  EXPECT_EQ(DecimalText(40960).view(), "40960");
+  EXPECT_EQ(DecimalText(4294967295u).view(), "4294967295");
+}
+
 }  // namespace
 }  // namespace talvo
