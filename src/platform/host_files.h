@@ -28,6 +28,9 @@ class HostFiles {
   int Close(FileHandle h);
   // True when both names lead to one existing host file (device and inode).
   bool SameFile(Bytes dosNameA, Bytes dosNameB) const;
+  // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
+  int OpenScratch(FileHandle& handle);
+  int Rewind(FileHandle h);
 
   // The current directory of a drive (0 is the current drive, C:); false
   // when drive C: has no known working directory.

@@ -274,6 +274,8 @@ class Host final : public Platform {
   int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
+  int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
+  int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on

@@ -104,6 +104,11 @@ class Platform {
   // True when both names lead to one existing file, whatever their spelling
   // (links included): writing the one would destroy the other.
   virtual bool SameFile(Bytes dosNameA, Bytes dosNameB) = 0;
+  // A file with no name, for writing and then reading back after Rewind;
+  // it is gone when closed or when the program ends.
+  virtual int OpenScratch(FileHandle& handle) = 0;
+  // Moves to the start of an open file.
+  virtual int Rewind(FileHandle h) = 0;
 
   // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
   virtual void CurrentDirectory(int drive, DirText& dir) = 0;

@@ -68,6 +68,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   // Save what the conversion has written so far; the files may never have
   // been opened, and a failure here is no second error.
   FlushAllQuietly();
+  FinishSinkQuietly();
   gDocument.Input.Close();
   if (gDocument.Output != platform::kNoFile) {
     platform::Get().Close(gDocument.Output);

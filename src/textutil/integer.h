@@ -10,5 +10,7 @@
 namespace talvo {
 
 bool ParseInteger(Bytes text, std::int32_t& value);
+// The decimal digits of n, with a - in front when it is negative.
+CountedString<11> DecimalText(std::int32_t n);
 
 }  // namespace talvo

@@ -106,6 +106,11 @@ class FakePlatform : public platform::Platform {
   int Size(platform::FileHandle h, std::int32_t& size) override;
   int Close(platform::FileHandle h) override;
   bool SameFile(Bytes dosNameA, Bytes dosNameB) override;
+  int OpenScratch(platform::FileHandle& handle) override;
+  int Rewind(platform::FileHandle h) override;
+  // Scratch files open now, and the most any of them has held.
+  int ScratchCount() const;
+  std::size_t LargestScratch() const { return largestScratch_; }
   void CurrentDirectory(int drive, platform::DirText& dir) override;
   std::int32_t DriveFreeBytes(int drive) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
@@ -139,6 +144,8 @@ class FakePlatform : public platform::Platform {
   platform::FileHandle nextHandle_ = 5;
   bool memoryAvailable_ = true;
   std::vector<std::string> fileLog_;
+  int scratchSerial_ = 0;
+  std::size_t largestScratch_ = 0;
 };
 
 }  // namespace talvo::testing
