@@ -34,7 +34,7 @@ std::string Head(const std::string& title) {
          "p,h1,h2,h3,h4,h5,h6,ol,li{margin:0}\n"
          "h1,h2,h3,h4,h5,h6{font-size:1em;font-weight:bold}\n"
          "h1{font-size:1.2em}\n"
-         ".num{display:inline-block}\n"
+         ".num{display:inline-block;text-indent:0}\n"
          ".title,.centre{text-align:center}\n"
          ".double{line-height:2.4}\n"
          ".blank{min-height:1.2em}\n"
