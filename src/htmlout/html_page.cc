@@ -463,9 +463,10 @@ void HtmlPage::Tab() {
 
 void HtmlPage::Number(unsigned char levelByte) {
   Flow& f = *flow_;
-  // Style F sets the high bit; a ninth level, or one below the first,
-  // takes the deepest that WordPerfect shows.
+  // Style F sets the high bit. A level above the first (-1 in seven bits)
+  // is shown as the first; a ninth as the eighth, the deepest there is.
   int level = levelByte & 0x7F;
+  if (level == 0x7F) level = 0;
   if (level >= kOutlineLevels) level = kOutlineLevels - 1;
   if (f.open || f.numberStop >= 0) EndBlock();
   f.level = level;

@@ -105,6 +105,7 @@ struct Case {
   std::vector<std::string> lines;
   std::string body;
   std::function<void(ConversionSettings&)> adjust = {};
+  std::string title = "";  // the page's title, escaped; not checked when empty
 };
 
 TEST(HtmlPage, OutlinesAsPages) {
@@ -129,6 +130,9 @@ TEST(HtmlPage, OutlinesAsPages) {
          s.HeadingsIndented = true;
          s.NumberStyle = 0;
        }},
+      {"a heading above the first level is shown at the first, in either style",
+       {".HEAD 1  Top one", ".HEAD 0  Above all", ".HEAD 2  Under it"},
+       H(1, "I.", "Top one") + H(1, "II.", "Above all") + H(2, "A.", "Under it")},
       {"soft returns inside a paragraph, double spacing, an empty line",
        {".HEAD 1  Spaced out", "     First line of", "the paragraph.", "", "     Second one."},
        H(1, "I.", "Spaced out") + P("First line of\nthe paragraph.", " class=\"double\"") +
@@ -164,7 +168,9 @@ TEST(HtmlPage, OutlinesAsPages) {
       {"nothing in the outline becomes markup",
        {".HEAD 1  <i>A & B</i>", "     Use <b> & \"quotes\" 'too' &amp;"},
        H(1, "I.", "&lt;i&gt;A &amp; B&lt;/i&gt;") +
-           P("Use &lt;b&gt; &amp; &quot;quotes&quot; &#39;too&#39; &amp;amp;")},
+           P("Use &lt;b&gt; &amp; &quot;quotes&quot; &#39;too&#39; &amp;amp;"),
+       {},
+       "&lt;i&gt;A &amp; B&lt;/i&gt;"},
       {"a centred title of two lines, then the first heading",
        {".HEAD 0   The Title", "           Second line", "", ".HEAD 1  First heading"},
        "<p class=\"title\">The Title</p>\n<p class=\"title\">Second line</p>\n"
@@ -186,7 +192,49 @@ TEST(HtmlPage, OutlinesAsPages) {
     Conversion page = RunConversion(fake, c.lines, kPage, c.adjust);
     EXPECT_EQ(page.exitCode, 0);
     EXPECT_BYTES(Body(page), c.body);
+    if (!c.title.empty()) {
+      EXPECT_NE(page.document.find("<title>" + c.title + "</title>"), std::string::npos);
+    }
   }
+}
+
+// A long outline with a footnote in every paragraph: the page goes out in
+// blocks as the conversion runs, the notes wait in a scratch file that is
+// gone at the end, and every note comes back in its place.
+TEST(HtmlPage, ALongOutlineIsWrittenAsItGoesAndKeepsEveryNote) {
+  constexpr int kParagraphs = 3000;
+  std::vector<std::string> lines = {".HEAD 1  Many notes"};
+  std::string body = H(1, "I.", "Many notes");
+  std::vector<std::string> notes;
+  for (int k = 1; k <= kParagraphs; ++k) {
+    std::string n = std::to_string(k);
+    lines.push_back("     Paragraph " + n + "@** Note " + n + ".\\ goes on.");
+    body += P("Paragraph " + n + Ref(k) + " goes on.");
+    notes.push_back("Note " + n + ".");
+  }
+  body += Notes(notes);
+  FakePlatform fake;
+  Conversion page = RunConversion(fake, lines, kPage);
+  EXPECT_EQ(page.exitCode, 0);
+  EXPECT_BYTES(Body(page), body);
+  int writes = 0;
+  for (const std::string& entry : fake.FileLog()) writes += entry.rfind("write ", 0) == 0;
+  EXPECT_GT(writes, 10);
+  EXPECT_GT(fake.LargestScratch(), html::HtmlStream::kBufferBytes);
+  EXPECT_EQ(fake.ScratchCount(), 0);
+  EXPECT_EQ(fake.OpenFileCount(), 0);
+}
+
+// A write of the page that fails is a run-time error, as for a document.
+TEST(HtmlPage, AFullDiskIsARunTimeError) {
+  std::vector<std::string> lines = {".HEAD 1  Too much"};
+  for (int k = 0; k < 2000; ++k) lines.push_back("     A paragraph of some length, again.");
+  FakePlatform fake;
+  Conversion page = RunConversion(fake, lines, kPage, [&fake](ConversionSettings&) {
+    fake.AddFile(testing::kOutputName).limit = 20000;
+  });
+  EXPECT_EQ(page.exitCode, platform::dos::kShortWrite);
+  EXPECT_EQ(page.document.size(), 20000u);
 }
 
 // The renderer on 5.0 codes written by hand: an 8-bit character as its 5.0
