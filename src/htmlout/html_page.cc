@@ -212,10 +212,14 @@ void HtmlPage::Code() {
     case 0xC5:
       flow_->protect = code_[1] == 0;
       break;
-    case 0xD0:
-      flow_->spacing = code_[wp::Wp50LineSpacingOffset + 1] == 0 ? 1 : code_[7];
+    case 0xD0: {
+      // The new spacing in 1/256 lines, low byte first: its high byte is n.
+      unsigned char lines = code_[wp::Wp50LineSpacingOffset + 1];
+      flow_->spacing = lines == 0 ? 1 : lines;
       break;
+    }
     case 0xD6:
+      // The note's text: its length less the rest of the start code and the end code.
       OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - 20);
       break;
     case 0xD8:

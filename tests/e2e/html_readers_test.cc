@@ -338,11 +338,11 @@ struct Json {
   enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
   double number = 0;
   std::string text;
-  std::vector<Json> items;                           // an array's
-  std::vector<std::pair<std::string, Json>> fields;  // an object's
+  std::vector<Json> items;        // an array's items, or an object's values
+  std::vector<std::string> keys;  // an object's keys, one for each value
   const Json* Field(const std::string& name) const {
-    for (const auto& [key, value] : fields) {
-      if (key == name) return &value;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == name) return &items[i];
     }
     return nullptr;
   }
@@ -362,16 +362,14 @@ class JsonReader {
         Blanks();
         if (i_ < s_.size() && (s_[i_] == '}' || s_[i_] == ']')) return ++i_, true;
         if (out.kind == Json::kObject) {
-          Json key;
-          if (!String(key.text)) return false;
+          std::string key;
+          if (!String(key)) return false;
           Blanks();
           if (i_ >= s_.size() || s_[i_++] != ':') return false;
-          out.fields.push_back({key.text, Json{}});
-          if (!Read(out.fields.back().second)) return false;
-        } else {
-          out.items.emplace_back();
-          if (!Read(out.items.back())) return false;
+          out.keys.push_back(key);
         }
+        out.items.emplace_back();
+        if (!Read(out.items.back())) return false;
         Blanks();
         if (i_ < s_.size() && s_[i_] == ',') ++i_;
       }
