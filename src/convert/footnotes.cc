@@ -38,7 +38,7 @@ void CutAt(Str255& line, int k, Str255& remainder) {
 void WriteLineNumberTail() {
   ConWrite("line ");
   ConWrite(
-      DecimalText(static_cast<std::uint32_t>(gReader.LineNumber < 0 ? 0 : gReader.LineNumber)));
+      DecimalText(gReader.LineNumber < 0 ? 0 : gReader.LineNumber));
   ConWriteLine(" in structured file. Aborting.");
 }
 

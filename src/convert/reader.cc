@@ -21,7 +21,7 @@ constexpr int kBlanksPerTab = 5;
 // file's lines from 1.
 void NoticeLongLine(std::int32_t lineInFile) {
   ConWrite("Line ");
-  ConWrite(DecimalText(static_cast<std::uint32_t>(lineInFile)));
+  ConWrite(DecimalText(lineInFile));
   ConWriteLine(
       " of the structured file is longer than 255 characters; the rest of it was left out.");
 }

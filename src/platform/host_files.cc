@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <cstdlib>
+#include <string>
 
 #include "platform/dos_names.h"
 
@@ -147,6 +149,28 @@ bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   }, sb{};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+int HostFiles::OpenScratch(FileHandle& handle) {
+  handle = kNoFile;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  path += "/talvo-XXXXXX";
+  int fd = mkstemp(path.data());
+  if (fd < 0) return OpenErrorNumber(errno);
+  // Unlinked at once: no name is left behind, whatever way the program ends.
+  unlink(path.c_str());
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::size_t slot = static_cast<std::size_t>(fd);
+  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
+  open_[slot] = kWriting;
+  handle = fd;
+  return 0;
+}
+
+int HostFiles::Rewind(FileHandle h) {
+  if (!IsOpen(h)) return dos::kInvalidHandle;
+  return lseek(h, 0, SEEK_SET) == 0 ? 0 : dos::kGeneralFailure;
 }
 
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {

@@ -39,6 +39,9 @@ class HostFiles {
   int CommitTempFile(FileHandle h);
   // Removes every temporary file not committed (the end of the program).
   void RemoveTempFiles();
+  // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
+  int OpenScratch(FileHandle& handle);
+  int Rewind(FileHandle h);
 
   // The current directory of a drive (0 is the current drive, C:); false
   // when drive C: has no known working directory.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,33 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
   ASSERT_EQ(OpenAs("NOTES.WP", OpenMode::kCreate, h), 0);
   EXPECT_EQ(files_.Close(h), 0);
   EXPECT_EQ(dir_.Read("work/notes.wp"), "");
+}
+
+// A scratch file takes bytes, gives them back after Rewind, and has no name
+// in the temporary directory from the start.
+TEST_F(HostFilesTest, ScratchFileReadsBackAndLeavesNoName) {
+  dir_.MakeDir("tmp");
+  const char* was = getenv("TMPDIR");
+  std::string saved = was != nullptr ? was : "";
+  setenv("TMPDIR", dir_.At("tmp").c_str(), 1);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.OpenScratch(h), 0);
+  if (was != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.At("tmp")));
+  const std::string data = "notes, twice: notes";
+  std::size_t n = 0;
+  ASSERT_EQ(files_.Write(h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), n),
+            0);
+  ASSERT_EQ(files_.Rewind(h), 0);
+  unsigned char back[64];
+  ASSERT_EQ(files_.Read(h, back, sizeof back, n), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), n), data);
+  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Rewind(h), dos::kInvalidHandle);
 }
 
 TEST_F(HostFilesTest, NoWriteBitIsReadOnlyEvenForRoot) {

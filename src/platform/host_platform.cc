@@ -363,6 +363,8 @@ class Host final : public Platform {
     if (err == 0) gBreakPressed = 0;
     return err;
   }
+  int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
+  int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on

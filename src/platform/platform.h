@@ -114,6 +114,11 @@ class Platform {
   // file it was made for, which keeps its permission bits. Returns 0 or a DOS
   // error; after an error the temporary file is still removed at the end.
   virtual int CommitTempFile(FileHandle handle) = 0;
+  // A file with no name, for writing and then reading back after Rewind;
+  // it is gone when closed or when the program ends.
+  virtual int OpenScratch(FileHandle& handle) = 0;
+  // Moves to the start of an open file.
+  virtual int Rewind(FileHandle h) = 0;
 
   // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
   virtual void CurrentDirectory(int drive, DirText& dir) = 0;

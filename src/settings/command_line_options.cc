@@ -77,18 +77,11 @@ void SetConfigFileName(Bytes param) {
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
-void SetWpVersion(Bytes param) {
+void SetWpVersionOption(Bytes param) {
   std::size_t from = param.size() < 4 ? param.size() : 4;
   std::size_t count = param.size() - from < 2 ? param.size() - from : 2;
-  std::int32_t number = 0;
-  if (!ParseInteger(param.subspan(from, count), number)) number = 0;
   gSettings.WpVersionAnswered = true;
-  if (number == 50) {
-    gSettings.WpVersion = 2;
-  } else {
-    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    gSettings.WpVersion = 1;
-  }
+  SetWpVersion(param.subspan(from, count));
 }
 
 void ParseOption(Bytes param) {
@@ -155,7 +148,7 @@ void ParseOption(Bytes param) {
       }
       break;
     case 'R':
-      SetWpVersion(param);
+      SetWpVersionOption(param);
       break;
     default:
       BadParameter(param);

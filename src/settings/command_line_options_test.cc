@@ -79,6 +79,11 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
       {{"/XR=4.2"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
       {{"/XR"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      // The page: HT at positions 5 and 6, so HTM and HTML too.
+      {{"/XR=HT"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
+      {{"/xr=html"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
+      {{"/XR=H"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=HT", "/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
       // The configuration file's name: as typed (the host matches the spelling
       // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},

@@ -71,18 +71,10 @@ bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
   return true;
 }
 
-void SetWpVersion(Str255& value) {
-  ConversionSettings& s = gSettings;
-  if (s.WpVersionAnswered) return;
+void SetWpVersionFromLine(Str255& value) {
+  if (gSettings.WpVersionAnswered) return;
   StripTrailingChar(value, ' ');
-  std::int32_t number = 0;
-  if (!ParseInteger(value, number)) number = 0;
-  if (number == 50) {
-    s.WpVersion = 2;
-  } else {
-    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    s.WpVersion = 1;
-  }
+  SetWpVersion(value);
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter
@@ -119,7 +111,7 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
     case '2':
       return SetFlagChar(value, s.UnderlineOffAnswered, s.UnderlineOffChar);
     case 'R':
-      SetWpVersion(value);
+      SetWpVersionFromLine(value);
       return true;
     default:
       return false;

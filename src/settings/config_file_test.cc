@@ -85,6 +85,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=5O\r\n", [](auto&) {}, kVersionNotice},
       {"XR=500\r\n", [](auto&) {}, kVersionNotice},
       {"XR=50\r\nXR\r\n", [](auto&) {}, kVersionNotice},  // an empty number counts as 0
+      // The page: HT, HTM or HTML in either case, as the whole value.
+      {"XR=HT\r\n", [](auto& s) { s.WpVersion = 3; }},
+      {"XR=html  \r\n", [](auto& s) { s.WpVersion = 3; }},
+      {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
+      {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "settings/command_line_options.h"
 #include "shell/dialogs.h"
+#include "settings/conversion_settings.h"
 #include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
@@ -161,7 +162,8 @@ bool CheckFileName(const FileName& name) {
   DeleteThroughChar(t, ':');
   bool valid = true;
   if (int dot = CharPos('.', t.bytes()); dot != 0) {
-    if (t.size() - static_cast<std::size_t>(dot) > 3) valid = false;
+    // The page's own extension is the one longer than three letters.
+    if (t.size() - static_cast<std::size_t>(dot) > 3 && !NamesHtmlPage(t)) valid = false;
     t.SetLength(static_cast<std::size_t>(dot - 1));
   }
   if (t.size() > 8) valid = false;

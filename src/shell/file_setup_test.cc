@@ -76,6 +76,11 @@ TEST_F(FileSetupTest, CheckFileNameTestsOnlyTheLastPartAsEightDotThree) {
       {"name.", true},
       {".PCO", true},
       {".PCOX", false},
+      // The page's extension is the one of four letters.
+      {"OUTLINE.HTML", true},
+      {"outline.html", true},
+      {"OUTLINE.HTMX", false},
+      {"LONGOUTLINE.HTML", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "textutil/integer.h"
 
+#include <charconv>
+
 namespace talvo {
 
 namespace {
@@ -40,14 +42,11 @@ bool ParseInteger(Bytes text, std::int32_t& value) {
   return true;
 }
 
-CountedString<10> DecimalText(std::uint32_t n) {
-  unsigned char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<unsigned char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  return CountedString<10>(Bytes(digits + sizeof digits - count, count));
+CountedString<11> DecimalText(std::int32_t n) {
+  char digits[11];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // eleven characters hold every 32-bit value
+  return CountedString<11>(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace talvo

@@ -11,7 +11,7 @@
 namespace talvo {
 
 bool ParseInteger(Bytes text, std::int32_t& value);
-// n in decimal digits, with no sign, blanks or leading zeros.
-CountedString<10> DecimalText(std::uint32_t n);
+// The decimal digits of n, with a - in front when it is negative.
+CountedString<11> DecimalText(std::int32_t n);
 
 }  // namespace talvo

@@ -62,6 +62,11 @@ void WriteToDocument(const unsigned char* bytes, std::size_t count) {
   if (written < count) platform::Get().RunTimeError(platform::dos::kShortWrite);
 }
 
+int PassToDocument(const unsigned char* bytes, std::size_t count, std::size_t& written) {
+  if (gDocument.Sink != nullptr) return gDocument.Sink->Take(bytes, count, written);
+  return platform::Get().Write(gDocument.Output, bytes, count, written);
+}
+
 void FinishDocument() {
   const ConversionSettings& s = gSettings;
   if (gDocument.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
@@ -69,6 +74,11 @@ void FinishDocument() {
   }
   if (s.CurrentContext == Footnote) CloseFootnote();
   FlushAll();
+  if (gDocument.Sink != nullptr) {
+    int sinkErr = gDocument.Sink->Finish();
+    gDocument.Sink = nullptr;
+    if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);
+  }
 
   int err = gDocument.Input.Close();
   if (err != 0) platform::Get().RunTimeError(err);

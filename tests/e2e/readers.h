@@ -23,6 +23,8 @@ inline constexpr ReaderTool kWpd2RawTool{"wpd2raw", "libwpd-tools"};
 inline constexpr ReaderTool kWpd2TextTool{"wpd2text", "libwpd-tools"};
 inline constexpr ReaderTool kWp2LatexTool{"wp2latex", "wp2latex"};
 inline constexpr ReaderTool kSofficeTool{"soffice", "libreoffice-writer-nogui"};
+inline constexpr ReaderTool kChromiumTool{"chromium", "chromium"};
+inline constexpr ReaderTool kPandocTool{"pandoc", "pandoc"};
 
 // Sets path to the tool as found on PATH; when it is not there, a failure
 // that names the package to install. Use as ASSERT_TRUE(ReaderInstalled(...)).

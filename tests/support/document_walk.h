@@ -6,6 +6,7 @@
 // the document walks, or what is wrong and at which offset.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace talvo::testing {
@@ -14,5 +15,10 @@ namespace talvo::testing {
 // normally, so no footnote may be left open.
 std::string WalkWp50Document(const std::string& doc, bool complete);
 std::string WalkWp42Document(const std::string& doc, bool complete);
+
+// The 16-bit little-endian word at offset at, and the size of the fixed-length
+// 5.0 code that begins with b (0 when b begins none).
+unsigned Wp50Word(const std::string& doc, std::size_t at);
+std::size_t Wp50CodeSize(unsigned char b);
 
 }  // namespace talvo::testing

@@ -10,6 +10,8 @@ namespace dos = platform::dos;
 
 namespace {
 
+const std::string kScratchPrefix = "?SCRATCH";
+
 std::string Upper(std::string s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
@@ -306,6 +308,11 @@ int FakePlatform::Close(FileHandle h) {
   fileLog_.push_back("close");
   int err = files_.at(it->second.path).closeError;
   if (err != 0) return err;
+  if (it->second.path.rfind(kScratchPrefix, 0) == 0) {
+    std::size_t size = files_.at(it->second.path).data.size();
+    if (size > largestScratch_) largestScratch_ = size;
+    files_.erase(it->second.path);
+  }
   open_.erase(it);
   return 0;
 }
@@ -365,6 +372,29 @@ void FakePlatform::RemoveTempFiles() {
     files_.erase(temp.path);
   }
   temps_.clear();
+}
+
+// Scratch files live under a name no DOS name resolves to.
+int FakePlatform::OpenScratch(FileHandle& handle) {
+  std::string path = kScratchPrefix + std::to_string(++scratchSerial_);
+  fileLog_.push_back("scratch");
+  files_[path] = File{};
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{path, 0, true};
+  return 0;
+}
+
+int FakePlatform::Rewind(FileHandle h) {
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  it->second.position = 0;
+  return 0;
+}
+
+int FakePlatform::ScratchCount() const {
+  int n = 0;
+  for (const auto& [handle, file] : open_) n += file.path.rfind(kScratchPrefix, 0) == 0;
+  return n;
 }
 
 bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {

@@ -112,6 +112,11 @@ class FakePlatform : public platform::Platform {
   // target's faults (limit and errors), as the same disk would.
   int CreateTempFile(Bytes dosName, platform::FileHandle& handle) override;
   int CommitTempFile(platform::FileHandle handle) override;
+  int OpenScratch(platform::FileHandle& handle) override;
+  int Rewind(platform::FileHandle h) override;
+  // Scratch files open now, and the most any of them has held.
+  int ScratchCount() const;
+  std::size_t LargestScratch() const { return largestScratch_; }
   void CurrentDirectory(int drive, platform::DirText& dir) override;
   std::int32_t FreeBytes(Bytes dosName) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
@@ -154,6 +159,8 @@ class FakePlatform : public platform::Platform {
   platform::FileHandle nextHandle_ = 5;
   bool memoryAvailable_ = true;
   std::vector<std::string> fileLog_;
+  int scratchSerial_ = 0;
+  std::size_t largestScratch_ = 0;
 };
 
 }  // namespace talvo::testing
