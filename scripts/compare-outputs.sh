@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Converts every example outline, a generated benchmark outline and the
+# conversion fuzz corpus with two builds of talvo, in 4.2, 5.0 and as a web
+# page, and changes their underline codes (run mode 2); compares the output
+# files, the console texts and the exit codes byte for byte.
+# Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [megabytes]
+set -uo pipefail
+
+old="$(realpath "$1")" new="$(realpath "$2")" mb="${3:-5}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/talvo-compare-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/in"
+cp "$root"/examples/*.pco "$work/in/"
+for f in "$root"/fuzz/corpus/convert/*; do cp "$f" "$work/in/fuzz-$(basename "$f").pco"; done
+python3 "$root/bench/gen_outline.py" "$work/in/bench.pco" "$mb"
+
+# Runs one binary on one case in a fresh folder; leaves out.*, console, rc.
+run() {
+  local bin="$1" dir="$2" input="$3" answers="$4"
+  shift 4
+  rm -rf "$dir" && mkdir -p "$dir" && cp "$input" "$dir/in.pco"
+  (cd "$dir" && TALVO_PAUSE_MS=0 "$bin" "$@" <<<"$answers" >console 2>&1; echo $? >rc)
+}
+
+# A dot in a folder name above the input would hide its extension from run
+# mode 2, so the folder has none.
+cases=0 differ=0 outputs=0
+for input in "$work"/in/*.pco; do
+  # The answers go to the questions the options leave open.
+  for c in "YYNY21|1 in.pco out.wp /XR=42" "NNY12|1 in.pco out.wp /XR=50" \
+           "YYYY22|1 in.pco out.htm /XR=HT" "Y|1 in.pco out.wp /XR=50 /XI=N /IH=N /ST=2" \
+           "|1 in.pco out.wp /XR=42 /XI=Y /CN=Y /IH=Y /IT=Y /ST=1 /SH=2 /HP=Y" \
+           "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
+    answers="${c%%|*}" args="${c#*|}"
+    # shellcheck disable=SC2086
+    run "$old" "$work/a" "$input" "$answers" $args
+    # shellcheck disable=SC2086
+    run "$new" "$work/b" "$input" "$answers" $args
+    cases=$((cases + 1))
+    outputs=$((outputs + $(find "$work/a" -name 'out.*' | wc -l)))
+    if ! diff -r "$work/a" "$work/b" >/dev/null; then
+      differ=$((differ + 1))
+      echo "DIFFERS: $(basename "$input") [$args]"
+      diff -r "$work/a" "$work/b" | head -5
+    fi
+  done
+done
+echo "$cases cases ($outputs with an output file), $differ differ"
+[[ $differ -eq 0 ]]
