@@ -24,7 +24,8 @@
 #include "htmlout/characters.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
+#include "shell/run_flow.h"
 
 using talvo::gSettings;
 
@@ -243,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gSettings.ProtectHeadingsAnswered = gSettings.WpVersionAnswered = true;
     gSettings.UnderlineOnAnswered = gSettings.UnderlineOffAnswered = true;
 
-    return talvo::testing::RunUntilEnd([] { talvo::ConvertStructuredFile(); });
+    return talvo::testing::RunUntilEnd([] { talvo::RunConversionMode(); });
   };
   int code = run(page || (a & 1) ? 2 : 1);
   Check(code == 0 || code == 3);

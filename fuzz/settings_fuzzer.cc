@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // repeats the prompt.
   fake.SetInput("Y1Y1Y1Y1Y1Y1Y1Y1");
 
-  int code = talvo::testing::RunUntilEnd([] { talvo::SettleConversionSettings(); });
+  int code = talvo::testing::RunUntilStop(talvo::SettleConversionSettings);
   if (code != -1) {
     Check(code == 3);
     return 0;

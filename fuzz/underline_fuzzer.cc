@@ -12,7 +12,7 @@
 
 #include "fake_platform.h"
 #include "in_process.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 #include "underline/underline_changer.h"
 
 namespace {
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::gRun.OutputFileName.Assign(kOut);
   talvo::gRun.OutputHostName.Assign(kOut);
   // A fatal stop or a run-time error ends only this input.
-  int code = talvo::testing::RunUntilEnd(talvo::ChangeUnderlineCodes);
+  int code = talvo::testing::RunUntilStop(talvo::ChangeUnderlineCodes);
 
   Check(fake.FileData(kIn) == input);
   Check(fake.OpenFileCount() == 0);

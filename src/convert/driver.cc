@@ -8,7 +8,6 @@
 #include "convert/translation.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
@@ -40,10 +39,9 @@ void Append(const wp::Code<N>& code) {
   AppendBytes(code.data(), static_cast<std::int32_t>(N));
 }
 
-// The next line into CurrentLine and its flags; the document ends when no
-// line is left.
-void NextOrFinish() {
-  if (!NextLine(d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand)) FinishDocument();
+// The next line into CurrentLine and its flags; false when no line is left.
+bool NextOrEnd() {
+  return NextLine(d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
 }
 
 void SpacingTo(std::int16_t spacing) {
@@ -91,7 +89,8 @@ void WritePlainLine() {
   if (d.EndsParagraph) d.AtParagraphStart = true;
 }
 
-void WriteCentredTitle() {
+// False when the input ends.
+bool WriteCentredTitle() {
   if (s.HeadingSpacing == 2) {
     EmitSpacing(2);
     d.CurrentSpacing[Ctx()] = 2;
@@ -115,19 +114,21 @@ void WriteCentredTitle() {
     } else {
       WritePlainLine();
     }
-    NextOrFinish();
+    if (!NextOrEnd()) return false;
   }
+  return true;
 }
 
-// The title and whatever comes before the first heading.
-void WriteTitleSection() {
+// The title and whatever comes before the first heading; false when the
+// input ends.
+bool WriteTitleSection() {
   d.IsHeading = false;
   d.CurrentLine.Delete(1, kTitlePrefixLength);
   // A title line this short comes to the blank lines itself; when empty, it
   // lost its end code with its prefix. Any later empty line is an empty
   // piece cut at a footnote delimiter and writes nothing.
   bool titleLineHere = d.CurrentLine.size() < 2;
-  if (s.CenterTitle) WriteCentredTitle();
+  if (s.CenterTitle && !WriteCentredTitle()) return false;
   // A one-character piece is text: it goes on to begin the text below.
   while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
     if (!d.CurrentLine.empty()) {
@@ -137,18 +138,20 @@ void WriteTitleSection() {
       AppendText(Bytes(&hard, 1));
     }
     titleLineHere = false;
-    NextOrFinish();
+    if (!NextOrEnd()) return false;
   }
   if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
   while (!d.IsHeading) {
     WritePlainLine();
-    NextOrFinish();
+    if (!NextOrEnd()) return false;
   }
+  return true;
 }
 
 // Columns 7 and 8 of the heading line. The line's own end code is not part
 // of the field: a heading of seven characters has its level in column 7.
-std::int16_t ReadHeadingLevel() {
+// False, with the message written, when it holds no number.
+bool ReadHeadingLevel(std::int16_t& headingLevel) {
   const LineText& line = d.CurrentLine;
   CountedString<3> field;
   for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
@@ -160,22 +163,23 @@ std::int16_t ReadHeadingLevel() {
   std::int32_t level = 0;
   if (!ParseInteger(field, level)) {
     ConBellLine("error reading level number");
-    FatalStop();
+    return false;
   }
-  return static_cast<std::int16_t>(level);
+  headingLevel = static_cast<std::int16_t>(level);
+  return true;
 }
 
-void StartHeading() {
+Stop StartHeading() {
   gDocument.HeadingParagraphOpen = true;
   d.AtParagraphStart = false;
   SpacingTo(s.HeadingSpacing);
   if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOn);
 
-  d.HeadingLevel = ReadHeadingLevel();
+  if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
   if (!s.KeepLevelNumbers) --d.HeadingLevel;
   if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
     ConBellLine("too many outline levels");
-    FatalStop();
+    return Stop::Fatal();
   }
   // Below level 0 writes no tabs; the byte is the level taken to 8 bits.
   auto levelByte = static_cast<unsigned char>(
@@ -197,6 +201,7 @@ void StartHeading() {
     AppendText(wp::B(wp::Wp42Indent));
   }
   LeadingBlankTabs();
+  return Stop::None();
 }
 
 void StartParagraph() {
@@ -240,11 +245,13 @@ void EndParagraph() {
   }
 }
 
-void ConvertLine() {
-  if (d.IsHeading) StartHeading();
+Stop ConvertLine() {
+  if (d.IsHeading) {
+    if (Stop stop = StartHeading()) return stop;
+  }
   if (d.IsCommand) {
     RunAtCommand();
-    return;
+    return Stop::None();
   }
   // A one-character piece begins a paragraph like any text; left out, the
   // paragraph's start codes would go to the piece after it, into a footnote.
@@ -254,18 +261,17 @@ void ConvertLine() {
     AppendText(d.CurrentLine);
     // A blank line neither starts nor ends a paragraph; the end code left of
     // a line whose text went to a footnote ends the paragraph that is open.
-    if (!gReader.EmptiedByFootnote || d.AtParagraphStart) return;
+    if (!gReader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
   } else {
     WriteLine();
   }
   if (d.EndsParagraph) EndParagraph();
+  return Stop::None();
 }
 
 }  // namespace
 
-void ConvertStructuredFile() {
-  CreateOutputDocument();
-  SettleConversionSettings();
+Stop ConvertStructuredFile() {
   ConWriteLine("Beginning to read Structured File");
 
   ReadFirstLine();
@@ -273,7 +279,7 @@ void ConvertStructuredFile() {
   if (header.size() < HeadTag.size() ||
       !BytesEqual(header.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()))) {
     ConWriteLine("Input is not a structured file.");
-    FatalStop();
+    return Stop::Fatal();
   }
   s.WritingHtml = s.WpVersion == kHtmlPage;
   s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
@@ -283,17 +289,17 @@ void ConvertStructuredFile() {
     WriteWp50Prefix();
   }
 
-  NextOrFinish();
+  if (!NextOrEnd()) return Stop::None();
   if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {
     if (!s.TitleDenied) s.TitleFirst = true;
     if (!s.TitleFirst) s.KeepLevelNumbers = true;
   }
-  if (s.TitleFirst) WriteTitleSection();
-
-  for (;;) {
-    ConvertLine();
-    NextOrFinish();
+  bool more = !s.TitleFirst || WriteTitleSection();
+  while (more) {
+    if (Stop stop = ConvertLine()) return stop;
+    more = NextOrEnd();
   }
+  return Stop::None();
 }
 
 }  // namespace talvo

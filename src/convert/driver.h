@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "textutil/stop.h"
 
 namespace talvo {
 
@@ -21,8 +22,9 @@ struct DriverState {
 
 inline DriverState gDriver;
 
-// Converts the structured file InputFileName into OutputFileName; ends the
-// program (FinishDocument or a stop), never returns.
-[[noreturn]] void ConvertStructuredFile();
+// Converts the structured file, on the document that CreateOutputDocument
+// opened, with the settings settled, up to the end of the input; the caller
+// then finishes the document. A fault is reported and handed back as a stop.
+Stop ConvertStructuredFile();
 
 }  // namespace talvo

@@ -12,7 +12,8 @@
 #include "convert/driver.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
+#include "shell/run_flow.h"
 
 namespace talvo::testing {
 
@@ -58,7 +59,7 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   if (adjust) adjust(s);
 
   Conversion c;
-  c.exitCode = RunUntilEnd([] { ConvertStructuredFile(); });
+  c.exitCode = RunUntilEnd([] { ::talvo::RunConversionMode(); });
   if (fake.HasFile(kOutputName)) c.document = fake.FileData(kOutputName);
   c.body = c.document;
   if (version == 2)

@@ -5,7 +5,6 @@
 
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
@@ -19,7 +18,8 @@ unsigned char Upper(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
 }
 
-[[noreturn]] void BadParameter(Bytes param) {
+// Writes the report of a bad parameter; the caller stops.
+void ReportBadParameter(Bytes param) {
   ConBell();
   ConWrite("Error in command line. Bad parameter is ");
   Str255 piece;
@@ -29,34 +29,41 @@ unsigned char Upper(unsigned char c) {
     ConWriteShown(piece);
   }
   ConEndLine();
-  FatalStop();
 }
 
 // The value character at position 5; a shorter parameter has none.
-unsigned char ValueChar(Bytes param) {
-  if (param.size() < 5) BadParameter(param);
-  return Upper(param[4]);
+bool ValueChar(Bytes param, unsigned char& c) {
+  if (param.size() < 5) return false;
+  c = Upper(param[4]);
+  return true;
 }
 
-bool YesNoValue(Bytes param) {
-  unsigned char c = ValueChar(param);
-  if (c != 'Y' && c != 'N') BadParameter(param);
-  return c == 'Y';
+bool YesNoValue(Bytes param, bool& yes) {
+  unsigned char c = 0;
+  if (!ValueChar(param, c) || (c != 'Y' && c != 'N')) return false;
+  yes = c == 'Y';
+  return true;
 }
 
-std::int16_t SpacingValue(Bytes param) {
-  unsigned char c = ValueChar(param);
-  if (c != '1' && c != '2') BadParameter(param);
-  return static_cast<std::int16_t>(c - '0');
+bool SpacingValue(Bytes param, std::int16_t& spacing) {
+  unsigned char c = 0;
+  if (!ValueChar(param, c) || (c != '1' && c != '2')) return false;
+  spacing = static_cast<std::int16_t>(c - '0');
+  return true;
 }
 
 // The character itself, or "\" and a number from position 6 up to 255.
-unsigned char FlagCharValue(Bytes param) {
-  unsigned char c = ValueChar(param);
-  if (c != '\\') return c;
+bool FlagCharValue(Bytes param, unsigned char& flag) {
+  unsigned char c = 0;
+  if (!ValueChar(param, c)) return false;
+  if (c != '\\') {
+    flag = c;
+    return true;
+  }
   std::int32_t number = 0;
-  if (!ParseInteger(param.subspan(5), number) || number > 255) BadParameter(param);
-  return static_cast<unsigned char>(number & 0xFF);
+  if (!ParseInteger(param.subspan(5), number) || number > 255) return false;
+  flag = static_cast<unsigned char>(number & 0xFF);
+  return true;
 }
 
 bool IsConfigFileOption(Bytes param) {
@@ -69,11 +76,12 @@ Bytes ConfigFileNameIn(Bytes param) {
   return param.subspan(param.size() < 4 ? param.size() : 4);
 }
 
-void SetConfigFileName(Bytes param) {
+bool SetConfigFileName(Bytes param) {
   Bytes name = ConfigFileNameIn(param);
   // A cut name would name another file.
-  if (name.size() > gSettings.ConfigFileName.capacity()) BadParameter(param);
+  if (name.size() > gSettings.ConfigFileName.capacity()) return false;
   gSettings.ConfigFileName.Assign(name);
+  return true;
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
@@ -84,82 +92,84 @@ void SetWpVersionOption(Bytes param) {
   SetWpVersion(param.subspan(from, count));
 }
 
-void ParseOption(Bytes param) {
-  if (param.size() < 3) BadParameter(param);
+// Stores one option and its answered flag; false for a bad one.
+bool ParseOption(Bytes param) {
+  if (param.size() < 3) return false;
   ConversionSettings& s = gSettings;
   unsigned char variant = Upper(param[1]);
   switch (Upper(param[2])) {
     case 'H':
       if (variant == 'I') {
         s.HeadingsIndentedAnswered = true;
-        s.HeadingsIndented = YesNoValue(param);
-      } else if (variant == 'S') {
-        s.HeadingSpacingAnswered = true;
-        s.HeadingSpacing = SpacingValue(param);
-      } else {
-        BadParameter(param);
+        return YesNoValue(param, s.HeadingsIndented);
       }
-      break;
+      if (variant == 'S') {
+        s.HeadingSpacingAnswered = true;
+        return SpacingValue(param, s.HeadingSpacing);
+      }
+      return false;
     case 'T':
       if (variant == 'I') {
         s.TextIndentedAnswered = true;
-        s.TextIndented[MainText] = YesNoValue(param);
-      } else if (variant == 'S') {
-        s.TextSpacingAnswered = true;
-        s.TextSpacing[MainText] = SpacingValue(param);
-      } else {
-        BadParameter(param);
+        return YesNoValue(param, s.TextIndented[MainText]);
       }
-      break;
+      if (variant == 'S') {
+        s.TextSpacingAnswered = true;
+        return SpacingValue(param, s.TextSpacing[MainText]);
+      }
+      return false;
     case 'P':
       s.ProtectHeadingsAnswered = true;
-      s.ProtectHeadings[MainText] = YesNoValue(param);
-      break;
+      return YesNoValue(param, s.ProtectHeadings[MainText]);
     case '1':
       s.UnderlineOnAnswered = true;
-      s.UnderlineOnChar = FlagCharValue(param);
-      break;
+      return FlagCharValue(param, s.UnderlineOnChar);
     case '2':
       s.UnderlineOffAnswered = true;
-      s.UnderlineOffChar = FlagCharValue(param);
-      break;
+      return FlagCharValue(param, s.UnderlineOffChar);
     case 'I': {
       s.TitleFirstAnswered = true;
       // Both fields follow the latest option, so a later one fully overrides.
-      bool yes = YesNoValue(param);
+      bool yes = false;
+      if (!YesNoValue(param, yes)) return false;
       s.TitleFirst = yes;
       s.TitleDenied = !yes;
-      break;
+      return true;
     }
     case 'F':
-      SetConfigFileName(param);
-      break;
+      return SetConfigFileName(param);
     case 'N':
       if (variant == 'C') {
         s.CenterTitleAnswered = true;
-        s.CenterTitle = YesNoValue(param);
-      } else if (variant == 'P') {
-        s.NumberStyleAnswered = true;
-        unsigned char c = ValueChar(param);
-        if (c != 'A' && c != 'F') BadParameter(param);
-        s.NumberStyle = c == 'A' ? 0 : 1;
-      } else {
-        BadParameter(param);
+        return YesNoValue(param, s.CenterTitle);
       }
-      break;
+      if (variant == 'P') {
+        s.NumberStyleAnswered = true;
+        unsigned char c = 0;
+        if (!ValueChar(param, c) || (c != 'A' && c != 'F')) return false;
+        s.NumberStyle = c == 'A' ? 0 : 1;
+        return true;
+      }
+      return false;
     case 'R':
       SetWpVersionOption(param);
-      break;
+      return true;
     default:
-      BadParameter(param);
+      return false;
   }
 }
 
 }  // namespace
 
-void ParseCommandLineOptions() {
+Stop ParseCommandLineOptions() {
   platform::Platform& p = platform::Get();
-  for (int i = 4; i <= p.ParamCount(); ++i) ParseOption(p.Param(i));
+  for (int i = 4; i <= p.ParamCount(); ++i) {
+    if (!ParseOption(p.Param(i))) {
+      ReportBadParameter(p.Param(i));
+      return Stop::Fatal();
+    }
+  }
+  return Stop::None();
 }
 
 FileName ConfigFileNameOfOptions() {

@@ -20,6 +20,7 @@ using testing::Expected;
 using testing::FakePlatform;
 using testing::kVersionNotice;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartConversion;
 
 std::string Joined(const std::vector<std::string>& options) {
@@ -31,7 +32,7 @@ std::string Joined(const std::vector<std::string>& options) {
 // Runs the options after the three leading parameters; the exit code, or -1.
 int Parse(FakePlatform& fake, const std::vector<std::string>& options) {
   StartConversion(fake, options);
-  return RunUntilEnd(ParseCommandLineOptions);
+  return RunUntilStop(ParseCommandLineOptions);
 }
 
 struct GoodCase {

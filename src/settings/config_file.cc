@@ -119,23 +119,23 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
 }
 
 // Two lines, then the end at once: no pause, no fatal stop.
-[[noreturn]] void BadLine(platform::TextFile& file, const KeyPart& key, const Str255& value) {
+Stop BadLine(platform::TextFile& file, const KeyPart& key, const Str255& value) {
   file.Close();
   ConBell();
   ConWriteLine("Error in configuration file.  Bad line is:");
   ConWriteShown(key);
   ConWriteShown(value);
   ConEndLine();
-  platform::Get().Exit(3);
+  return Stop::AtOnce();
 }
 
 }  // namespace
 
-void ReadConfigurationFile() {
+Stop ReadConfigurationFile() {
   // An empty name (an F option without one) means no configuration file.
-  if (gSettings.ConfigFileName.empty()) return;
+  if (gSettings.ConfigFileName.empty()) return Stop::None();
   platform::TextFile file;
-  if (file.Open(gSettings.ConfigFileName) != 0) return;
+  if (file.Open(gSettings.ConfigFileName) != 0) return Stop::None();
   // Written by any editor: a line ends at CR LF, a lone CR or a lone LF.
   file.SetLineEnds(platform::LineEnds::kAny);
   KeyPart key;
@@ -145,10 +145,11 @@ void ReadConfigurationFile() {
     value.SetLength(file.ReadChars(value.data(), value.capacity()));
     file.SkipLine();
     if (key.empty()) continue;
-    if (!ApplyLine(key, value)) BadLine(file, key, value);
+    if (!ApplyLine(key, value)) return BadLine(file, key, value);
   }
   int err = file.Close();
   if (err != 0) platform::Get().RunTimeError(err);
+  return Stop::None();
 }
 
 }  // namespace talvo

@@ -1,9 +1,12 @@
 // The configuration file: one setting a line, read once per conversion.
 #pragma once
 
+#include "textutil/stop.h"
+
 namespace talvo {
 
-// Reads ConfigFileName when it can be opened; stops the program on a bad line.
-void ReadConfigurationFile();
+// Reads ConfigFileName when it can be opened; a bad line is reported and
+// ends the run at once.
+Stop ReadConfigurationFile();
 
 }  // namespace talvo

@@ -21,6 +21,7 @@ using testing::Expected;
 using testing::FakePlatform;
 using testing::kVersionNotice;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartConversion;
 
 constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
@@ -30,9 +31,9 @@ constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
 int Read(FakePlatform& fake, const std::string& content, const std::vector<std::string>& options) {
   StartConversion(fake, options);
   fake.AddFile(kConfig, content);
-  return RunUntilEnd([] {
-    ParseCommandLineOptions();
-    ReadConfigurationFile();
+  return RunUntilStop([] {
+    if (Stop stop = ParseCommandLineOptions()) return stop;
+    return ReadConfigurationFile();
   });
 }
 
@@ -235,7 +236,7 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
   {
     FakePlatform fake;
     StartConversion(fake);
-    EXPECT_EQ(RunUntilEnd(ReadConfigurationFile), -1);
+    EXPECT_EQ(RunUntilStop(ReadConfigurationFile), -1);
     EXPECT_EQ(Describe(gSettings), Expected([](auto&) {}));
     EXPECT_BYTES(fake.Screen(), "");
   }
@@ -260,7 +261,7 @@ TEST(ConfigurationFile, ReadErrorIsARunTimeError) {
   FakePlatform fake;
   StartConversion(fake);
   fake.AddFile(kConfig, "IH=Y\r\n").readError = platform::dos::kReadFault;
-  EXPECT_EQ(RunUntilEnd(ReadConfigurationFile), platform::dos::kReadFault);
+  EXPECT_EQ(RunUntilStop(ReadConfigurationFile), platform::dos::kReadFault);
   EXPECT_BYTES(fake.Screen(), "");
 }
 

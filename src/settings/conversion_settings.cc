@@ -4,7 +4,6 @@
 #include "settings/command_line_options.h"
 #include "settings/config_file.h"
 #include "settings/questions.h"
-#include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
@@ -54,12 +53,14 @@ bool NamesHtmlPage(Bytes outputName) {
   return EndsWithUpper(outputName, ".HTM") || EndsWithUpper(outputName, ".HTML");
 }
 
-void SettleConversionSettings() {
+Stop SettleConversionSettings() {
   ConversionSettings& s = gSettings;
 
   // Parameters 1 to 3 are the run mode and the two file names.
-  if (platform::Get().ParamCount() > 3) ParseCommandLineOptions();
-  ReadConfigurationFile();
+  if (platform::Get().ParamCount() > 3) {
+    if (Stop stop = ParseCommandLineOptions()) return stop;
+  }
+  if (Stop stop = ReadConfigurationFile()) return stop;
 
   if (!s.TitleFirstAnswered) AskTitleFirst();
   if (s.TitleFirst && !s.CenterTitleAnswered) AskCenterTitle();
@@ -76,8 +77,9 @@ void SettleConversionSettings() {
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");
-    FatalStop();
+    return Stop::Fatal();
   }
+  return Stop::None();
 }
 
 }  // namespace talvo

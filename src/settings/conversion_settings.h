@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/run_state.h"
+#include "settings/run_state.h"
+#include "textutil/stop.h"
 
 namespace talvo {
 
@@ -73,7 +74,8 @@ inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";
 
 // Options, configuration file, questions, the derived NumberStyle and the
-// check that the two underline characters differ; returns or stops.
-void SettleConversionSettings();
+// check that the two underline characters differ; a fault is reported and
+// handed back as a stop.
+Stop SettleConversionSettings();
 
 }  // namespace talvo

@@ -14,6 +14,7 @@ namespace {
 
 using testing::FakePlatform;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartFresh;
 
 constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
@@ -32,7 +33,7 @@ int Settle(FakePlatform& fake, const Sources& run) {
   StartFresh(fake);
   if (!run.config.empty()) fake.AddFile(run.configName, run.config);
   fake.SetInput(run.typed);
-  return RunUntilEnd(SettleConversionSettings);
+  return RunUntilStop(SettleConversionSettings);
 }
 
 const std::string kHeadingsQuestion = "Do you want your outline headings indented?";
@@ -135,7 +136,7 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
     fake.SetParams(params);
     StartFresh(fake);
     gRun.OutputFileName.Assign(std::string_view(c.output));
-    EXPECT_EQ(RunUntilEnd(SettleConversionSettings), -1);
+    EXPECT_EQ(RunUntilStop(SettleConversionSettings), -1);
     EXPECT_EQ(int(gSettings.WpVersion), c.version);
   }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "shell/dialogs.h"
 #include "textutil/text_utils.h"
 
 namespace talvo {
@@ -15,11 +14,25 @@ void ClearWindow() {
 }
 
 bool AskYesNo() {
-  AnswerYesNo(gQuestions.AnswerChar);
-  return CharPos(gQuestions.AnswerChar, AsBytes(YesChars)) != 0;
+  unsigned char answer = ' ';
+  AnswerYesNo(answer);
+  return CharPos(answer, AsBytes(YesChars)) != 0;
 }
 
 }  // namespace
+
+void AnswerYesNo(unsigned char& answer) {
+  answer = ' ';
+  for (;;) {
+    ConWrite(" Answer Y,N : ");
+    answer = platform::Get().ReadKey();
+    ConWriteShown(Bytes(&answer, 1));
+    ConEndLine();
+    unsigned char up =
+        answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
+    if (up == 'Y' || up == 'N') return;
+  }
+}
 
 void AskTitleFirst() {
   ClearWindow();

@@ -1,4 +1,5 @@
-// The conversion questions put for the settings that no source has given.
+// The conversion questions put for the settings that no source has given,
+// and the yes/no prompt they are answered at.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,8 @@
 
 namespace talvo {
 
-struct QuestionState {
-  unsigned char AnswerChar = ' ';  // the key typed at the last yes/no question
-};
-
-inline QuestionState gQuestions;
+// The yes/no prompt: sets answer to the key typed, Y, y, N or n.
+void AnswerYesNo(unsigned char& answer);
 
 void AskTitleFirst();
 void AskCenterTitle();

@@ -19,6 +19,7 @@ using testing::Describe;
 using testing::Expected;
 using testing::FakePlatform;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartConversion;
 using testing::StartFresh;
 
@@ -47,7 +48,6 @@ struct SequenceCase {
   std::string typed;
   Change change;
   std::string log;
-  unsigned char answerChar;
 };
 
 TEST(ConversionQuestions, SequenceOfTypedAnswers) {
@@ -58,46 +58,41 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
          s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("y") + kCenter + Answer("y") + kHeadings + Answer("n") + kTextSpacing +
-           Choice("1"),
-       'n'},
+           Choice("1")},
       {"title no: no centre-title question", "nns",
        [](auto& s) {
          s.TitleDenied = true;
          s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
        },
-       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("s"), 'n'},
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("s")},
       {"headings yes, then the text-indented question", "nyYS",
        [](auto& s) {
          s.TitleDenied = s.HeadingsIndented = s.TextIndented[MainText] = true;
          s.TextSpacing[MainText] = 1, s.NumberStyle = 0;
        },
        kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("Y") + kTextSpacing +
-           Choice("S"),
-       'Y'},
+           Choice("S")},
       {"double text, then heading spacing with its bell", "nynd1",
        [](auto& s) {
          s.TitleDenied = s.HeadingsIndented = true;
          s.TextSpacing[MainText] = 2, s.HeadingSpacing = 1, s.NumberStyle = 0;
        },
        kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("n") + kTextSpacing +
-           Choice("d") + kHeadingSpacing + Choice("1"),
-       'n'},
+           Choice("d") + kHeadingSpacing + Choice("1")},
       {"double text and double headings", "nn2D",
        [](auto& s) {
          s.TitleDenied = true;
          s.TextSpacing[MainText] = 2, s.HeadingSpacing = 2, s.NumberStyle = 1;
        },
        kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("2") +
-           kHeadingSpacing + Choice("D"),
-       'n'},
+           kHeadingSpacing + Choice("D")},
       {"wrong keys repeat only the prompt", "x nQNz9S",
        [](auto& s) {
          s.TitleDenied = true;
          s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("x") + Answer(" ") + Answer("n") + kHeadings + Answer("Q") + Answer("N") +
-           kTextSpacing + Choice("z") + Choice("9") + Choice("S"),
-       'N'},
+           kTextSpacing + Choice("z") + Choice("9") + Choice("S")},
       // A key without a character is a 0 and its code; Del's code is an S,
       // F10's a D, and neither may answer.
       {"keys without a character are no answer", std::string("nn\0S\0D1", 7),
@@ -106,18 +101,16 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
          s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("") + Choice("") +
-           Choice("1"),
-       'n'},
+           Choice("1")},
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform fake;
     StartConversion(fake);
     fake.SetInput(c.typed);
-    EXPECT_EQ(RunUntilEnd(SettleConversionSettings), -1);
+    EXPECT_EQ(RunUntilStop(SettleConversionSettings), -1);
     EXPECT_EQ(Describe(gSettings), Expected(c.change));
     EXPECT_BYTES(fake.Log(), c.log);
-    EXPECT_EQ(gQuestions.AnswerChar, c.answerChar);
     EXPECT_EQ(fake.InputLeft(), 0u);
   }
 }

@@ -1,7 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "platform/console.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 #include "textutil/text_utils.h"
 
 namespace talvo {
@@ -55,19 +55,6 @@ void EnterChoiceNumber(std::int16_t& choice) {
 void AskFileNames() {
   ReadFileName("Enter input  filename -->", gRun.InputFileName);
   ReadFileName("Enter output filename -->", gRun.OutputFileName);
-}
-
-void AnswerYesNo(unsigned char& answer) {
-  answer = ' ';
-  for (;;) {
-    ConWrite(" Answer Y,N : ");
-    answer = platform::Get().ReadKey();
-    ConWriteShown(Bytes(&answer, 1));
-    ConEndLine();
-    unsigned char up =
-        answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
-    if (up == 'Y' || up == 'N') return;
-  }
 }
 
 void ReportInvalidName(Bytes name) {

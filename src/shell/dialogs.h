@@ -1,5 +1,5 @@
 // The console dialogues: the menu, the number prompt, the two file-name
-// prompts, the yes/no prompt, and the report of a name that is refused.
+// prompts and the report of a name that is refused.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@ void ShowMenu();
 void EnterChoiceNumber(std::int16_t& choice);
 // Reads InputFileName and OutputFileName from two typed lines.
 void AskFileNames();
-// Sets answer to the key typed: Y, y, N or n.
-void AnswerYesNo(unsigned char& answer);
 // A bell, the name as given (shown harmlessly), " is not a valid filename".
 void ReportInvalidName(Bytes name);
 

@@ -7,8 +7,9 @@
 #include "bytes_diff.h"
 #include "fake_platform.h"
 #include "in_process.h"
+#include "settings/questions.h"
+#include "settings/run_state.h"
 #include "shell/run_flow.h"
-#include "shell/run_state.h"
 
 namespace talvo {
 namespace {

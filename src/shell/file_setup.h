@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 
 namespace talvo {
 

@@ -9,8 +9,8 @@
 #include "bytes_diff.h"
 #include "fake_platform.h"
 #include "in_process.h"
+#include "settings/run_state.h"
 #include "shell/run_flow.h"
-#include "shell/run_state.h"
 
 namespace talvo {
 namespace {

@@ -5,9 +5,11 @@
 #include "convert/driver.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "settings/conversion_settings.h"
+#include "settings/run_state.h"
 #include "shell/dialogs.h"
 #include "shell/file_setup.h"
-#include "shell/run_state.h"
+#include "shell/stops.h"
 #include "underline/underline_changer.h"
 #include "wpout/document.h"
 
@@ -34,13 +36,39 @@ void RunProgram() {
     SetUpFiles(gRun.FilesReady);
   }
 
-  if (gRun.RunMode == 1) {
-    ConvertStructuredFile();
-  } else if (gRun.RunMode == 2) {
-    ChangeUnderlineCodes();
-  }
+  if (gRun.RunMode == 1) RunConversionMode();
+  if (gRun.RunMode == 2) EndOnStop(ChangeUnderlineCodes());
   ConBellLine("Done.");
   p.Exit(0);
+}
+
+void RunConversionMode() {
+  // The document is begun before the settings are asked for, so that a
+  // disk that cannot take it is known first.
+  EndOnStop(CreateOutputDocument());
+  EndOnStop(SettleConversionSettings());
+  EndOnStop(ConvertStructuredFile());
+  FinishConversion();
+}
+
+void FinishConversion() {
+  FinishDocument();
+  ConBellLine("DONE");
+  if (!gSettings.WritingWp50) ShowWp42Warning();
+  platform::Get().Exit(0);
+}
+
+void ShowWp42Warning() {
+  platform::Get().Blink(true);
+  ConWriteLine("WARNING!");
+  platform::Get().Blink(false);
+  ConEndLine();
+  ConWriteLine("  You MUST do an EXTENDED search for something not in");
+  ConWriteLine("  the file (e.g., qqqq) or do a spelling check (word ");
+  ConWriteLine("  count option) the first time you load the translated");
+  ConWriteLine("  document into WordPerfect Version 4.2.");
+  ConEndLine();
+  ConEndLine();
 }
 
 void ShowBanner() {

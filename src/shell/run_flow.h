@@ -12,6 +12,13 @@ inline constexpr std::string_view CompiledDateText = "September 27, 1988";
 // Runs the program on the installed platform; ends through Platform::Exit.
 [[noreturn]] void RunProgram();
 void ShowBanner();
+// Run mode 1 on the files set up: the document begun, the settings settled,
+// the structured file converted, FinishConversion; or the end of a stop.
+[[noreturn]] void RunConversionMode();
+// The document finished and in the output's place, "DONE" and, for 4.2,
+// the warning; exit code 0.
+[[noreturn]] void FinishConversion();
+void ShowWp42Warning();
 // Installed as the platform's end hook: after a run-time error it reports the
 // error and closes the conversion's files; after an orderly end it does
 // nothing.

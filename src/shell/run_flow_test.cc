@@ -12,7 +12,7 @@
 #include "fake_platform.h"
 #include "in_process.h"
 #include "platform/console.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 #include "wpout/document.h"
 #include "wpout/output_buffer.h"
 

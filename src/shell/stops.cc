@@ -11,4 +11,20 @@ void FatalStop() {
   platform::Get().Exit(3);
 }
 
+void EndOnStop(const Stop& stop) {
+  if (!stop) return;
+  if (!stop.Message.empty()) ConBellLine(stop.Message);
+  switch (stop.Kind) {
+    case StopKind::kFatal:
+      FatalStop();
+    case StopKind::kPaused:
+      platform::Get().Pause(kFatalStopPauseMs);
+      platform::Get().Exit(stop.ExitCode);
+    case StopKind::kNone:
+    case StopKind::kAtOnce:
+      break;
+  }
+  platform::Get().Exit(stop.ExitCode);
+}
+
 }  // namespace talvo

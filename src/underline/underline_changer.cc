@@ -5,8 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "shell/run_state.h"
-#include "shell/stops.h"
+#include "settings/run_state.h"
 #include "textutil/counted_string.h"
 #include "textutil/text_utils.h"
 
@@ -44,11 +43,6 @@ constexpr CodePass kPasses[] = {
 // The whole file in memory: two halves of 32768 bytes, one directly after
 // the other, so that an offset in the area is the same offset in the file.
 unsigned char gFileImage[kFileImageSize];
-
-[[noreturn]] void Stop(std::string_view message) {
-  ConBellLine(message);
-  FatalStop();
-}
 
 void CloseOrFail(FileHandle h) {
   int err = platform::Get().Close(h);
@@ -121,22 +115,23 @@ void MarkUnderlineCodes(std::span<unsigned char> data, std::size_t start, std::s
   for (const CodePass& pass : kPasses) MarkPass(data, start, stop, pass);
 }
 
-void ChangeUnderlineCodes() {
+Stop ChangeUnderlineCodes() {
   platform::Platform& host = platform::Get();
   if (!host.MemoryAvailable(kFileImageSize)) {
-    Stop("Not enough memory for this option. Aborting.");
+    return Stop::Fatal("Not enough memory for this option. Aborting.");
   }
-  if (!HasPcoExtension(gRun.InputFileName)) Stop("Input must be a .PCO file. Aborting.");
+  if (!HasPcoExtension(gRun.InputFileName))
+    return Stop::Fatal("Input must be a .PCO file. Aborting.");
 
   FileHandle input = platform::kNoFile;
   if (host.Open(gRun.InputHostName, OpenMode::kReadWrite, input) != 0) {
-    Stop("Cannot find or read input file.");
+    return Stop::Fatal("Cannot find or read input file.");
   }
   // The copy takes the output's place only once it is whole.
   FileHandle output = platform::kNoFile;
   if (host.CreateTempFile(gRun.OutputHostName, output) != 0) {
     CloseOrFail(input);
-    Stop("Cannot create output file.");
+    return Stop::Fatal("Cannot create output file.");
   }
 
   // Zeroed, so that a header word past a short file's data reads as 00.
@@ -149,7 +144,7 @@ void ChangeUnderlineCodes() {
   if (fileSize > static_cast<std::int32_t>(kFileImageSize)) {
     CloseOrFail(output);
     CloseOrFail(input);
-    Stop("Sorry. File is bigger than 65536 bytes.");
+    return Stop::Fatal("Sorry. File is bigger than 65536 bytes.");
   }
   std::size_t size = static_cast<std::size_t>(fileSize);
 
@@ -171,6 +166,7 @@ void ChangeUnderlineCodes() {
   WriteOrFail(output, image, size);
   if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
   CloseOrFail(input);
+  return Stop::None();
 }
 
 }  // namespace talvo

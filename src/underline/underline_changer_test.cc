@@ -12,7 +12,7 @@
 #include "fake_platform.h"
 #include "in_process.h"
 #include "platform/platform.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 
 namespace talvo {
 namespace {
@@ -20,6 +20,7 @@ namespace {
 using testing::FakePlatform;
 using testing::Hex;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartFresh;
 namespace dos = platform::dos;
 
@@ -43,7 +44,7 @@ int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   gRun.InputHostName.Assign(inName);
   gRun.OutputFileName.Assign(kOut);
   gRun.OutputHostName.Assign(kOut);
-  return RunUntilEnd(ChangeUnderlineCodes);
+  return RunUntilStop(ChangeUnderlineCodes);
 }
 
 // Writes bytes at offset, as far as the file reaches.

@@ -3,9 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
@@ -13,8 +12,6 @@
 namespace talvo {
 
 namespace {
-
-constexpr int kCreateFailPauseMs = 5000;
 
 // The 5.0 file header: identifier, document area at 66, a WordPerfect
 // document of version 5.0, not encrypted, one empty index block.
@@ -33,7 +30,7 @@ constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
 
 }  // namespace
 
-void CreateOutputDocument() {
+Stop CreateOutputDocument() {
   int err = gDocument.Input.Open(gRun.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
   // The document is written beside the output and takes its place only at
@@ -41,13 +38,12 @@ void CreateOutputDocument() {
   platform::FileHandle out = platform::kNoFile;
   err = platform::Get().CreateTempFile(gRun.OutputHostName, out);
   if (err != 0) {
-    ConBellLine("Cannot create output file. Disk probably full.");
     gDocument.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);
-    platform::Get().Pause(kCreateFailPauseMs);
-    platform::Get().Exit(3);
+    return Stop::Paused("Cannot create output file. Disk probably full.");
   }
   gDocument.Output = out;
+  return Stop::None();
 }
 
 void WriteWp50Prefix() {
@@ -86,23 +82,6 @@ void FinishDocument() {
   gDocument.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
   err = platform::Get().CommitTempFile(out);
   if (err != 0) platform::Get().RunTimeError(err);
-
-  ConBellLine("DONE");
-  if (!s.WritingWp50) ShowWp42Warning();
-  platform::Get().Exit(0);
-}
-
-void ShowWp42Warning() {
-  platform::Get().Blink(true);
-  ConWriteLine("WARNING!");
-  platform::Get().Blink(false);
-  ConEndLine();
-  ConWriteLine("  You MUST do an EXTENDED search for something not in");
-  ConWriteLine("  the file (e.g., qqqq) or do a spelling check (word ");
-  ConWriteLine("  count option) the first time you load the translated");
-  ConWriteLine("  document into WordPerfect Version 4.2.");
-  ConEndLine();
-  ConEndLine();
 }
 
 }  // namespace talvo

@@ -1,9 +1,11 @@
 // The two files of a conversion run, the 5.0 file prefix, and the end of
-// the document: what is still open closed, the buffer written out, "DONE".
+// the document: what is still open closed, the buffer written out, the
+// document in the output's place.
 #pragma once
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "textutil/stop.h"
 #include "wpout/document_sink.h"
 
 namespace talvo {
@@ -23,13 +25,13 @@ inline DocumentState gDocument;
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
 // Opens the structured file and creates the output document (a temporary
-// file beside the output), or stops.
-void CreateOutputDocument();
+// file beside the output); when it cannot be created, a paused stop whose
+// message the shell writes.
+Stop CreateOutputDocument();
 void WriteWp50Prefix();
 // Closes what is open, writes out the buffer, closes the input, puts the
-// document in the output's place, "DONE".
-[[noreturn]] void FinishDocument();
-void ShowWp42Warning();
+// document in the output's place.
+void FinishDocument();
 // Writes bytes straight to the output document; a failed or short write is
 // a run-time error.
 void WriteToDocument(const unsigned char* bytes, std::size_t count);

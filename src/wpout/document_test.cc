@@ -7,7 +7,8 @@
 #include "bytes_diff.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
-#include "shell/run_state.h"
+#include "settings/run_state.h"
+#include "shell/run_flow.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 
@@ -17,6 +18,7 @@ namespace {
 using testing::FakePlatform;
 using testing::Hex;
 using testing::RunUntilEnd;
+using testing::RunUntilStop;
 using testing::StartFresh;
 
 constexpr const char* kIn = "C:\\WORK\\IN.PCO";
@@ -42,7 +44,7 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
   FakePlatform fake;
   StartWith(fake);
   fake.AddFile(kOut, "old").readOnly = true;
-  EXPECT_EQ(RunUntilEnd(CreateOutputDocument), 3);
+  EXPECT_EQ(RunUntilStop(CreateOutputDocument), 3);
   EXPECT_EQ(fake.Screen(), "\aCannot create output file. Disk probably full.\n");
   EXPECT_EQ(fake.PausedMilliseconds(), 5000);
   EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -52,10 +54,10 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
 TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
   StartWith(fake);
-  ASSERT_EQ(RunUntilEnd(CreateOutputDocument), -1);
+  ASSERT_EQ(RunUntilStop(CreateOutputDocument), -1);
   WriteWp50Prefix();
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
-  ASSERT_EQ(RunUntilEnd(FinishDocument), 0);
+  ASSERT_EQ(RunUntilEnd(FinishConversion), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
@@ -84,7 +86,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     StartWith(fake);
-    ASSERT_EQ(RunUntilEnd(CreateOutputDocument), -1);
+    ASSERT_EQ(RunUntilStop(CreateOutputDocument), -1);
     gSettings.WpVersion = c.wp50 ? 2 : 1;
     gSettings.WritingWp50 = c.wp50;
     gSettings.ProtectHeadings[MainText] = true;
@@ -94,7 +96,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
       gSettings.CurrentContext = Footnote;
     }
     AppendText(AsBytes("body"));
-    EXPECT_EQ(RunUntilEnd(FinishDocument), 0);
+    EXPECT_EQ(RunUntilEnd(FinishConversion), 0);
     std::string out = fake.FileData(kOut);
     ASSERT_GE(out.size(), c.expectedTail.size());
     EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);

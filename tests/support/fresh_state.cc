@@ -5,9 +5,8 @@
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "settings/conversion_settings.h"
-#include "settings/questions.h"
+#include "settings/run_state.h"
 #include "shell/file_setup.h"
-#include "shell/run_state.h"
 #include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
@@ -18,7 +17,6 @@ void ResetAllState() {
   gRun = RunState{};
   gSetup = SetupState{};
   gSettings = ConversionSettings{};
-  gQuestions = QuestionState{};
   gReader = ReaderState{};
   gDriver = DriverState{};
   gTranslation = TranslationState{};

@@ -1,6 +1,7 @@
 #include "in_process.h"
 
 #include "fresh_state.h"
+#include "shell/stops.h"
 
 namespace talvo::testing {
 
@@ -17,6 +18,10 @@ int RunUntilEnd(const std::function<void()>& fn) {
     return end.code;
   }
   return -1;
+}
+
+int RunUntilStop(const std::function<Stop()>& fn) {
+  return RunUntilEnd([&] { EndOnStop(fn()); });
 }
 
 }  // namespace talvo::testing

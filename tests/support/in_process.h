@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "fake_platform.h"
+#include "textutil/stop.h"
 
 namespace talvo::testing {
 
@@ -15,5 +16,8 @@ namespace talvo::testing {
 void StartFresh(FakePlatform& fake, platform::EndHook hook = nullptr);
 // Runs fn; the exit code if it ended the program, else -1.
 int RunUntilEnd(const std::function<void()>& fn);
+// Runs fn and ends the program as the shell does on the stop it hands back;
+// the exit code if it ended, else -1.
+int RunUntilStop(const std::function<Stop()>& fn);
 
 }  // namespace talvo::testing

@@ -1,6 +1,6 @@
-// The run-wide state of a run: the run mode and the two file names (in DOS
-// form and as typed), where they came from, and whether file set-up has
-// accepted them.
+// The run-wide record: the run mode and the two file names (in DOS form
+// and as typed), where they came from, and whether file set-up has accepted
+// them. The shell fills it in and hands it down.
 #pragma once
 
 #include <cstdint>
