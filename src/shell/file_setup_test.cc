@@ -81,9 +81,9 @@ TEST_F(FileSetupTest, CheckFileNameTestsOnlyTheLastPartAsEightDotThree) {
     SCOPED_TRACE(c.name);
     fake.ClearScreenLog();
     EXPECT_EQ(CheckFileName(FileName(std::string_view(c.name))), c.valid);
-    EXPECT_BYTES(fake.Screen(), c.valid
-                                    ? std::string()
-                                    : "\a" + std::string(c.name) + " is not a valid filename\n");
+    EXPECT_BYTES(
+        fake.Screen(),
+        c.valid ? std::string() : std::string("\a").append(c.name) + " is not a valid filename\n");
   }
 }
 
