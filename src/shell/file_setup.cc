@@ -83,15 +83,14 @@ void SetUpFiles(bool& ready) {
     if (gRun.NamesFromCommandLine) FatalStop();
   };
 
-  if (!CheckFileName(gRun.InputFileName)) return failed();
-  if (!CheckFileName(gRun.OutputFileName)) return failed();
-
   platform::DirText dir;
   platform::Get().CurrentDirectory(0, dir);
   gSetup.CurrentDirectory.Assign(dir.bytes());
   if (gSetup.CurrentDirectory.size() > 3) gSetup.CurrentDirectory.Append('\\');
   gSetup.CurrentDrive.Assign(gSetup.CurrentDirectory.bytes());
 
+  // A name's parts may be as long as the host allows: only a whole name too
+  // long to be held (at the command line, or once expanded) is malformed.
   if (!ExpandOrReport(gRun.InputFileName)) return failed();
   if (!ExpandOrReport(gRun.OutputFileName)) return failed();
 
@@ -136,20 +135,6 @@ void SetUpFiles(bool& ready) {
   }
 
   ready = true;
-}
-
-bool CheckFileName(const FileName& name) {
-  FileName t = name;
-  while (CharPos('\\', t.bytes()) != 0) DeleteThroughChar(t, '\\');
-  DeleteThroughChar(t, ':');
-  bool valid = true;
-  if (int dot = CharPos('.', t.bytes()); dot != 0) {
-    if (t.size() - static_cast<std::size_t>(dot) > 3) valid = false;
-    t.SetLength(static_cast<std::size_t>(dot - 1));
-  }
-  if (t.size() > 8) valid = false;
-  if (!valid) ReportInvalidName(name.bytes());
-  return valid;
 }
 
 bool ExpandFileName(FileName& name) {

@@ -26,10 +26,10 @@ namespace {
 
 using talvo::testing::Hex;
 using talvo::testing::kBanner;
-using talvo::testing::kFatalStop;
+using talvo::testing::kPipeFatalStop;
 
 const std::string kBegin = "Beginning to read Structured File\n";
-const std::string kDone = "\aDONE\n";
+const std::string kDone = "DONE\n";
 const std::string kWarning =
     "WARNING!\n"
     "\n"
@@ -39,8 +39,8 @@ const std::string kWarning =
     "  document into WordPerfect Version 4.2.\n"
     "\n"
     "\n";
-const std::string kFullDeviceReport = "\n\aUnrecognized error. Aborting.\nError code is 101\n";
-const std::string kCannotCreate = "\aCannot create output file. Disk probably full.\n";
+const std::string kFullDeviceReport = "\nUnrecognized error. Aborting.\nError code is 101\n";
+const std::string kCannotCreate = "Cannot create output file. Disk probably full.\n";
 const std::string kHeadingsQuestion = "\nDo you want your outline headings indented?\n";
 const std::string kAnswerPrompt = " Answer Y,N : ";
 const char kMenuPrompt[] = "Enter number of choice, then carriage return:";
@@ -413,7 +413,7 @@ TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
     if (std::string(c.mode) == "1") args = Convert(c.output, "/XR=42");
     RunResult r = RunTalvo(args, dir.path());
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_BYTES(r.output, kBanner + "\ainput and output files must be different\n" + kFatalStop);
+    EXPECT_BYTES(r.output, kBanner + "input and output files must be different\n" + kPipeFatalStop);
     EXPECT_EQ(TakeSnapshot(dir), before);
     EXPECT_BYTES(dir.Read("in.pco"), kOutline);
   }
@@ -497,14 +497,14 @@ std::vector<EndKind> EndKinds() {
                    .input = "Notes without a header line\r\n",
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
-                   .console = kBanner + kBegin + "Input is not a structured file.\n" + kFatalStop,
+                   .console = kBanner + kBegin + "Input is not a structured file.\n" + kPipeFatalStop,
                    .shownOnTerminal = "Input is not a structured file.",
                    .document = &kEmpty});
   kinds.push_back({.name = "bad configuration line",
                    .config = "SH=1\r\nZZ=Y\r\nPN=A\r\n",
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
-                   .console = kBanner + "\aError in configuration file.  Bad line is:\nZZ=Y\n",
+                   .console = kBanner + "Error in configuration file.  Bad line is:\nZZ=Y\n",
                    .shownOnTerminal = "Bad line is:",
                    .document = &kEmpty});
   kinds.push_back({.name = "run-time error",
