@@ -169,6 +169,76 @@ TEST(CommandLine, HostPathsAndCaseVariants) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"Old", "out.pco", "work"}));
 }
 
+// The usage text, line by line, as --help prints it.
+const std::string kUsage =
+    "Usage: talvo MODE INPUT OUTPUT [OPTION...]\n"
+    "       talvo\n"
+    "       talvo --help | --version\n"
+    "\n"
+    "MODE 1 converts the structured file INPUT (.PCO) into the WordPerfect\n"
+    "document OUTPUT; MODE 2 copies the .PCO file INPUT to OUTPUT, turning its\n"
+    "underline codes into ~ and ^. Without parameters talvo shows a menu and\n"
+    "asks for the two file names.\n"
+    "\n"
+    "Options (MODE 1 only; any case; the / and the = may be any character):\n"
+    "  /XR=42|50   write WordPerfect 4.2 (the default) or 5.0\n"
+    "  /XI=Y|N     the outline begins with a title\n"
+    "  /CN=Y|N     centre the title\n"
+    "  /IH=Y|N     indent headings by their outline level\n"
+    "  /SH=1|2     heading line spacing\n"
+    "  /IT=Y|N     indent body text to the level of its heading\n"
+    "  /ST=1|2     body text line spacing\n"
+    "  /XP=Y|N     block-protect each heading with the paragraph after it\n"
+    "  /PN=A|F     paragraph numbers automatic or fixed\n"
+    "  /X1=c, /X2=c  the characters that turn underlining on and off\n"
+    "              (or /X1=\\code, a number up to 255)\n"
+    "  /XF=name    read the configuration file name instead of talvo.cnf\n"
+    "  -h, --help     print this text and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Settings not given as options come from talvo.cnf in the working\n"
+    "directory (or the file named by /XF=), then from questions.\n"
+    "\n"
+    "Exit codes: 0 done; 3 a stop that talvo reports itself; 255 Ctrl-C or\n"
+    "the end of console input; any other: the error number of a failure.\n"
+    "\n"
+    "Manual: man talvo (in the source tree: man ./doc/talvo.1)\n";
+const std::string kVersion = "talvo " TALVO_PROJECT_VERSION "\n";
+
+// The first parameter asks; whatever follows it is not read. Other spellings
+// are read as a run mode, as before.
+TEST(CommandLine, HelpAndVersionPrintTheirTextAloneAndEndWithZero) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;
+  } cases[] = {
+      {{"--help"}, 0, kUsage},
+      {{"-h"}, 0, kUsage},
+      {{"-h", "1", "in.pco", "out.wp"}, 0, kUsage},
+      {{"--version"}, 0, kVersion},
+      {{"-V"}, 0, kVersion},
+      {{"--version", "--help"}, 0, kVersion},
+      {{"--HELP"}, 3, kBanner + "not enough parameters on command line\n" + kPipeFatalStop},
+      {{"-v", "in.pco", "out.wp"},
+       3,
+       kBanner + "error in first parameter; aborting\n" + kPipeFatalStop},
+      {{"1", "--help", "out.wp"},
+       3,
+       kBanner + "cannot find --or open-- input file\n" + kPipeFatalStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    TempDir dir;
+    RunOptions options;
+    options.env = {{"TALVO_PAUSE_MS", "5000"}};
+    RunResult r = RunTalvo(c.args, dir.path(), options);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_BYTES(r.output, c.output);
+    EXPECT_TRUE(dir.List().empty());
+  }
+}
+
 // Names as the host has them: long parts, several dots, dotted folders. Run
 // mode 2 takes the extension of the last component.
 TEST(CommandLine, LongNamesAndDottedFolders) {
@@ -339,6 +409,17 @@ TEST(Terminal, FatalStopRingsAndPauses) {
   EXPECT_NE(run.Output().find("not enough parameters on command line\r"), std::string::npos)
       << run.Output();
   EXPECT_NE(run.Output().find("\a\a\a\r"), std::string::npos) << run.Output();
+}
+
+// Help on a terminal: the text alone, with no screen control and no bell.
+TEST(Terminal, HelpPrintsTheTextAlone) {
+  TempDir dir;
+  TerminalRun run({"--help"}, dir.path());
+  EXPECT_EQ(run.Wait(), 0);
+  std::string shown;
+  for (char c : run.Output())
+    if (c != '\r') shown += c;
+  EXPECT_BYTES(shown, kUsage);
 }
 
 TEST(Terminal, KeysOfTheOverwriteQuestionAreNotEchoed) {
