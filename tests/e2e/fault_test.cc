@@ -493,13 +493,14 @@ std::vector<EndKind> EndKinds() {
                    .console = kBanner + kBegin + kDone,
                    .shownOnTerminal = "DONE",
                    .document = &kOutline50});
-  kinds.push_back({.name = "fatal stop",
-                   .input = "Notes without a header line\r\n",
-                   .args = Convert("out.wp", "/XR=50"),
-                   .exitCode = 3,
-                   .console = kBanner + kBegin + "Input is not a structured file.\n" + kPipeFatalStop,
-                   .shownOnTerminal = "Input is not a structured file.",
-                   .document = &kEmpty});
+  kinds.push_back(
+      {.name = "fatal stop",
+       .input = "Notes without a header line\r\n",
+       .args = Convert("out.wp", "/XR=50"),
+       .exitCode = 3,
+       .console = kBanner + kBegin + "Input is not a structured file.\n" + kPipeFatalStop,
+       .shownOnTerminal = "Input is not a structured file.",
+       .document = &kEmpty});
   kinds.push_back({.name = "bad configuration line",
                    .config = "SH=1\r\nZZ=Y\r\nPN=A\r\n",
                    .args = Convert("out.wp", "/XR=50"),
