@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# clang's libFuzzer runtime comes with libclang-rt-dev, only a Recommends of clang.
+scripts/ensure-packages.sh cmake ninja-build clang libclang-rt-dev
+# The fuzz targets need the fake platform, not the tests.
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON -DTALVO_TESTS=OFF \
+  -DTALVO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
 for src in fuzz/*_fuzzer.cc; do targets+=("$(basename "$src" .cc)"); done
 cmake --build "$build" --target "${targets[@]}"

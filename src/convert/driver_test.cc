@@ -217,7 +217,8 @@ TEST(Driver, PiecesCutAtAFootnoteAreWrittenAsText) {
       {"a title line cut to nothing",
        {".HEAD 0", ".HEAD 1  Head"},
        true,
-       [](int v) { return "\n" + Heading(v, "Head"); }},
+       // Appended: "\n" + a temporary string draws a false -Wrestrict from GCC 12.
+       [](int v) { return std::string("\n").append(Heading(v, "Head")); }},
   };
   FakePlatform fake;
   for (int version : {1, 2}) {

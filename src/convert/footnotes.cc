@@ -37,8 +37,7 @@ void CutAt(Str255& line, int k, Str255& remainder) {
 // "line N in structured file. Aborting." as a line, N the line in reserve.
 void WriteLineNumberTail() {
   ConWrite("line ");
-  ConWrite(
-      DecimalText(gReader.LineNumber < 0 ? 0 : gReader.LineNumber));
+  ConWrite(DecimalText(gReader.LineNumber < 0 ? 0 : gReader.LineNumber));
   ConWriteLine(" in structured file. Aborting.");
 }
 

@@ -27,6 +27,7 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
+constexpr unsigned char kBell = 0x07;
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int kEscapeWaitMs = 50;
 
@@ -213,9 +214,17 @@ class Host final : public Platform {
 
   // --- Text console.
 
+  // The bell sounds on a terminal only: in a log or a pipe it is a stray
+  // control byte.
   void Write(Bytes text) override {
     CheckBreak();
-    Emit(text.data(), text.size());
+    if (ttyOut_) return Emit(text.data(), text.size());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != kBell) continue;
+      Emit(text.data() + from, i - from);
+      from = i + 1;
+    }
   }
 
   void EndLine() override {
@@ -226,6 +235,7 @@ class Host final : public Platform {
   void ClearScreen() override {
     CheckBreak();
     if (!ttyOut_) return;
+    styled_ = true;
     EmitText("\x1b[2J" + CursorTo(windowSet_ ? winTop_ : 1, 1));
   }
 
@@ -253,12 +263,16 @@ class Host final : public Platform {
 
   void LowIntensity() override {
     CheckBreak();
-    if (ttyOut_) EmitText("\x1b[22m");
+    if (!ttyOut_) return;
+    styled_ = true;
+    EmitText("\x1b[22m");
   }
 
   void Blink(bool on) override {
     CheckBreak();
-    if (ttyOut_) EmitText(on ? "\x1b[5m" : "\x1b[25m");
+    if (!ttyOut_) return;
+    styled_ = true;
+    EmitText(on ? "\x1b[5m" : "\x1b[25m");
   }
 
   std::size_t ReadLine(unsigned char* buf, std::size_t cap) override {
@@ -309,7 +323,10 @@ class Host final : public Platform {
     return AsBytes(argv_[index]);
   }
 
+  // A pause gives a reader at the screen time to read; a script or a log
+  // has nobody waiting there, and a batch of runs would wait for each.
   void Pause(int milliseconds) override {
+    if (!ttyOut_) return;
     int fromEnv = PauseFromEnvironment();
     if (fromEnv >= 0) milliseconds = fromEnv;
     if (milliseconds <= 0) return;
@@ -546,10 +563,12 @@ class Host final : public Platform {
     length = seq.size();
   }
 
+  // A run that never touched the screen (--help, --version) leaves nothing
+  // to give back but the modes.
   void RestoreConsole() {
     gRestore.haveCurrent = 0;  // a stop from here on leaves the user's modes
     gRestore.resumeLength = 0;
-    if (ttyOut_) EmitText(RestoreSequence());
+    if (ttyOut_ && (styled_ || windowSet_)) EmitText(RestoreSequence());
     while (termiosSaved_ && tcsetattr(termFd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
     }
   }
@@ -567,6 +586,7 @@ class Host final : public Platform {
   int winTop_ = 1;
   int winBottom_ = 25;
   bool windowSet_ = false;
+  bool styled_ = false;  // the screen cleared or an attribute set
   unsigned char pendingKey_ = 0;
   bool hasPendingKey_ = false;
   EndHook hook_ = nullptr;

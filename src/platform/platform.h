@@ -59,7 +59,9 @@ class Platform {
   // it discards waiting input, writes "^C" and a line end, and ends the
   // program with exit code 255. The end of console input at a read ends the
   // current line and ends the program with exit code 255 as well.
-  virtual void Write(Bytes text) = 0;  // bytes as given; 07 sounds the bell
+  // Bytes as given; 07 sounds the bell on a terminal and is left out on any
+  // other console (a pipe, a file).
+  virtual void Write(Bytes text) = 0;
   virtual void EndLine() = 0;
   virtual void ClearScreen() = 0;
   virtual void ClearWindow() = 0;  // clears the text window; cursor to its top
@@ -77,7 +79,9 @@ class Platform {
   // --- Process.
   virtual int ParamCount() const = 0;
   virtual Bytes Param(int index) const = 0;  // 1-based
-  virtual void Pause(int milliseconds) = 0;  // the host may stretch or shorten it
+  // The host may stretch or shorten it; on a console that is not a terminal
+  // it does not pause at all.
+  virtual void Pause(int milliseconds) = 0;
   virtual void SetEndHook(EndHook hook) = 0;
   // Ends the program: the end hook, then the platform's end processing.
   [[noreturn]] void Exit(int code) {

@@ -2,8 +2,8 @@
 
 #include "platform/console.h"
 #include "settings/command_line_options.h"
-#include "shell/dialogs.h"
 #include "settings/conversion_settings.h"
+#include "shell/dialogs.h"
 #include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
@@ -94,8 +94,6 @@ void SetUpFiles(bool& ready) {
   // user's spelling first; the DOS forms are shown and compared.
   gRun.InputHostName = gRun.InputFileName;
   gRun.OutputHostName = gRun.OutputFileName;
-  if (!CheckFileName(gRun.InputFileName)) return failed();
-  if (!CheckFileName(gRun.OutputFileName)) return failed();
 
   platform::DirText dir;
   platform::Get().CurrentDirectory(0, dir);
@@ -103,6 +101,8 @@ void SetUpFiles(bool& ready) {
   if (gSetup.CurrentDirectory.size() > 3) gSetup.CurrentDirectory.Append('\\');
   gSetup.CurrentDrive.Assign(gSetup.CurrentDirectory.bytes());
 
+  // A name's parts may be as long as the host allows: only a whole name too
+  // long to be held (at the command line, or once expanded) is malformed.
   if (!ExpandOrReport(gRun.InputFileName)) return failed();
   if (!ExpandOrReport(gRun.OutputFileName)) return failed();
 
@@ -154,21 +154,6 @@ void SetUpFiles(bool& ready) {
   }
 
   ready = true;
-}
-
-bool CheckFileName(const FileName& name) {
-  FileName t = name;
-  while (CharPos('\\', t.bytes()) != 0) DeleteThroughChar(t, '\\');
-  DeleteThroughChar(t, ':');
-  bool valid = true;
-  if (int dot = CharPos('.', t.bytes()); dot != 0) {
-    // The page's own extension is the one longer than three letters.
-    if (t.size() - static_cast<std::size_t>(dot) > 3 && !NamesHtmlPage(t)) valid = false;
-    t.SetLength(static_cast<std::size_t>(dot - 1));
-  }
-  if (t.size() > 8) valid = false;
-  if (!valid) ReportInvalidName(name.bytes());
-  return valid;
 }
 
 bool ExpandFileName(FileName& name) {

@@ -21,8 +21,6 @@ inline SetupState gSetup;
 void ReadCommandLineFiles();
 // Sets ready to true when both names pass; else returns (menu mode) or stops.
 void SetUpFiles(bool& ready);
-// Whether the name's form is valid; writes the message itself when not.
-bool CheckFileName(const FileName& name);
 // Rewrites name into its expanded form; false when that does not fit.
 bool ExpandFileName(FileName& name);
 // Whether the file opens for reading and writing; then its size.

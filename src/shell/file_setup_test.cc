@@ -51,44 +51,40 @@ class FileSetupTest : public ::testing::Test {
   FakePlatform fake;
 };
 
-TEST_F(FileSetupTest, CheckFileNameTestsOnlyTheLastPartAsEightDotThree) {
+// A name's parts may be as long as the host allows; only a whole name that
+// cannot be held, as given or once expanded, is malformed.
+TEST_F(FileSetupTest, LongNamesPassUnlessTheWholeNameCannotBeHeld) {
   struct Case {
-    const char* name;
+    std::string name;  // the output name on the command line
     bool valid;
   };
   const Case cases[] = {
-      {"REPORT", true},
-      {"12345678.123", true},
-      {"123456789", false},
-      {"LONGFILENAME.PCO", false},
-      {"FILE.TEXT", false},
-      {"LongFileName.pco", false},
-      {"C:\\MY.DIR\\FILE", true},
-      {"C:\\LONGDIRECTORYNAME\\A.B", true},
-      {"D:LONGFILENAME", false},
-      {"D:REPORT.PCO", true},
-      {"A:B:C", true},  // only the first colon goes: B:C is tested
-      {"A:B:CDEFGHIJ", false},
-      {"\\DIR\\", true},
-      {"", true},
-      {"a b*?.x.y", true},  // several dots: the part after the first one counts
-      {"abc.d.efg", false},
-      {"name.", true},
-      {".PCO", true},
-      {".PCOX", false},
-      // The page's extension is the one of four letters.
-      {"OUTLINE.HTML", true},
-      {"outline.html", true},
-      {"OUTLINE.HTMX", false},
-      {"LONGOUTLINE.HTML", false},
+      {"my-long-outline.pco", true},
+      {"meeting-notes.wp5", true},
+      {"out.wp50", true},
+      {"LONGFILENAME.PCO", true},
+      {"FILE.TEXT", true},
+      {"notes.v2.backup.wp5", true},
+      {"C:\\a-long-folder.name\\out", true},
+      {std::string(246, 'n'), true},   // C:\WORK\ (8), the name and a final dot: 255
+      {std::string(247, 'n'), false},  // expanded, 256
+      {std::string(256, 'n'), false},  // as given
+      {"C:\\" + std::string(253, 'd'), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake.ClearScreenLog();
-    EXPECT_EQ(CheckFileName(FileName(std::string_view(c.name))), c.valid);
+    Fresh();
+    fake.AddFile("C:\\WORK\\IN.PCO", "abc");
+    fake.SetParams({"1", "in.pco", c.name});
+    EXPECT_EQ(RunUntilEnd([] {
+                ReadCommandLineFiles();
+                SetUpFiles(gRun.FilesReady);
+              }),
+              c.valid ? -1 : 3);
+    EXPECT_EQ(gRun.FilesReady, c.valid);
     EXPECT_BYTES(fake.Screen(), c.valid
                                     ? std::string()
-                                    : "\a" + std::string(c.name) + " is not a valid filename\n");
+                                    : "\a" + c.name + " is not a valid filename\n" + kFatalTail);
   }
 }
 
@@ -253,11 +249,7 @@ TEST_F(FileSetupTest, EachFailedCheckStopsOnTheCommandLineAndAsksAgainInTheMenu)
   };
   auto withInput = [](FakePlatform& f) { f.AddFile("C:\\WORK\\IN.PCO", "abc"); };
   const Case cases[] = {
-      {"malformed input, output not tested", "LongFileName.pco", "file.text", withInput,
-       "\aLongFileName.pco is not a valid filename\n"},
-      {"malformed output", "in.pco", "file.text", withInput,
-       "\afile.text is not a valid filename\n"},
-      {"input expansion too long", longPath, "out", withInput,
+      {"input expansion too long, output not tested", longPath, longPath + "x", withInput,
        "\a" + longPath + " is not a valid filename\n"},
       {"output expansion too long", "in.pco", longPath, withInput,
        "\a" + longPath + " is not a valid filename\n"},

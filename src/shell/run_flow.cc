@@ -10,6 +10,7 @@
 #include "shell/dialogs.h"
 #include "shell/file_setup.h"
 #include "shell/stops.h"
+#include "shell/usage.h"
 #include "underline/underline_changer.h"
 #include "wpout/document.h"
 
@@ -18,6 +19,9 @@ namespace talvo {
 void RunProgram() {
   platform::Platform& p = platform::Get();
   p.SetEndHook(&ExitHandler);
+  // Asked for the usage text or the version: that alone, as console tools
+  // answer, before the screen is touched.
+  if (p.ParamCount() >= 1 && AnswerInformationRequest(p.Param(1))) p.Exit(0);
   p.ClearScreen();
   p.LowIntensity();
   ShowBanner();

@@ -64,14 +64,22 @@ void WriteOrFail(FileHandle h, const unsigned char* buf, std::size_t count) {
   if (written < count) platform::Get().RunTimeError(dos::kShortWrite);
 }
 
-// The characters after the first dot of the whole name, so that a dot in a
-// directory name fails the test; a name without a dot has no extension.
+// The extension of the name's last component: its characters after the last
+// dot, which must be PCO in any case. Dots in folder names play no part, and
+// NOTES.PCO.BAK is no .PCO file.
 bool HasPcoExtension(const FileName& name) {
-  int dot = CharPos('.', name.bytes());
-  if (dot == 0) return false;
-  std::size_t from = static_cast<std::size_t>(dot);
-  std::size_t n = name.size() - from < 3 ? name.size() - from : 3;
-  CountedString<3> ext(Bytes(name.data() + from, n));
+  Bytes text = name.bytes();
+  std::size_t dot = text.size();
+  for (std::size_t i = text.size(); i > 0; --i) {
+    unsigned char c = text[i - 1];
+    if (c == '\\' || c == ':') break;
+    if (c == '.') {
+      dot = i - 1;
+      break;
+    }
+  }
+  if (dot == text.size()) return false;
+  CountedString<4> ext(text.subspan(dot + 1));
   UpperCaseAscii(ext);
   return ext.view() == "PCO";
 }

@@ -243,21 +243,34 @@ TEST(ChangeUnderlineCodes, RefusesAFileOverTheLimitAndLeavesTheOutputAsItWas) {
   EXPECT_EQ(fake.FileLog(), log);
 }
 
-TEST(ChangeUnderlineCodes, TakesTheExtensionAfterTheFirstDotOfTheExpandedName) {
+TEST(ChangeUnderlineCodes, TakesTheExtensionOfTheLastComponentInAnyCase) {
   struct NameCase {
     const char* name;
     bool accepted;
   };
   const std::vector<NameCase> cases = {
-      {"C:\\WORK\\NOTES.PCO", true},    {"C:\\WORK\\notes.pco", true},
-      {"C:\\WORK\\NOTES.PcO", true},    {"C:\\WORK\\NOTES.TXT", false},
-      {"C:\\MY.DIR\\NOTES.PCO", false}, {"C:\\WORK\\NOTES.PC", false},
-      {"C:\\WORK\\PCO", false},         {"C:\\WORK\\NOTES.", false},
+      {"C:\\WORK\\NOTES.PCO", true},
+      {"C:\\WORK\\notes.pco", true},
+      {"C:\\WORK\\NOTES.PcO", true},
+      {"C:\\MY.DIR\\NOTES.PCO", true},  // dots in folder names play no part
+      {"C:\\TMP\\TMP.X1\\A.B\\notes.v2.pco", true},
+      {"C:\\WORK\\.PCO", true},
+      {"D:NOTES.PCO", true},  // a drive at its root keeps no backslash
+      {"C:\\WORK\\NOTES.PCO.BAK", false},
+      {"C:\\WORK\\NOTES.TXT", false},
+      {"C:\\WORK\\NOTES.PC", false},
+      {"C:\\WORK\\NOTES.PCOX", false},
+      {"C:\\WORK\\PCO", false},
+      {"C:\\WORK\\NOTES.", false},
+      {"C:\\A.PCO\\NOTES", false},
+      {"C:\\A.PCO\\NOTES.", false},
+      {"D:X.PCO.", false},
   };
   const std::string input = PcoFile(200, 140, 199);
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
+    fake.AddDrive('D', "D:\\");
     fake.AddFile(c.name, input);
     int code = RunChanger(fake, c.name);
     EXPECT_BYTES(fake.FileData(c.name), input);

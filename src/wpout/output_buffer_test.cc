@@ -86,7 +86,9 @@ TEST_F(OutputBufferTest, PatchWordStoresLowByteFirstAndLeavesFillPosition) {
   PatchWord(2, 300);
   EXPECT_EQ(gOutput.FillPosition, 5);
   FlushAll();
-  EXPECT_BYTES(File(), "a" + Hex("2C 01") + "d");
+  // Appended, not "a" + Hex(...): GCC 12 at -O3 warns falsely (-Wrestrict)
+  // on a literal before a temporary string.
+  EXPECT_BYTES(File(), std::string("a").append(Hex("2C 01")) + "d");
 }
 
 TEST_F(OutputBufferTest, EmittersWriteTheCodesOfEachVersion) {

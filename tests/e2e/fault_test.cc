@@ -27,10 +27,10 @@ namespace {
 
 using talvo::testing::Hex;
 using talvo::testing::kBanner;
-using talvo::testing::kFatalStop;
+using talvo::testing::kPipeFatalStop;
 
 const std::string kBegin = "Beginning to read Structured File\n";
-const std::string kDone = "\aDONE\n";
+const std::string kDone = "DONE\n";
 const std::string kWarning =
     "WARNING!\n"
     "\n"
@@ -40,8 +40,8 @@ const std::string kWarning =
     "  document into WordPerfect Version 4.2.\n"
     "\n"
     "\n";
-const std::string kFullDeviceReport = "\n\aUnrecognized error. Aborting.\nError code is 101\n";
-const std::string kCannotCreate = "\aCannot create output file. Disk probably full.\n";
+const std::string kFullDeviceReport = "\nUnrecognized error. Aborting.\nError code is 101\n";
+const std::string kCannotCreate = "Cannot create output file. Disk probably full.\n";
 const std::string kHeadingsQuestion = "\nDo you want your outline headings indented?\n";
 const std::string kAnswerPrompt = " Answer Y,N : ";
 const char kMenuPrompt[] = "Enter number of choice, then carriage return:";
@@ -429,7 +429,7 @@ TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
     if (std::string(c.mode) == "1") args = Convert(c.output, "/XR=42");
     RunResult r = RunTalvo(args, dir.path());
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_BYTES(r.output, kBanner + "\ainput and output files must be different\n" + kFatalStop);
+    EXPECT_BYTES(r.output, kBanner + "input and output files must be different\n" + kPipeFatalStop);
     EXPECT_EQ(TakeSnapshot(dir), before);
     EXPECT_BYTES(dir.Read("in.pco"), kOutline);
   }
@@ -507,10 +507,10 @@ TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
     std::string console;
   } cases[] = {
       {"configuration line", Convert("out.wp", "/XR=50"),
-       "\aError in configuration file.  Bad line is:\n" + kShown + "\n"},
+       "Error in configuration file.  Bad line is:\n" + kShown + "\n"},
       {"a name too long to hold",
        {"1", kLongName, "out.wp"},
-       "\a^[[2J" + std::string(260, 'a') + " is not a valid filename\n" + kFatalStop},
+       "^[[2J" + std::string(260, 'a') + " is not a valid filename\n" + kPipeFatalStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -639,23 +639,24 @@ std::vector<EndKind> EndKinds() {
                    .console = kBanner + kBegin + kDone,
                    .shownOnTerminal = "DONE",
                    .document = &kOutline50});
-  kinds.push_back({.name = "fatal stop",
-                   .input = "Notes without a header line\r\n",
-                   .args = Convert("out.wp", "/XR=50"),
-                   .exitCode = 3,
-                   .console = kBanner + kBegin + "Input is not a structured file.\n" + kFatalStop,
-                   .shownOnTerminal = "Input is not a structured file."});
+  kinds.push_back(
+      {.name = "fatal stop",
+       .input = "Notes without a header line\r\n",
+       .args = Convert("out.wp", "/XR=50"),
+       .exitCode = 3,
+       .console = kBanner + kBegin + "Input is not a structured file.\n" + kPipeFatalStop,
+       .shownOnTerminal = "Input is not a structured file."});
   kinds.push_back(
       {.name = "bad command-line option",
        .args = Args(Convert("out.wp", "/XR=50"), {"/ZZ=Y"}),
        .exitCode = 3,
-       .console = kBanner + "\aError in command line. Bad parameter is /ZZ=Y\n" + kFatalStop,
+       .console = kBanner + "Error in command line. Bad parameter is /ZZ=Y\n" + kPipeFatalStop,
        .shownOnTerminal = "Bad parameter is /ZZ=Y"});
   kinds.push_back({.name = "bad configuration line",
                    .config = "SH=1\r\nZZ=Y\r\nPN=A\r\n",
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
-                   .console = kBanner + "\aError in configuration file.  Bad line is:\nZZ=Y\n",
+                   .console = kBanner + "Error in configuration file.  Bad line is:\nZZ=Y\n",
                    .shownOnTerminal = "Bad line is:"});
   kinds.push_back({.name = "run-time error, the output past its size limit",
                    .input = kLong,

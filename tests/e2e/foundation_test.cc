@@ -18,19 +18,19 @@ namespace {
 
 using talvo::testing::Hex;
 using talvo::testing::kBanner;
-using talvo::testing::kFatalStop;
+using talvo::testing::kPipeFatalStop;
 
 const std::string kMenu =
     "     MENU\n"
     "1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT\n"
     "2: CHANGE PCO UNDERLINE CODES\n"
     "\n";
-const std::string kChoicePrompt = "\aEnter number of choice, then carriage return:";
+const std::string kChoicePrompt = "Enter number of choice, then carriage return:";
 const std::string kNamePrompts = "Enter input  filename -->Enter output filename -->";
 const std::string kOverwriteQuestion =
-    "\aOutput file exists already exists.  If you continue,\n"
+    "Output file exists already exists.  If you continue,\n"
     "you will destroy it by creating a new one. Continue? (Y/N):\n";
-const std::string kChangerDone = "Reading input file\n\aDone.\n";
+const std::string kChangerDone = "Reading input file\nDone.\n";
 
 // A .PCO byte image whose header bounds the text area to the bytes after it;
 // a code in the header itself (offset 10) lies outside that area.
@@ -62,21 +62,28 @@ TEST(CommandLine, TooFewParametersStopAfterTheBanner) {
     TempDir dir;
     RunResult r = RunTalvo(args, dir.path());
     EXPECT_EQ(r.exitCode, 3) << args.size();
-    EXPECT_BYTES(r.output, kBanner + "not enough parameters on command line\n" + kFatalStop);
+    EXPECT_BYTES(r.output, kBanner + "not enough parameters on command line\n" + kPipeFatalStop);
   }
 }
 
-TEST(CommandLine, FatalStopPausesForTalvoPauseMs) {
-  TempDir dir;
-  RunOptions options;
-  options.env = {{"TALVO_PAUSE_MS", "400"}};
-  auto start = std::chrono::steady_clock::now();
-  RunResult r = RunTalvo({"1"}, dir.path(), options);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  start);
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_GE(ms.count(), 380);
-  EXPECT_LT(ms.count(), 4000);
+// A script that meets a bad run must not wait: on a pipe the stop writes no
+// bell and does not pause, whatever TALVO_PAUSE_MS says.
+TEST(CommandLine, FatalStopOnAPipeReturnsAtOnceWithoutBells) {
+  for (const char* pause : {"", "5000"}) {
+    SCOPED_TRACE(pause);
+    TempDir dir;
+    dir.Write("notes.txt", kPcoIn);
+    RunOptions options;
+    options.env = {{"TALVO_PAUSE_MS", pause}};
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = RunTalvo({"2", "notes.txt", "out.pco"}, dir.path(), options);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_LT(ms.count(), 2500);
+    EXPECT_BYTES(r.output, kBanner + "Input must be a .PCO file. Aborting.\n" + kPipeFatalStop);
+    EXPECT_EQ(r.output.find('\x07'), std::string::npos);
+  }
 }
 
 TEST(CommandLine, FirstParameterOtherThanOneOrTwo) {
@@ -85,7 +92,7 @@ TEST(CommandLine, FirstParameterOtherThanOneOrTwo) {
     dir.Write("in.pco", kPcoIn);
     RunResult r = RunTalvo({mode, "in.pco", "out.pco"}, dir.path());
     EXPECT_EQ(r.exitCode, 3) << mode;
-    EXPECT_BYTES(r.output, kBanner + "error in first parameter; aborting\n" + kFatalStop);
+    EXPECT_BYTES(r.output, kBanner + "error in first parameter; aborting\n" + kPipeFatalStop);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.pco"}) << mode;
   }
 }
@@ -108,17 +115,15 @@ TEST(CommandLine, FileSetUpFailuresAreFatal) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {"input name too long",
-       {"1", "LongFileName.pco", "out.wp"},
-       "\aLongFileName.pco is not a valid filename\n"},
-      {"output extension too long",
-       {"1", "in.pco", "File.Text"},
-       "\aFile.Text is not a valid filename\n"},
-      {"same file twice",
-       {"1", "in.pco", "IN.PCO"},
-       "\ainput and output files must be different\n"},
-      {"missing input", {"1", "missing.pco", "out.wp"}, "\acannot find --or open-- input file\n"},
-      {"input is a folder", {"1", "sub", "out.wp"}, "\acannot find --or open-- input file\n"},
+      {"input name too long to hold",
+       {"1", std::string(256, 'n'), "out.wp"},
+       std::string(256, 'n') + " is not a valid filename\n"},
+      {"output name too long once expanded",
+       {"1", "in.pco", std::string(250, 'o')},
+       std::string(250, 'o') + " is not a valid filename\n"},
+      {"same file twice", {"1", "in.pco", "IN.PCO"}, "input and output files must be different\n"},
+      {"missing input", {"1", "missing.pco", "out.wp"}, "cannot find --or open-- input file\n"},
+      {"input is a folder", {"1", "sub", "out.wp"}, "cannot find --or open-- input file\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -126,7 +131,7 @@ TEST(CommandLine, FileSetUpFailuresAreFatal) {
     mkdir(dir.At("sub").c_str(), 0755);
     RunResult r = RunTalvo(c.args, dir.path());
     EXPECT_EQ(r.exitCode, 3) << c.why;
-    EXPECT_BYTES(r.output, kBanner + c.message + kFatalStop);
+    EXPECT_BYTES(r.output, kBanner + c.message + kPipeFatalStop);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.pco", "sub"})) << c.why;
   }
 }
@@ -137,7 +142,7 @@ TEST(CommandLine, ReadOnlyInputCannotBeOpened) {
   ASSERT_EQ(chmod(dir.At("in.pco").c_str(), 0444), 0);
   RunResult r = RunTalvo({"2", "in.pco", "out.pco"}, dir.path());
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_BYTES(r.output, kBanner + "\acannot find --or open-- input file\n" + kFatalStop);
+  EXPECT_BYTES(r.output, kBanner + "cannot find --or open-- input file\n" + kPipeFatalStop);
   EXPECT_FALSE(dir.Exists("out.pco"));
 }
 
@@ -164,6 +169,110 @@ TEST(CommandLine, HostPathsAndCaseVariants) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"Old", "Out.PCO", "work"}));
 }
 
+// The usage text, line by line, as --help prints it.
+const std::string kUsage =
+    "Usage: talvo MODE INPUT OUTPUT [OPTION...]\n"
+    "       talvo\n"
+    "       talvo --help | --version\n"
+    "\n"
+    "MODE 1 converts the structured file INPUT (.PCO) into the WordPerfect\n"
+    "document OUTPUT; MODE 2 copies the .PCO file INPUT to OUTPUT, turning its\n"
+    "underline codes into ~ and ^. Without parameters talvo shows a menu and\n"
+    "asks for the two file names. An OUTPUT name ending in .htm or .html\n"
+    "writes the outline as a web page.\n"
+    "\n"
+    "Options (MODE 1 only; any case; the / and the = may be any character):\n"
+    "  /XR=42|50|HT  write WordPerfect 4.2 (the default) or 5.0, or a web page\n"
+    "  /XI=Y|N     the outline begins with a title\n"
+    "  /CN=Y|N     centre the title\n"
+    "  /IH=Y|N     indent headings by their outline level\n"
+    "  /SH=1|2     heading line spacing\n"
+    "  /IT=Y|N     indent body text to the level of its heading\n"
+    "  /ST=1|2     body text line spacing\n"
+    "  /XP=Y|N     block-protect each heading with the paragraph after it\n"
+    "  /PN=A|F     paragraph numbers automatic or fixed\n"
+    "  /X1=c, /X2=c  the characters that turn underlining on and off\n"
+    "              (or /X1=\\code, a number up to 255)\n"
+    "  /XF=name    read the configuration file name instead of talvo.cnf\n"
+    "  -h, --help     print this text and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Settings not given as options come from talvo.cnf in the working\n"
+    "directory (or the file named by /XF=), then from questions.\n"
+    "\n"
+    "Exit codes: 0 done; 3 a stop that talvo reports itself; 255 Ctrl-C or\n"
+    "the end of console input; any other: the error number of a failure.\n"
+    "\n"
+    "Manual: man talvo (in the source tree: man ./doc/talvo.1)\n";
+const std::string kVersion = "talvo " TALVO_PROJECT_VERSION "\n";
+
+// The first parameter asks; whatever follows it is not read. Other spellings
+// are read as a run mode, as before.
+TEST(CommandLine, HelpAndVersionPrintTheirTextAloneAndEndWithZero) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;
+  } cases[] = {
+      {{"--help"}, 0, kUsage},
+      {{"-h"}, 0, kUsage},
+      {{"-h", "1", "in.pco", "out.wp"}, 0, kUsage},
+      {{"--version"}, 0, kVersion},
+      {{"-V"}, 0, kVersion},
+      {{"--version", "--help"}, 0, kVersion},
+      {{"--HELP"}, 3, kBanner + "not enough parameters on command line\n" + kPipeFatalStop},
+      {{"-v", "in.pco", "out.wp"},
+       3,
+       kBanner + "error in first parameter; aborting\n" + kPipeFatalStop},
+      {{"1", "--help", "out.wp"},
+       3,
+       kBanner + "cannot find --or open-- input file\n" + kPipeFatalStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    TempDir dir;
+    RunOptions options;
+    options.env = {{"TALVO_PAUSE_MS", "5000"}};
+    RunResult r = RunTalvo(c.args, dir.path(), options);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_BYTES(r.output, c.output);
+    EXPECT_TRUE(dir.List().empty());
+  }
+}
+
+// Names as the host has them: long parts, several dots, dotted folders. Run
+// mode 2 takes the extension of the last component.
+TEST(CommandLine, LongNamesAndDottedFolders) {
+  const struct {
+    std::string folder, input, output;
+    bool accepted;
+  } cases[] = {
+      {"notes.v2", "my-long-outline.pco", "meeting-notes.backup.pco", true},
+      {"tmp.x", "notes.v2.pco", "out.wp50", true},
+      {"a.b.c", "NOTES.PcO", "longfilename.pco", true},
+      {"notes.v2", "NOTES.PCO.BAK", "out.pco", false},
+      {"notes.pco", "notes", "out.pco", false},
+      {"work", "notes.pcox", "out.pco", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder + "/" + c.input);
+    TempDir dir;
+    mkdir(dir.At(c.folder).c_str(), 0755);
+    dir.Write(c.folder + "/" + c.input, kPcoIn);
+    RunResult r = RunTalvo({"2", c.input, c.output}, dir.At(c.folder));
+    EXPECT_BYTES(dir.Read(c.folder + "/" + c.input), kPcoIn);
+    if (c.accepted) {
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_BYTES(r.output, kBanner + kChangerDone);
+      EXPECT_BYTES(dir.Read(c.folder + "/" + c.output), kPcoOut);
+    } else {
+      EXPECT_EQ(r.exitCode, 3);
+      EXPECT_BYTES(r.output, kBanner + "Input must be a .PCO file. Aborting.\n" + kPipeFatalStop);
+      EXPECT_FALSE(dir.Exists(c.folder + "/" + c.output));
+    }
+  }
+}
+
 TEST(Menu, DrivenThroughPipedInput) {
   TempDir dir;
   dir.Write("in.pco", kPcoIn);
@@ -171,17 +280,16 @@ TEST(Menu, DrivenThroughPipedInput) {
   RunOptions options;
   // A letter and a 3 at the menu, a malformed name, then an existing output:
   // refused with N (after a key that is neither), then accepted with Y.
-  options.input =
-      "x\n3\n2\n"
-      "LongFileName.pco\nold.pco\n"
-      "in.pco\nold.pco\nqN"
-      "in.pco\nold.pco\nY";
+  options.input = std::string("x\n3\n2\n").append(250, 'n') +
+                  "\nold.pco\n"
+                  "in.pco\nold.pco\nqN"
+                  "in.pco\nold.pco\nY";
   RunResult r = RunTalvo({}, dir.path(), options);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_BYTES(r.output, kBanner + kMenu + kChoicePrompt + "You must enter a number.\n" +
-                             kChoicePrompt + kChoicePrompt + kNamePrompts +
-                             "\aLongFileName.pco is not a valid filename\n" + kNamePrompts +
-                             kOverwriteQuestion + kNamePrompts + kOverwriteQuestion + kChangerDone);
+                             kChoicePrompt + kChoicePrompt + kNamePrompts + std::string(250, 'n') +
+                             " is not a valid filename\n" + kNamePrompts + kOverwriteQuestion +
+                             kNamePrompts + kOverwriteQuestion + kChangerDone);
   EXPECT_BYTES(dir.Read("old.pco"), kPcoOut);
 }
 
@@ -287,6 +395,34 @@ TEST(Terminal, CtrlCAtTheMenuShowsOneCaretCAndRestoresTheTerminal) {
   EXPECT_EQ(screen.RegionTop(), 1);
   EXPECT_EQ(screen.RegionBottom(), 25);
   EXPECT_NE(run.LocalModes() & ECHOCTL, 0u);
+}
+
+// On a terminal the stop still sounds its bells and waits for TALVO_PAUSE_MS.
+TEST(Terminal, FatalStopRingsAndPauses) {
+  TempDir dir;
+  auto start = std::chrono::steady_clock::now();
+  RunOptions options;
+  options.env["TALVO_PAUSE_MS"] = "400";
+  TerminalRun run({"1"}, dir.path(), options);
+  EXPECT_EQ(run.Wait(), 3);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  start);
+  EXPECT_GE(ms.count(), 380);
+  EXPECT_LT(ms.count(), 4000);
+  EXPECT_NE(run.Output().find("not enough parameters on command line\r"), std::string::npos)
+      << run.Output();
+  EXPECT_NE(run.Output().find("\a\a\a\r"), std::string::npos) << run.Output();
+}
+
+// Help on a terminal: the text alone, with no screen control and no bell.
+TEST(Terminal, HelpPrintsTheTextAlone) {
+  TempDir dir;
+  TerminalRun run({"--help"}, dir.path());
+  EXPECT_EQ(run.Wait(), 0);
+  std::string shown;
+  for (char c : run.Output())
+    if (c != '\r') shown += c;
+  EXPECT_BYTES(shown, kUsage);
 }
 
 TEST(Terminal, KeysOfTheOverwriteQuestionAreNotEchoed) {

@@ -18,7 +18,7 @@ namespace talvo::e2e {
 namespace {
 
 using talvo::testing::kBanner;
-using talvo::testing::kFatalStop;
+using talvo::testing::kPipeFatalStop;
 
 // A .PCO byte image without underline codes: the changer copies it as it is,
 // so the copy shows which file was read.
@@ -32,7 +32,7 @@ std::string PlainPco(const std::string& text) {
   return file + text;
 }
 
-const std::string kChangerDone = "Reading input file\n\aDone.\n";
+const std::string kChangerDone = "Reading input file\nDone.\n";
 
 TEST(CaseVariants, TheSpellingTypedComesFirstThenTheFirstVariantInByteOrder) {
   const std::map<std::string, std::string> variants = {
@@ -94,7 +94,7 @@ TEST(CaseVariants, TheOverwriteQuestionComesForTheFileTheSpellingReaches) {
 // place, by any spelling or link, would turn every later run's settings into
 // a bad line. Such a run is refused before any file is made.
 TEST(ConfigurationFile, AnOutputThatIsTheConfigurationFileIsRefused) {
-  const std::string kRefused = "\aOutput file cannot be the configuration file.\n" + kFatalStop;
+  const std::string kRefused = "Output file cannot be the configuration file.\n" + kPipeFatalStop;
   const std::string kOutline = ".HEAD 1  Heading\r\n     Text.\r\n";
   const struct {
     const char* why;

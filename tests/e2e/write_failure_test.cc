@@ -21,7 +21,7 @@ TEST(WriteFailure, FullDeviceIsRunTimeError101) {
     RunResult run =
         RunTalvo({"1", "in.pco", "out.wp", version, "/XI=N", "/IH=N", "/ST=1"}, dir.path());
     EXPECT_EQ(run.exitCode, 101) << run.output;
-    EXPECT_NE(run.output.find("\n\aUnrecognized error. Aborting.\nError code is 101\n"),
+    EXPECT_NE(run.output.find("\nUnrecognized error. Aborting.\nError code is 101\n"),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("DONE"), std::string::npos) << run.output;

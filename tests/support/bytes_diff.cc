@@ -10,7 +10,7 @@ std::string HexDump(std::string_view bytes, std::size_t from, std::size_t count)
   std::size_t end =
       count == std::string::npos || from + count > bytes.size() ? bytes.size() : from + count;
   from -= from % 16;
-  char buf[16];
+  char buf[24];  // room for any offset: 16 hex digits, a colon, the NUL
   for (std::size_t row = from; row < end; row += 16) {
     std::snprintf(buf, sizeof buf, "%06zx:", row);
     out += buf;

@@ -1,6 +1,7 @@
 // Console texts that tests of several layers expect: the banner every run
-// shows first and the tail of a fatal stop. The bytes are as a pipe gets
-// them; the fake's console shows the same bytes between its markers.
+// shows first and the tail of a fatal stop. The banner's bytes are as a pipe
+// gets them; the fake's console shows the same bytes between its markers,
+// bells included, as a terminal would sound them.
 #pragma once
 
 #include <string>
@@ -17,5 +18,7 @@ inline const std::string kBanner =
 
 // What a fatal stop writes after its message: three bells and a line end.
 inline const std::string kFatalStop = "\a\a\a\n";
+// The same on a pipe, where no bell is written: the line end alone.
+inline const std::string kPipeFatalStop = "\n";
 
 }  // namespace talvo::testing

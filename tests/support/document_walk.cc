@@ -84,9 +84,13 @@ const std::string kWp42FootnoteStart("\xE2\x00\x00\x00\x01\x01\x01\x01\xFF\x00\x
 
 }  // namespace
 
-unsigned Wp50Word(const std::string& doc, std::size_t at) { return Word(doc, at); }
+unsigned Wp50Word(const std::string& doc, std::size_t at) {
+  return Word(doc, at);
+}
 
-std::size_t Wp50CodeSize(unsigned char b) { return Wp50FixedCodeSize(b); }
+std::size_t Wp50CodeSize(unsigned char b) {
+  return Wp50FixedCodeSize(b);
+}
 
 std::string WalkWp50Document(const std::string& doc, bool complete) {
   if (doc.size() < 66 || At(doc, 0) != 0xFF || doc.compare(1, 3, "WPC") != 0) {
