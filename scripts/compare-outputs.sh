@@ -2,7 +2,8 @@
 # Converts every example outline, a generated benchmark outline and the
 # conversion fuzz corpus with two builds of talvo, in 4.2, 5.0 and as a web
 # page, and changes their underline codes (run mode 2); compares the output
-# files, the console texts and the exit codes byte for byte.
+# files, the console texts (on a pipe and on a terminal) and the exit codes
+# byte for byte.
 # Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [megabytes]
 set -uo pipefail
 
@@ -16,12 +17,20 @@ cp "$root"/examples/*.pco "$work/in/"
 for f in "$root"/fuzz/corpus/convert/*; do cp "$f" "$work/in/fuzz-$(basename "$f").pco"; done
 python3 "$root/bench/gen_outline.py" "$work/in/bench.pco" "$mb"
 
-# Runs one binary on one case in a fresh folder; leaves out.*, console, rc.
+# Runs one binary on one case in a fresh folder, its console on a pipe and
+# then on a terminal (script(1), whose header and footer lines are dropped);
+# leaves out.*, the two console texts and the two exit codes.
 run() {
   local bin="$1" dir="$2" input="$3" answers="$4"
   shift 4
-  rm -rf "$dir" && mkdir -p "$dir" && cp "$input" "$dir/in.pco"
+  rm -rf "$dir" && mkdir -p "$dir/tty" && cp "$input" "$dir/in.pco" && cp "$input" "$dir/tty/in.pco"
   (cd "$dir" && TALVO_PAUSE_MS=0 "$bin" "$@" <<<"$answers" >console 2>&1; echo $? >rc)
+  (cd "$dir/tty" && printf '%s' "$answers" |
+    TALVO_PAUSE_MS=0 timeout 20 script -qec "$bin $*" log >/dev/null 2>&1; echo $? >rc)
+  # Keys typed ahead are echoed by the terminal until the program takes it
+  # over, as soon or as late as it happens to start: the log begins with
+  # the program's first clearing of the screen.
+  sed -i '1d;$d;2s/^.*\x1b\[2J/\x1b[2J/' "$dir/tty/log"
 }
 
 # A dot in a folder name above the input would hide its extension from run
@@ -29,8 +38,10 @@ run() {
 cases=0 differ=0 outputs=0
 for input in "$work"/in/*.pco; do
   # The answers go to the questions the options leave open.
+  # A yes/no question takes Y or N and a spacing question 1 or 2, and each
+  # asks again at any other key, so Y2 or N1 answers either kind.
   for c in "YYNY21|1 in.pco out.wp /XR=42" "NNY12|1 in.pco out.wp /XR=50" \
-           "YYYY22|1 in.pco out.htm /XR=HT" "Y|1 in.pco out.wp /XR=50 /XI=N /IH=N /ST=2" \
+           "Y2Y2Y2Y2Y2Y2|1 in.pco out.htm /XR=HT" "Y2N1N1N1N1|1 in.pco out.wp /XR=50 /XI=N /IH=N /ST=2" \
            "|1 in.pco out.wp /XR=42 /XI=Y /CN=Y /IH=Y /IT=Y /ST=1 /SH=2 /HP=Y" \
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
@@ -39,7 +50,8 @@ for input in "$work"/in/*.pco; do
     # shellcheck disable=SC2086
     run "$new" "$work/b" "$input" "$answers" $args
     cases=$((cases + 1))
-    outputs=$((outputs + $(find "$work/a" -name 'out.*' | wc -l)))
+    if [[ "$(cat "$work/a/tty/rc")" == 124 ]]; then echo "timed out on the terminal: $(basename "$input") [$args]"; fi
+    outputs=$((outputs + $(find "$work/a" -maxdepth 1 -name 'out.*' | wc -l)))
     if ! diff -r "$work/a" "$work/b" >/dev/null; then
       differ=$((differ + 1))
       echo "DIFFERS: $(basename "$input") [$args]"
