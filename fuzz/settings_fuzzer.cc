@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // repeats the prompt.
   fake.SetInput("Y1Y1Y1Y1Y1Y1Y1Y1");
 
-  int code = talvo::testing::RunUntilStop(talvo::SettleConversionSettings);
+  int code = talvo::testing::RunUntilStop(
+      [] { return talvo::SettleConversionSettings(talvo::gSettings, talvo::gRun); });
   if (code != -1) {
     Check(code == 3);
     return 0;

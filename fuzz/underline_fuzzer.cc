@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::gRun.OutputFileName.Assign(kOut);
   talvo::gRun.OutputHostName.Assign(kOut);
   // A fatal stop or a run-time error ends only this input.
-  int code = talvo::testing::RunUntilStop(talvo::ChangeUnderlineCodes);
+  static talvo::UnderlineChanger changer;
+  int code = talvo::testing::RunUntilStop([] { return changer.Run(talvo::gRun); });
 
   Check(fake.FileData(kIn) == input);
   Check(fake.OpenFileCount() == 0);

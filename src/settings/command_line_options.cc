@@ -76,26 +76,25 @@ Bytes ConfigFileNameIn(Bytes param) {
   return param.subspan(param.size() < 4 ? param.size() : 4);
 }
 
-bool SetConfigFileName(Bytes param) {
+bool SetConfigFileName(Bytes param, ConversionSettings& s) {
   Bytes name = ConfigFileNameIn(param);
   // A cut name would name another file.
-  if (name.size() > gSettings.ConfigFileName.capacity()) return false;
-  gSettings.ConfigFileName.Assign(name);
+  if (name.size() > s.ConfigFileName.capacity()) return false;
+  s.ConfigFileName.Assign(name);
   return true;
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
-void SetWpVersionOption(Bytes param) {
+void SetWpVersionOption(Bytes param, ConversionSettings& s) {
   std::size_t from = param.size() < 4 ? param.size() : 4;
   std::size_t count = param.size() - from < 2 ? param.size() - from : 2;
-  gSettings.WpVersionAnswered = true;
-  SetWpVersion(param.subspan(from, count));
+  s.WpVersionAnswered = true;
+  SetWpVersion(param.subspan(from, count), s);
 }
 
 // Stores one option and its answered flag; false for a bad one.
-bool ParseOption(Bytes param) {
+bool ParseOption(Bytes param, ConversionSettings& s) {
   if (param.size() < 3) return false;
-  ConversionSettings& s = gSettings;
   unsigned char variant = Upper(param[1]);
   switch (Upper(param[2])) {
     case 'H':
@@ -137,7 +136,7 @@ bool ParseOption(Bytes param) {
       return true;
     }
     case 'F':
-      return SetConfigFileName(param);
+      return SetConfigFileName(param, s);
     case 'N':
       if (variant == 'C') {
         s.CenterTitleAnswered = true;
@@ -152,7 +151,7 @@ bool ParseOption(Bytes param) {
       }
       return false;
     case 'R':
-      SetWpVersionOption(param);
+      SetWpVersionOption(param, s);
       return true;
     default:
       return false;
@@ -161,10 +160,10 @@ bool ParseOption(Bytes param) {
 
 }  // namespace
 
-Stop ParseCommandLineOptions() {
+Stop ParseCommandLineOptions(ConversionSettings& s) {
   platform::Platform& p = platform::Get();
   for (int i = 4; i <= p.ParamCount(); ++i) {
-    if (!ParseOption(p.Param(i))) {
+    if (!ParseOption(p.Param(i), s)) {
       ReportBadParameter(p.Param(i));
       return Stop::Fatal();
     }

@@ -32,7 +32,7 @@ std::string Joined(const std::vector<std::string>& options) {
 // Runs the options after the three leading parameters; the exit code, or -1.
 int Parse(FakePlatform& fake, const std::vector<std::string>& options) {
   StartConversion(fake, options);
-  return RunUntilStop(ParseCommandLineOptions);
+  return RunUntilStop([] { return ParseCommandLineOptions(gSettings); });
 }
 
 struct GoodCase {

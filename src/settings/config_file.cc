@@ -45,8 +45,7 @@ bool SetSpacing(const Str255& value, bool& answered, std::int16_t& spacing) {
   return true;
 }
 
-bool SetNumberStyle(const Str255& value) {
-  ConversionSettings& s = gSettings;
+bool SetNumberStyle(const Str255& value, ConversionSettings& s) {
   if (s.NumberStyleAnswered) return true;
   unsigned char c = value.empty() ? 0 : Upper(value.At(1));
   if (c != 'A' && c != 'F') return false;
@@ -71,17 +70,16 @@ bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
   return true;
 }
 
-void SetWpVersionFromLine(Str255& value) {
-  if (gSettings.WpVersionAnswered) return;
+void SetWpVersionFromLine(Str255& value, ConversionSettings& s) {
+  if (s.WpVersionAnswered) return;
   StripTrailingChar(value, ' ');
-  SetWpVersion(value);
+  SetWpVersion(value, s);
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter
 // or a value is bad, except for R, whose missing number counts as 0.
-bool ApplyLine(const KeyPart& key, Str255& value) {
+bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
   if (key.size() < 2) return false;
-  ConversionSettings& s = gSettings;
   unsigned char variant = Upper(key.At(1));
   switch (Upper(key.At(2))) {
     case 'H':
@@ -104,14 +102,14 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
       return SetYesNo(value, s.TitleFirstAnswered, s.TitleFirst, &s.TitleDenied);
     case 'N':
       if (variant == 'C') return SetYesNo(value, s.CenterTitleAnswered, s.CenterTitle, nullptr);
-      if (variant == 'P') return SetNumberStyle(value);
+      if (variant == 'P') return SetNumberStyle(value, s);
       return false;
     case '1':
       return SetFlagChar(value, s.UnderlineOnAnswered, s.UnderlineOnChar);
     case '2':
       return SetFlagChar(value, s.UnderlineOffAnswered, s.UnderlineOffChar);
     case 'R':
-      SetWpVersionFromLine(value);
+      SetWpVersionFromLine(value, s);
       return true;
     default:
       return false;
@@ -131,11 +129,11 @@ Stop BadLine(platform::TextFile& file, const KeyPart& key, const Str255& value) 
 
 }  // namespace
 
-Stop ReadConfigurationFile() {
+Stop ReadConfigurationFile(ConversionSettings& s) {
   // An empty name (an F option without one) means no configuration file.
-  if (gSettings.ConfigFileName.empty()) return Stop::None();
+  if (s.ConfigFileName.empty()) return Stop::None();
   platform::TextFile file;
-  if (file.Open(gSettings.ConfigFileName) != 0) return Stop::None();
+  if (file.Open(s.ConfigFileName) != 0) return Stop::None();
   // Written by any editor: a line ends at CR LF, a lone CR or a lone LF.
   file.SetLineEnds(platform::LineEnds::kAny);
   KeyPart key;
@@ -145,7 +143,7 @@ Stop ReadConfigurationFile() {
     value.SetLength(file.ReadChars(value.data(), value.capacity()));
     file.SkipLine();
     if (key.empty()) continue;
-    if (!ApplyLine(key, value)) return BadLine(file, key, value);
+    if (!ApplyLine(key, value, s)) return BadLine(file, key, value);
   }
   int err = file.Close();
   if (err != 0) platform::Get().RunTimeError(err);

@@ -32,8 +32,8 @@ int Read(FakePlatform& fake, const std::string& content, const std::vector<std::
   StartConversion(fake, options);
   fake.AddFile(kConfig, content);
   return RunUntilStop([] {
-    if (Stop stop = ParseCommandLineOptions()) return stop;
-    return ReadConfigurationFile();
+    if (Stop stop = ParseCommandLineOptions(gSettings)) return stop;
+    return ReadConfigurationFile(gSettings);
   });
 }
 
@@ -236,7 +236,7 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
   {
     FakePlatform fake;
     StartConversion(fake);
-    EXPECT_EQ(RunUntilStop(ReadConfigurationFile), -1);
+    EXPECT_EQ(RunUntilStop([] { return ReadConfigurationFile(gSettings); }), -1);
     EXPECT_EQ(Describe(gSettings), Expected([](auto&) {}));
     EXPECT_BYTES(fake.Screen(), "");
   }
@@ -261,7 +261,8 @@ TEST(ConfigurationFile, ReadErrorIsARunTimeError) {
   FakePlatform fake;
   StartConversion(fake);
   fake.AddFile(kConfig, "IH=Y\r\n").readError = platform::dos::kReadFault;
-  EXPECT_EQ(RunUntilStop(ReadConfigurationFile), platform::dos::kReadFault);
+  EXPECT_EQ(RunUntilStop([] { return ReadConfigurationFile(gSettings); }),
+            platform::dos::kReadFault);
   EXPECT_BYTES(fake.Screen(), "");
 }
 

@@ -30,8 +30,7 @@ bool IsPageValue(Bytes value) {
 
 }  // namespace
 
-void SetWpVersion(Bytes value) {
-  ConversionSettings& s = gSettings;
+void SetWpVersion(Bytes value, ConversionSettings& s) {
   if (IsPageValue(value)) {
     s.WpVersion = kHtmlPage;
     return;
@@ -53,19 +52,17 @@ bool NamesHtmlPage(Bytes outputName) {
   return EndsWithUpper(outputName, ".HTM") || EndsWithUpper(outputName, ".HTML");
 }
 
-Stop SettleConversionSettings() {
-  ConversionSettings& s = gSettings;
-
+Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
   // Parameters 1 to 3 are the run mode and the two file names.
   if (platform::Get().ParamCount() > 3) {
-    if (Stop stop = ParseCommandLineOptions()) return stop;
+    if (Stop stop = ParseCommandLineOptions(s)) return stop;
   }
-  if (Stop stop = ReadConfigurationFile()) return stop;
+  if (Stop stop = ReadConfigurationFile(s)) return stop;
 
-  if (!s.TitleFirstAnswered) AskTitleFirst();
-  if (s.TitleFirst && !s.CenterTitleAnswered) AskCenterTitle();
-  if (!s.HeadingsIndentedAnswered) AskHeadingsIndented();
-  if (!s.TextIndentedAnswered && s.HeadingsIndented) AskTextIndented();
+  if (!s.TitleFirstAnswered) AskTitleFirst(s);
+  if (s.TitleFirst && !s.CenterTitleAnswered) AskCenterTitle(s);
+  if (!s.HeadingsIndentedAnswered) AskHeadingsIndented(s);
+  if (!s.TextIndentedAnswered && s.HeadingsIndented) AskTextIndented(s);
   if (!s.TextSpacingAnswered) AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText]);
   // The bell in the label sounds as the heading question is written.
   if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered) {
@@ -73,7 +70,7 @@ Stop SettleConversionSettings() {
   }
 
   if (!s.NumberStyleAnswered) s.NumberStyle = s.HeadingsIndented ? 0 : 1;
-  if (NamesHtmlPage(gRun.OutputFileName)) s.WpVersion = kHtmlPage;
+  if (NamesHtmlPage(run.OutputFileName)) s.WpVersion = kHtmlPage;
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");

@@ -66,16 +66,17 @@ inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
 
 // The value of a version setting: 42, 50, or HT, HTM or HTML in either case
 // for the page; any other value gives the notice and 4.2.
-void SetWpVersion(Bytes value);
+void SetWpVersion(Bytes value, ConversionSettings& s);
 // An output name ending in .HTM or .HTML, in either case, asks for the page.
 bool NamesHtmlPage(Bytes outputName);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";
 
-// Options, configuration file, questions, the derived NumberStyle and the
+// Options, configuration file, questions (the output name may ask for the
+// page), the derived NumberStyle and the
 // check that the two underline characters differ; a fault is reported and
 // handed back as a stop.
-Stop SettleConversionSettings();
+Stop SettleConversionSettings(ConversionSettings& s, const RunState& run);
 
 }  // namespace talvo

@@ -33,7 +33,7 @@ int Settle(FakePlatform& fake, const Sources& run) {
   StartFresh(fake);
   if (!run.config.empty()) fake.AddFile(run.configName, run.config);
   fake.SetInput(run.typed);
-  return RunUntilStop(SettleConversionSettings);
+  return RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); });
 }
 
 const std::string kHeadingsQuestion = "Do you want your outline headings indented?";
@@ -136,7 +136,7 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
     fake.SetParams(params);
     StartFresh(fake);
     gRun.OutputFileName.Assign(std::string_view(c.output));
-    EXPECT_EQ(RunUntilStop(SettleConversionSettings), -1);
+    EXPECT_EQ(RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); }), -1);
     EXPECT_EQ(int(gSettings.WpVersion), c.version);
   }
 }

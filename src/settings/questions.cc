@@ -34,35 +34,35 @@ void AnswerYesNo(unsigned char& answer) {
   }
 }
 
-void AskTitleFirst() {
+void AskTitleFirst(ConversionSettings& s) {
   ClearWindow();
   ConWriteLine("Does your outline begin with a \"title\" rather");
   ConWriteLine("than an outline heading?");
   if (AskYesNo()) {
-    gSettings.TitleFirst = true;
+    s.TitleFirst = true;
   } else {
-    gSettings.TitleDenied = true;
+    s.TitleDenied = true;
   }
 }
 
-void AskCenterTitle() {
+void AskCenterTitle(ConversionSettings& s) {
   ClearWindow();
   ConWriteLine("Center title up to first blank line?");
-  if (AskYesNo()) gSettings.CenterTitle = true;
+  if (AskYesNo()) s.CenterTitle = true;
 }
 
-void AskHeadingsIndented() {
+void AskHeadingsIndented(ConversionSettings& s) {
   ClearWindow();
   ConEndLine();
   ConWriteLine("Do you want your outline headings indented?");
-  if (AskYesNo()) gSettings.HeadingsIndented = true;
+  if (AskYesNo()) s.HeadingsIndented = true;
 }
 
-void AskTextIndented() {
+void AskTextIndented(ConversionSettings& s) {
   ClearWindow();
   ConEndLine();
   ConWriteLine("Do you want text indented to level of indented headings?");
-  if (AskYesNo()) gSettings.TextIndented[MainText] = true;
+  if (AskYesNo()) s.TextIndented[MainText] = true;
 }
 
 void AskSpacing(Bytes label, std::int16_t& spacing) {

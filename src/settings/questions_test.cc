@@ -108,7 +108,7 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
     FakePlatform fake;
     StartConversion(fake);
     fake.SetInput(c.typed);
-    EXPECT_EQ(RunUntilStop(SettleConversionSettings), -1);
+    EXPECT_EQ(RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); }), -1);
     EXPECT_EQ(Describe(gSettings), Expected(c.change));
     EXPECT_BYTES(fake.Log(), c.log);
     EXPECT_EQ(fake.InputLeft(), 0u);

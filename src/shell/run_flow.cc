@@ -41,7 +41,10 @@ void RunProgram() {
   }
 
   if (gRun.RunMode == 1) RunConversionMode();
-  if (gRun.RunMode == 2) EndOnStop(ChangeUnderlineCodes());
+  if (gRun.RunMode == 2) {
+    UnderlineChanger changer;
+    EndOnStop(changer.Run(gRun));
+  }
   ConBellLine("Done.");
   p.Exit(0);
 }
@@ -50,7 +53,7 @@ void RunConversionMode() {
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
   EndOnStop(CreateOutputDocument());
-  EndOnStop(SettleConversionSettings());
+  EndOnStop(SettleConversionSettings(gSettings, gRun));
   EndOnStop(ConvertStructuredFile());
   FinishConversion();
 }

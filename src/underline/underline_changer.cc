@@ -40,10 +40,6 @@ constexpr CodePass kPasses[] = {
     {0x10, '^', ControlCase::kThreeZeros},
 };
 
-// The whole file in memory: two halves of 32768 bytes, one directly after
-// the other, so that an offset in the area is the same offset in the file.
-unsigned char gFileImage[kFileImageSize];
-
 void CloseOrFail(FileHandle h) {
   int err = platform::Get().Close(h);
   if (err != 0) platform::Get().RunTimeError(err);
@@ -123,28 +119,28 @@ void MarkUnderlineCodes(std::span<unsigned char> data, std::size_t start, std::s
   for (const CodePass& pass : kPasses) MarkPass(data, start, stop, pass);
 }
 
-Stop ChangeUnderlineCodes() {
+Stop UnderlineChanger::Run(const RunState& run) {
   platform::Platform& host = platform::Get();
   if (!host.MemoryAvailable(kFileImageSize)) {
     return Stop::Fatal("Not enough memory for this option. Aborting.");
   }
-  if (!HasPcoExtension(gRun.InputFileName))
+  if (!HasPcoExtension(run.InputFileName))
     return Stop::Fatal("Input must be a .PCO file. Aborting.");
 
   FileHandle input = platform::kNoFile;
-  if (host.Open(gRun.InputHostName, OpenMode::kReadWrite, input) != 0) {
+  if (host.Open(run.InputHostName, OpenMode::kReadWrite, input) != 0) {
     return Stop::Fatal("Cannot find or read input file.");
   }
   // The copy takes the output's place only once it is whole.
   FileHandle output = platform::kNoFile;
-  if (host.CreateTempFile(gRun.OutputHostName, output) != 0) {
+  if (host.CreateTempFile(run.OutputHostName, output) != 0) {
     CloseOrFail(input);
     return Stop::Fatal("Cannot create output file.");
   }
 
   // Zeroed, so that a header word past a short file's data reads as 00.
-  unsigned char* image = gFileImage;
-  std::memset(image, 0, kFileImageSize);
+  unsigned char* image = image_.data();
+  image_.fill(0);
 
   std::int32_t fileSize = 0;
   int err = host.Size(input, fileSize);

@@ -3,17 +3,28 @@
 // that the file's header names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 
+#include "settings/run_state.h"
 #include "textutil/stop.h"
 
 namespace talvo {
 
 inline constexpr std::size_t kFileImageSize = 65536;
 
-// The whole run; a refusal hands back a fatal stop with its message.
-Stop ChangeUnderlineCodes();
+class UnderlineChanger {
+ public:
+  // The whole run on the run's two files; a refusal hands back a fatal stop
+  // with its message.
+  Stop Run(const RunState& run);
+
+ private:
+  // The whole file in memory: two halves of 32768 bytes, one directly after
+  // the other, so that an offset in the area is the same offset in the file.
+  std::array<unsigned char, kFileImageSize> image_;
+};
 // Marks the codes at offsets start to start + count - 1 of data; bytes
 // looked at past the data count as 00.
 void MarkUnderlineCodes(std::span<unsigned char> data, std::size_t start, std::size_t count);

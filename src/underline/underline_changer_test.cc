@@ -44,7 +44,9 @@ int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   gRun.InputHostName.Assign(inName);
   gRun.OutputFileName.Assign(kOut);
   gRun.OutputHostName.Assign(kOut);
-  return RunUntilStop(ChangeUnderlineCodes);
+  // One changer for every run, as a program that ran twice would have.
+  static UnderlineChanger changer;
+  return RunUntilStop([] { return changer.Run(gRun); });
 }
 
 // Writes bytes at offset, as far as the file reaches.
