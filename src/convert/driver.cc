@@ -65,8 +65,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  TranslateLine();
-  AppendText(d.CurrentLine);
+  AppendTranslatedLine();
 }
 
 const wp::RoleCodes& Codes() {

@@ -1,11 +1,11 @@
 #include "convert/translation.h"
 
-#include <array>
+#include <cstring>
 
 #include "convert/driver.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "textutil/text_utils.h"
+#include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -16,7 +16,8 @@ namespace {
 // themselves.
 constexpr unsigned char kHyphen = '-';
 constexpr unsigned char kBlank = ' ';
-constexpr unsigned char kPlaceholder = 0x01;  // a hyphen that stays plain
+constexpr unsigned char kAt = '@';
+constexpr unsigned char kPlaceholder = 0x01;  // comes out as a plain hyphen
 constexpr unsigned char kMarkPlainHyphen = 0xF6;
 constexpr unsigned char kMarkSoftHyphen = 0xF7;
 constexpr unsigned char kMarkHardSpace = 0xFA;
@@ -29,166 +30,412 @@ constexpr unsigned char kBoldOff = 0x9C;
 constexpr unsigned char kHalfLineUp = 0xBE;
 constexpr unsigned char kHalfLineDown = 0xBF;
 constexpr unsigned char kTab = 0x09;
+constexpr unsigned char kOn = wp::UnderlineOnCode;
+constexpr unsigned char kOff = wp::UnderlineOffCode;
 
-constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
+// How the pass treats a byte (TranslationTable::Act).
+enum : unsigned char {
+  kCopy = 0,      // copied as it is
+  kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
+  kAtSign,        // with a hyphen after it, a soft hyphen
+  kPiece,         // its piece
+  kScript,        // a half-line shift (5.0)
+};
 
-// One ReplaceAll at the line limit; a replacement that does not fit leaves
-// the marker as it was, which is all the caller wants (ok is not needed).
-void Replace(LineText& line, Bytes find, Bytes repl) {
-  bool ok = true;
-  ReplaceAll(line, find, repl, ok, gTranslation.LineLimit);
-}
+// The replacements that may stop at the line limit, in the order in which
+// they are made; kNoLimit for a byte that is never cut short.
+constexpr int kNoLimit = -1;
+constexpr int kLimited = 7;
+constexpr unsigned char kLimitedBytes[kLimited] = {
+    kSectionSign, kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kTab};
 
-void Replace(LineText& line, unsigned char find, Bytes repl) {
-  Replace(line, Bytes(&find, 1), repl);
-}
+enum ScriptCode { kSuperscriptOn, kSubscriptOn, kSubscriptOff, kSuperscriptOff };
 
-void InsertByte(LineText& line, int pos, unsigned char b) {
-  line.Insert(static_cast<std::size_t>(pos), Bytes(&b, 1));
-}
-
-// Whether any step of the translation acts on a byte of the line: a hyphen,
-// a placeholder, a marker, a tab or an underline code. Most lines of an
-// outline hold none of them and are left as they are.
-bool NeedsTranslation(const LineText& line) {
-  static constexpr auto kActedOn = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c :
-         {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
-          kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
-          kHalfLineDown, kTab, wp::UnderlineOnCode, wp::UnderlineOffCode}) {
-      t[c] = true;
-    }
-    return t;
-  }();
-  const unsigned char on = gSettings.UnderlineOnChar;
-  const unsigned char off = gSettings.UnderlineOffChar;
-  for (unsigned char c : line.bytes()) {
-    if (kActedOn[c] || c == on || c == off) return true;
+// Which of the replacements that may stop at the line limit makes the byte
+// a code; kNoLimit for none.
+int LimitedIndex(const TranslationTable& t, unsigned char c) {
+  const int count = t.Wp50 ? kLimited : 4;
+  for (int k = 0; k < count; ++k) {
+    if (kLimitedBytes[k] == c) return k;
   }
-  return false;
+  return kNoLimit;
+}
+
+// The last character substitutions of a line, which reach every byte, also
+// those of the codes put in before them.
+unsigned char FinalChar(const TranslationTable& t, unsigned char c) {
+  if (c == kMarkHardSpace) c = wp::HardSpace;
+  if (c == kMarkPlainHyphen) c = kHyphen;
+  if (c == t.UnderlineOn) c = kOn;
+  if (c == t.UnderlineOff) c = kOff;
+  return c;
+}
+
+void SetPiece(const TranslationTable& t, TranslationPiece& p, Bytes code) {
+  p.Length = static_cast<std::uint8_t>(code.size());
+  p.HasUnderlineCode = false;
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    p.Bytes[k] = FinalChar(t, code[k]);
+    if (p.Bytes[k] == kOn || p.Bytes[k] == kOff) p.HasUnderlineCode = true;
+  }
+}
+
+// The most output a piece can give: an underline code may get its partner
+// inserted, and in 5.0 each becomes a 3-byte code.
+std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
+  const int code = t.Wp50 ? 3 : 1;
+  int n = 0;
+  for (std::size_t k = 0; k < p.Length; ++k) {
+    n += p.Bytes[k] == kOn || p.Bytes[k] == kOff ? 2 * code : 1;
+  }
+  return static_cast<std::uint8_t>(n);
+}
+
+void BuildTable(TranslationTable& t) {
+  t.Built = true;
+  t.Wp50 = gSettings.WritingWp50;
+  t.UnderlineOn = gSettings.UnderlineOnChar;
+  t.UnderlineOff = gSettings.UnderlineOffChar;
+  for (int c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    SetPiece(t, t.Pieces[c], Bytes(&b, 1));
+  }
+  auto code = [&](unsigned char c, Bytes bytes) { SetPiece(t, t.Pieces[c], bytes); };
+  code(kPlaceholder, AsBytes("-"));
+  constexpr unsigned char kSoft = wp::SoftHyphen;
+  code(kMarkSoftHyphen, Bytes(&kSoft, 1));
+  if (!t.Wp50) {
+    code(kSectionSign, wp::B(wp::Wp42SectionSign));
+    code(kParagraphSign, wp::B(wp::Wp42ParagraphSign));
+    code(kAltSectionSign, wp::B(wp::Wp42SectionSign));
+    code(kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
+  } else {
+    code(kSectionSign, wp::B(wp::Wp50SectionSign));
+    code(kParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    code(kAltSectionSign, wp::B(wp::Wp50SectionSign));
+    code(kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    code(kBoldOn, wp::B(wp::Wp50BoldOn));
+    code(kBoldOff, wp::B(wp::Wp50BoldOff));
+    code(kTab, wp::B(wp::Wp50TabTemplate));
+  }
+  SetPiece(t, t.ScriptPieces[kSuperscriptOn], wp::B(wp::Wp50SuperscriptOn));
+  SetPiece(t, t.ScriptPieces[kSubscriptOn], wp::B(wp::Wp50SubscriptOn));
+  SetPiece(t, t.ScriptPieces[kSubscriptOff], wp::B(wp::Wp50SubscriptOff));
+  SetPiece(t, t.ScriptPieces[kSuperscriptOff], wp::B(wp::Wp50SuperscriptOff));
+
+  t.MostPerByte = 1;
+  for (int c = 0; c < 256; ++c) {
+    const TranslationPiece& p = t.Pieces[c];
+    bool same = p.Length == 1 && p.Bytes[0] == c && !p.HasUnderlineCode;
+    t.Act[c] = same ? kCopy : kPiece;
+    std::uint8_t most = MostOutput(t, p);
+    if (most > t.MostPerByte) t.MostPerByte = most;
+  }
+  for (const TranslationPiece& p : t.ScriptPieces) {
+    std::uint8_t most = MostOutput(t, p);
+    if (most > t.MostPerByte) t.MostPerByte = most;
+  }
+  t.Act[kHyphen] = kRunOfHyphens;
+  t.Act[kAt] = kAtSign;
+  if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+}
+
+const TranslationTable& Table() {
+  TranslationTable& t = gTranslation.Table;
+  if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
+      t.UnderlineOff != gSettings.UnderlineOffChar) {
+    BuildTable(t);
+  }
+  return t;
+}
+
+// The script code that a half-line shift gives in the state before it, and
+// the state after it; -1 when the shift repeats the open one and is dropped.
+int ScriptStep(std::uint8_t& state, bool up) {
+  if (state == 0) {
+    state = up ? 2 : 1;
+    return up ? kSuperscriptOn : kSubscriptOn;
+  }
+  if (state == 1 && up) {
+    state = 0;
+    return kSubscriptOff;
+  }
+  if (state == 2 && !up) {
+    state = 0;
+    return kSuperscriptOff;
+  }
+  return -1;
+}
+
+// A hyphen that is a line's only one at its place: whether it stays plain.
+// Two placeholders in front of it (one may be the second of a pair of
+// hyphens) claim it, as do a blank on either side and the line's ends.
+bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
+  const std::size_t n = x.size();
+  if (i == 0 || i + 1 == n || x[i - 1] == kBlank || x[i + 1] == kBlank) return true;
+  return i >= 2 && x[i - 1] == kPlaceholder &&
+         (x[i - 2] == kPlaceholder || (x[i - 2] == kHyphen && evenRunEnd == i - 1));
+}
+
+// One pass over a line. Limits, when given, hold how many occurrences of each
+// replacement that may stop at the line limit are still made.
+class Pass {
+ public:
+  Pass(const TranslationTable& t, unsigned char* out, bool& open, bool expandUnderline)
+      : t_(t), out_(out), start_(out), open_(open), expand_(expandUnderline && t.Wp50) {}
+
+  void LimitTo(int* limits) { limits_ = limits; }
+  void Quiet() { quiet_ = true; }
+  // The half-line shifts dropped so far.
+  std::size_t Dropped() const { return dropped_; }
+
+  std::size_t Run(Bytes x) {
+    const std::size_t n = x.size();
+    const unsigned char* act = t_.Act;
+    std::size_t evenRunEnd = static_cast<std::size_t>(-1);
+    std::size_t i = 0;
+    while (i < n) {
+      std::size_t j = i;
+      while (j < n && act[x[j]] == kCopy) ++j;
+      if (j != i) {
+        std::memcpy(out_, x.data() + i, j - i);
+        out_ += j - i;
+        i = j;
+        if (i == n) break;
+      }
+      const unsigned char c = x[i];
+      switch (act[c]) {
+        case kRunOfHyphens: {
+          std::size_t e = i + 1;
+          while (e < n && x[e] == kHyphen) ++e;
+          if (e - i >= 2) {
+            // A dash: every hyphen of it stays plain.
+            for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
+            if ((e - i) % 2 == 0) evenRunEnd = e;
+          } else {
+            Put(t_.Pieces[SingleHyphenStaysPlain(x, i, evenRunEnd) ? kHyphen : wp::HardHyphen]);
+          }
+          i = e;
+          break;
+        }
+        case kAtSign:
+          if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
+            Put(t_.Pieces[wp::SoftHyphen]);
+            i += 2;
+          } else {
+            Put(t_.Pieces[c]);
+            ++i;
+          }
+          break;
+        case kScript: {
+          int code = ScriptStep(gTranslation.ScriptState, c == kHalfLineUp);
+          if (code >= 0) {
+            Put(t_.ScriptPieces[code]);
+          } else {
+            ++dropped_;
+            if (!quiet_) {
+              ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
+                                              : "DoubleSuperscipring. Probably error. Check file.");
+            }
+          }
+          ++i;
+          break;
+        }
+        default:
+          PutByte(c);
+          ++i;
+          break;
+      }
+    }
+    return static_cast<std::size_t>(out_ - start_);
+  }
+
+ private:
+  void PutByte(unsigned char c) {
+    if (limits_ != nullptr) {
+      int k = LimitedIndex(t_, c);
+      if (k != kNoLimit) {
+        if (limits_[k] == 0) {
+          // Past the limit: the marker stays, as the last substitutions make it.
+          TranslationPiece raw;
+          SetPiece(t_, raw, Bytes(&c, 1));
+          Put(raw);
+          return;
+        }
+        --limits_[k];
+      }
+    }
+    Put(t_.Pieces[c]);
+  }
+
+  void Put(const TranslationPiece& p) {
+    if (!p.HasUnderlineCode) {
+      std::memcpy(out_, p.Bytes, p.Length);
+      out_ += p.Length;
+      return;
+    }
+    for (std::size_t k = 0; k < p.Length; ++k) PutBalanced(p.Bytes[k]);
+  }
+
+  // The codes alternate strictly: an on while open gets an off in front of
+  // it, an off while closed an on; the open state carries from line to line.
+  void PutBalanced(unsigned char b) {
+    if (b == kOn) {
+      if (open_) PutCode(kOff);
+      PutCode(kOn);
+      open_ = true;
+    } else if (b == kOff) {
+      if (!open_) PutCode(kOn);
+      PutCode(kOff);
+      open_ = false;
+    } else {
+      *out_++ = b;
+    }
+  }
+
+  void PutCode(unsigned char b) {
+    if (!expand_) {
+      *out_++ = b;
+      return;
+    }
+    const auto& code = b == kOn ? wp::Wp50UnderlineOn : wp::Wp50UnderlineOff;
+    std::memcpy(out_, code.data(), code.size());
+    out_ += code.size();
+  }
+
+  const TranslationTable& t_;
+  unsigned char* out_;
+  unsigned char* start_;
+  bool& open_;
+  bool expand_;
+  int* limits_ = nullptr;
+  bool quiet_ = false;
+  std::size_t dropped_ = 0;
+};
+
+// How many of count replacements that each add growth bytes fit into a line
+// of length bytes under the limit.
+int Fitting(std::size_t length, int count, int growth, std::size_t limit) {
+  if (length >= limit) return 0;
+  auto fit = static_cast<int>((limit - length) / static_cast<std::size_t>(growth));
+  return fit < count ? fit : count;
+}
+
+// A line whose codes may pass the line limit: the replacements are made in
+// their order up to the limit, each stopping there for the rest of its
+// markers; the insertions of the scanners are made in full.
+std::size_t TranslateToLimit(const TranslationTable& t, Bytes x, unsigned char* out, bool& open,
+                             std::uint8_t scriptState) {
+  const std::size_t limit = gTranslation.LineLimit;
+  int counts[kLimited] = {};
+  std::size_t length = x.size();
+  int scriptCodes = 0;
+  int scriptsDropped = 0;
+  std::uint8_t state = scriptState;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const unsigned char c = x[i];
+    int k = LimitedIndex(t, c);
+    if (k != kNoLimit) ++counts[k];
+    if (c == kAt && i + 1 < x.size() && x[i + 1] == kHyphen &&
+        (i + 2 == x.size() || x[i + 2] != kHyphen)) {
+      --length;
+    }
+    if (t.Wp50 && (c == kHalfLineUp || c == kHalfLineDown)) {
+      if (ScriptStep(state, c == kHalfLineUp) >= 0) {
+        ++scriptCodes;
+      } else {
+        ++scriptsDropped;
+      }
+    }
+  }
+  int limits[kLimited] = {};
+  const int signGrowth = t.Wp50 ? 3 : 2;
+  for (int k = 0; k < 4; ++k) {
+    limits[k] = Fitting(length, counts[k], signGrowth, limit);
+    length += static_cast<std::size_t>(limits[k] * signGrowth);
+  }
+  if (t.Wp50) {
+    for (int k = 4; k < 6; ++k) {
+      limits[k] = Fitting(length, counts[k], 2, limit);
+      length += static_cast<std::size_t>(limits[k] * 2);
+    }
+    length += static_cast<std::size_t>(2 * scriptCodes);
+    length -= static_cast<std::size_t>(scriptsDropped);
+    limits[6] = Fitting(length, counts[6], 8, limit);
+  }
+
+  gTranslation.ScriptState = scriptState;
+  if (!t.Wp50) {
+    Pass pass(t, out, open, false);
+    pass.LimitTo(limits);
+    pass.Quiet();
+    return pass.Run(x);
+  }
+  // 5.0: the underline codes become attribute codes last, the offs first,
+  // each up to the limit.
+  unsigned char balanced[kMostTranslatedBytes];
+  Pass pass(t, balanced, open, false);
+  pass.LimitTo(limits);
+  pass.Quiet();
+  const std::size_t m = pass.Run(x);
+  int offs = 0;
+  int ons = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    offs += balanced[i] == kOff;
+    ons += balanced[i] == kOn;
+  }
+  int offsMade = Fitting(m, offs, 2, limit);
+  int onsMade = Fitting(m + static_cast<std::size_t>(2 * offsMade), ons, 2, limit);
+  unsigned char* o = out;
+  for (std::size_t i = 0; i < m; ++i) {
+    const unsigned char b = balanced[i];
+    if (b == kOff && offsMade > 0) {
+      --offsMade;
+      std::memcpy(o, wp::Wp50UnderlineOff.data(), 3);
+      o += 3;
+    } else if (b == kOn && onsMade > 0) {
+      --onsMade;
+      std::memcpy(o, wp::Wp50UnderlineOn.data(), 3);
+      o += 3;
+    } else {
+      *o++ = b;
+    }
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
+  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  const bool openBefore = open;
+  const std::uint8_t scriptBefore = gTranslation.ScriptState;
+  Pass pass(t, out, open, true);
+  const std::size_t n = pass.Run(x);
+  // Every replacement was made in full unless the line came near the limit
+  // on the way: only a dropped half-line shift ever makes it shorter.
+  if (n + pass.Dropped() <= gTranslation.LineLimit) return n;
+  open = openBefore;
+  return TranslateToLimit(t, x, out, open, scriptBefore);
 }
 
 }  // namespace
 
+std::size_t TranslateBytes(Bytes line, unsigned char* out) {
+  return Translate(Table(), line, out);
+}
+
 void TranslateLine() {
+  unsigned char translated[kMostTranslatedBytes];
   LineText& line = gDriver.CurrentLine;
-  if (!NeedsTranslation(line)) return;
-  TranslateDashes(line);
-  if (!gSettings.WritingWp50) {
-    // ReplaceAll resumes behind what it inserted, so the 15h inside
-    // E1 15 E1 is not replaced again.
-    Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
-    Replace(line, kParagraphSign, wp::B(wp::Wp42ParagraphSign));
-    Replace(line, kAltSectionSign, wp::B(wp::Wp42SectionSign));
-    Replace(line, kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
-  } else {
-    Replace(line, kSectionSign, wp::B(wp::Wp50SectionSign));
-    Replace(line, kParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    Replace(line, kAltSectionSign, wp::B(wp::Wp50SectionSign));
-    Replace(line, kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    Replace(line, kBoldOn, wp::B(wp::Wp50BoldOn));
-    Replace(line, kBoldOff, wp::B(wp::Wp50BoldOff));
-    TranslateScripts(line);
-    Replace(line, kTab, wp::B(wp::Wp50TabTemplate));
-  }
-  ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
-  ReplaceChar(line, kMarkPlainHyphen, kHyphen);
-  ReplaceChar(line, gSettings.UnderlineOnChar, wp::UnderlineOnCode);
-  ReplaceChar(line, gSettings.UnderlineOffChar, wp::UnderlineOffCode);
-  BalanceUnderlines(line);
+  std::size_t n = TranslateBytes(line.bytes(), translated);
+  line.Assign(Bytes(translated, n));
 }
 
-// Hyphens that must stay plain are parked as 01h while the blank and
-// line-end rules run; whatever hyphen is left may break a line (A9h).
-void TranslateDashes(LineText& line) {
-  constexpr unsigned char kTwoHyphens[] = {kHyphen, kHyphen};
-  constexpr unsigned char kTwoPlaceholders[] = {kPlaceholder, kPlaceholder};
-  constexpr unsigned char kOddOfRun[] = {kPlaceholder, kPlaceholder, kHyphen};
-  constexpr unsigned char kThreePlaceholders[] = {kPlaceholder, kPlaceholder, kPlaceholder};
-  constexpr unsigned char kAtHyphen[] = {'@', kHyphen};
-  constexpr unsigned char kSoftHyphen[] = {wp::SoftHyphen};
-  constexpr unsigned char kBlankHyphen[] = {kBlank, kHyphen};
-  constexpr unsigned char kBlankPlaceholder[] = {kBlank, kPlaceholder};
-  constexpr unsigned char kHyphenBlank[] = {kHyphen, kBlank};
-  constexpr unsigned char kPlaceholderBlank[] = {kPlaceholder, kBlank};
-
-  Replace(line, Bytes(kTwoHyphens), Bytes(kTwoPlaceholders));
-  Replace(line, Bytes(kOddOfRun), Bytes(kThreePlaceholders));
-  Replace(line, Bytes(kAtHyphen), Bytes(kSoftHyphen));
-  ReplaceChar(line, kMarkSoftHyphen, wp::SoftHyphen);
-  Replace(line, Bytes(kBlankHyphen), Bytes(kBlankPlaceholder));
-  Replace(line, Bytes(kHyphenBlank), Bytes(kPlaceholderBlank));
-  if (!line.empty() && line.At(1) == kHyphen) line.At(1) = kPlaceholder;
-  if (!line.empty() && line.Last() == kHyphen) line.Last() = kPlaceholder;
-  ReplaceChar(line, kHyphen, wp::HardHyphen);
-  ReplaceChar(line, kPlaceholder, kHyphen);
-}
-
-// Each pass consumes the leftmost half-line marker; the codes put in its
-// place hold no marker, so the loop ends. The insertion is made in full:
-// the line's storage has room beyond the line limit.
-void TranslateScripts(LineText& line) {
-  for (;;) {
-    int pos = FirstPosOfAny(Bytes(kHalfLineMarks), line.bytes());
-    if (pos == 0) return;
-    bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
-    line.Delete(static_cast<std::size_t>(pos), 1);
-    Bytes code;
-    std::uint8_t& state = gTranslation.ScriptState;
-    if (state == 0) {
-      code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
-      state = up ? 2 : 1;
-    } else if (state == 1) {
-      if (up) {
-        code = wp::B(wp::Wp50SubscriptOff);
-        state = 0;
-      } else {
-        ConWriteLine("Double Subscripting.  Probable error. Check file.");
-      }
-    } else {
-      if (!up) {
-        code = wp::B(wp::Wp50SuperscriptOff);
-        state = 0;
-      } else {
-        ConWriteLine("DoubleSuperscipring. Probably error. Check file.");
-      }
-    }
-    if (!code.empty()) line.Insert(static_cast<std::size_t>(pos), code);
-  }
-}
-
-// Pairs the underline codes, carrying the open state of the current context
-// from line to line: an on while open gets an off in front of it, an off
-// while closed an on. Insertions are made in full, as in TranslateScripts.
-void BalanceUnderlines(LineText& line) {
-  constexpr unsigned char kOn = wp::UnderlineOnCode;
-  constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
-  int on = CharPos(kOn, line.bytes());
-  int off = CharPos(kOff, line.bytes());
-  while (on != 0 || off != 0) {
-    bool onFirst = on != 0 && (off == 0 || on < off);
-    if (!open && onFirst) {
-      open = true;
-      on = CharPosAfter(kOn, line.bytes(), on);
-    } else if (!open) {
-      InsertByte(line, off, kOn);
-      off = CharPosAfter(kOff, line.bytes(), off + 1);
-      if (on != 0) ++on;
-    } else if (!onFirst) {
-      open = false;
-      off = CharPosAfter(kOff, line.bytes(), off);
-    } else {
-      InsertByte(line, on, kOff);
-      on = CharPosAfter(kOn, line.bytes(), on + 1);
-      if (off != 0) ++off;
-    }
-  }
-  if (gSettings.WritingWp50) {
-    Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
-    Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
-  }
+void AppendTranslatedLine() {
+  const LineText& line = gDriver.CurrentLine;
+  const TranslationTable& t = Table();
+  const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
+  unsigned char* out = AppendSpace(most);
+  AppendUsed(static_cast<std::int32_t>(Translate(t, line.bytes(), out)));
 }
 
 }  // namespace talvo

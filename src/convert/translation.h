@@ -1,6 +1,7 @@
 // In-line translation: the markers of a line (hyphens, underline, bold,
 // half-line shifts, special signs, tabs, hard spaces) become WordPerfect
-// codes, in place in CurrentLine.
+// codes. One pass over the line, driven by a table of the bytes that act:
+// runs of plain text are copied as they are.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,46 @@
 
 namespace talvo {
 
+// What one byte of the line becomes once the hyphen rules have run: a code
+// or a character, as the underline balancing receives it.
+struct TranslationPiece {
+  std::uint8_t Length = 0;
+  bool HasUnderlineCode = false;  // holds a 94h or 95h, which the balancing pairs
+  unsigned char Bytes[9] = {};
+};
+
+// The table of a run's settings (version, underline characters), made again
+// when they change.
+struct TranslationTable {
+  bool Built = false;
+  bool Wp50 = false;
+  unsigned char UnderlineOn = 0;
+  unsigned char UnderlineOff = 0;
+  unsigned char Act[256] = {};  // how the pass treats the byte; 0: copied as it is
+  TranslationPiece Pieces[256];
+  TranslationPiece ScriptPieces[4];  // superscript on, subscript on, subscript off, superscript off
+  std::uint8_t MostPerByte = 1;      // the longest output one byte of the line can give
+};
+
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
   std::uint8_t LineLimit = 255;            // the longest a replacement may make a line
+  TranslationTable Table;
 };
 
 inline TranslationState gTranslation;
 
+// The longest output a line of kLineStorage bytes can give.
+inline constexpr std::size_t kMostTranslatedBytes = kLineStorage * 54;
+
 // Translates gDriver.CurrentLine in place, keeping its end code last.
 void TranslateLine();
-void TranslateDashes(LineText& line);
-void TranslateScripts(LineText& line);
-void BalanceUnderlines(LineText& line);
+// Appends the translation of gDriver.CurrentLine to the output buffer,
+// leaving the line as it was.
+void AppendTranslatedLine();
+// Translates the bytes of line to out, which has room for
+// kMostTranslatedBytes; returns the number of bytes written.
+std::size_t TranslateBytes(Bytes line, unsigned char* out);
 
 }  // namespace talvo

@@ -1,0 +1,203 @@
+#include "translation_reference.h"
+
+#include <array>
+
+#include "convert/translation.h"
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "textutil/text_utils.h"
+#include "wpout/wp_codes.h"
+
+namespace talvo::testing {
+
+namespace {
+
+// The marker bytes of the structured file that stand for more than
+// themselves.
+constexpr unsigned char kHyphen = '-';
+constexpr unsigned char kBlank = ' ';
+constexpr unsigned char kPlaceholder = 0x01;  // a hyphen that stays plain
+constexpr unsigned char kMarkPlainHyphen = 0xF6;
+constexpr unsigned char kMarkSoftHyphen = 0xF7;
+constexpr unsigned char kMarkHardSpace = 0xFA;
+constexpr unsigned char kSectionSign = 0x15;
+constexpr unsigned char kParagraphSign = 0x14;
+constexpr unsigned char kAltSectionSign = 0xE8;
+constexpr unsigned char kAltParagraphSign = 0xE3;
+constexpr unsigned char kBoldOn = 0x9D;
+constexpr unsigned char kBoldOff = 0x9C;
+constexpr unsigned char kHalfLineUp = 0xBE;
+constexpr unsigned char kHalfLineDown = 0xBF;
+constexpr unsigned char kTab = 0x09;
+
+constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
+
+// One ReplaceAll at the line limit; a replacement that does not fit leaves
+// the marker as it was, which is all the caller wants (ok is not needed).
+void Replace(LineText& line, Bytes find, Bytes repl) {
+  bool ok = true;
+  ReplaceAll(line, find, repl, ok, gTranslation.LineLimit);
+}
+
+void Replace(LineText& line, unsigned char find, Bytes repl) {
+  Replace(line, Bytes(&find, 1), repl);
+}
+
+// Set when an insertion found the line's storage full and cut its end.
+bool gStorageCut = false;
+
+void InsertBytes(LineText& line, std::size_t pos, Bytes b) {
+  if (line.size() + b.size() > line.capacity()) gStorageCut = true;
+  line.Insert(pos, b);
+}
+
+void InsertByte(LineText& line, int pos, unsigned char b) {
+  InsertBytes(line, static_cast<std::size_t>(pos), Bytes(&b, 1));
+}
+
+// Whether any step of the translation acts on a byte of the line: a hyphen,
+// a placeholder, a marker, a tab or an underline code. Most lines of an
+// outline hold none of them and are left as they are.
+bool NeedsTranslation(const LineText& line) {
+  static constexpr auto kActedOn = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c :
+         {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
+          kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
+          kHalfLineDown, kTab, wp::UnderlineOnCode, wp::UnderlineOffCode}) {
+      t[c] = true;
+    }
+    return t;
+  }();
+  const unsigned char on = gSettings.UnderlineOnChar;
+  const unsigned char off = gSettings.UnderlineOffChar;
+  for (unsigned char c : line.bytes()) {
+    if (kActedOn[c] || c == on || c == off) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReferenceTranslateLine(LineText& line) {
+  gStorageCut = false;
+  if (!NeedsTranslation(line)) return false;
+  TranslateDashes(line);
+  if (!gSettings.WritingWp50) {
+    // ReplaceAll resumes behind what it inserted, so the 15h inside
+    // E1 15 E1 is not replaced again.
+    Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
+    Replace(line, kParagraphSign, wp::B(wp::Wp42ParagraphSign));
+    Replace(line, kAltSectionSign, wp::B(wp::Wp42SectionSign));
+    Replace(line, kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
+  } else {
+    Replace(line, kSectionSign, wp::B(wp::Wp50SectionSign));
+    Replace(line, kParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    Replace(line, kAltSectionSign, wp::B(wp::Wp50SectionSign));
+    Replace(line, kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    Replace(line, kBoldOn, wp::B(wp::Wp50BoldOn));
+    Replace(line, kBoldOff, wp::B(wp::Wp50BoldOff));
+    TranslateScripts(line);
+    Replace(line, kTab, wp::B(wp::Wp50TabTemplate));
+  }
+  ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
+  ReplaceChar(line, kMarkPlainHyphen, kHyphen);
+  ReplaceChar(line, gSettings.UnderlineOnChar, wp::UnderlineOnCode);
+  ReplaceChar(line, gSettings.UnderlineOffChar, wp::UnderlineOffCode);
+  BalanceUnderlines(line);
+  return gStorageCut;
+}
+
+// Hyphens that must stay plain are parked as 01h while the blank and
+// line-end rules run; whatever hyphen is left may break a line (A9h).
+void TranslateDashes(LineText& line) {
+  constexpr unsigned char kTwoHyphens[] = {kHyphen, kHyphen};
+  constexpr unsigned char kTwoPlaceholders[] = {kPlaceholder, kPlaceholder};
+  constexpr unsigned char kOddOfRun[] = {kPlaceholder, kPlaceholder, kHyphen};
+  constexpr unsigned char kThreePlaceholders[] = {kPlaceholder, kPlaceholder, kPlaceholder};
+  constexpr unsigned char kAtHyphen[] = {'@', kHyphen};
+  constexpr unsigned char kSoftHyphen[] = {wp::SoftHyphen};
+  constexpr unsigned char kBlankHyphen[] = {kBlank, kHyphen};
+  constexpr unsigned char kBlankPlaceholder[] = {kBlank, kPlaceholder};
+  constexpr unsigned char kHyphenBlank[] = {kHyphen, kBlank};
+  constexpr unsigned char kPlaceholderBlank[] = {kPlaceholder, kBlank};
+
+  Replace(line, Bytes(kTwoHyphens), Bytes(kTwoPlaceholders));
+  Replace(line, Bytes(kOddOfRun), Bytes(kThreePlaceholders));
+  Replace(line, Bytes(kAtHyphen), Bytes(kSoftHyphen));
+  ReplaceChar(line, kMarkSoftHyphen, wp::SoftHyphen);
+  Replace(line, Bytes(kBlankHyphen), Bytes(kBlankPlaceholder));
+  Replace(line, Bytes(kHyphenBlank), Bytes(kPlaceholderBlank));
+  if (!line.empty() && line.At(1) == kHyphen) line.At(1) = kPlaceholder;
+  if (!line.empty() && line.Last() == kHyphen) line.Last() = kPlaceholder;
+  ReplaceChar(line, kHyphen, wp::HardHyphen);
+  ReplaceChar(line, kPlaceholder, kHyphen);
+}
+
+// Each pass consumes the leftmost half-line marker; the codes put in its
+// place hold no marker, so the loop ends. The insertion is made in full:
+// the line's storage has room beyond the line limit.
+void TranslateScripts(LineText& line) {
+  for (;;) {
+    int pos = FirstPosOfAny(Bytes(kHalfLineMarks), line.bytes());
+    if (pos == 0) return;
+    bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
+    line.Delete(static_cast<std::size_t>(pos), 1);
+    Bytes code;
+    std::uint8_t& state = gTranslation.ScriptState;
+    if (state == 0) {
+      code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
+      state = up ? 2 : 1;
+    } else if (state == 1) {
+      if (up) {
+        code = wp::B(wp::Wp50SubscriptOff);
+        state = 0;
+      } else {
+        ConWriteLine("Double Subscripting.  Probable error. Check file.");
+      }
+    } else {
+      if (!up) {
+        code = wp::B(wp::Wp50SuperscriptOff);
+        state = 0;
+      } else {
+        ConWriteLine("DoubleSuperscipring. Probably error. Check file.");
+      }
+    }
+    if (!code.empty()) InsertBytes(line, static_cast<std::size_t>(pos), code);
+  }
+}
+
+// Pairs the underline codes, carrying the open state of the current context
+// from line to line: an on while open gets an off in front of it, an off
+// while closed an on. Insertions are made in full, as in TranslateScripts.
+void BalanceUnderlines(LineText& line) {
+  constexpr unsigned char kOn = wp::UnderlineOnCode;
+  constexpr unsigned char kOff = wp::UnderlineOffCode;
+  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  int on = CharPos(kOn, line.bytes());
+  int off = CharPos(kOff, line.bytes());
+  while (on != 0 || off != 0) {
+    bool onFirst = on != 0 && (off == 0 || on < off);
+    if (!open && onFirst) {
+      open = true;
+      on = CharPosAfter(kOn, line.bytes(), on);
+    } else if (!open) {
+      InsertByte(line, off, kOn);
+      off = CharPosAfter(kOff, line.bytes(), off + 1);
+      if (on != 0) ++on;
+    } else if (!onFirst) {
+      open = false;
+      off = CharPosAfter(kOff, line.bytes(), off);
+    } else {
+      InsertByte(line, on, kOff);
+      on = CharPosAfter(kOn, line.bytes(), on + 1);
+      if (off != 0) ++off;
+    }
+  }
+  if (gSettings.WritingWp50) {
+    Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
+    Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
+  }
+}
+
+}  // namespace talvo::testing
