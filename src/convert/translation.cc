@@ -1,5 +1,7 @@
 #include "convert/translation.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/driver.h"
@@ -138,7 +140,48 @@ void BuildTable(TranslationTable& t) {
   t.Act[kHyphen] = kRunOfHyphens;
   t.Act[kAt] = kAtSign;
   if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+
+  int acting = 0;
+  for (int c = 0x20; c < 0x80; ++c) {
+    if (t.Act[c] == kCopy) continue;
+    if (acting < 4) t.ActingAscii[acting] = static_cast<unsigned char>(c);
+    ++acting;
+  }
+  t.WordScan = acting <= 4;
+  t.ActingAsciiCount = static_cast<std::uint8_t>(acting <= 4 ? acting : 4);
 }
+
+// Finds, eight bytes at a time, the first byte that may act: a control
+// byte, a byte from 80h up, or one of the Count printable bytes that act.
+template <std::size_t Count>
+class WordFilter {
+ public:
+  explicit WordFilter(const TranslationTable& t) {
+    for (std::size_t k = 0; k < Count; ++k) equal_[k] = t.ActingAscii[k] * kOnes;
+  }
+
+  // How many of the eight bytes of v (in memory order) come before the first
+  // that may act; 8 when none may. The top bit of each byte of found flags
+  // it, and the lowest flag is exact.
+  std::size_t PlainInFront(std::uint64_t v) const {
+    std::uint64_t found = v & kHigh;
+    found |= (v - 0x20 * kOnes) & ~v & kHigh;
+    for (std::uint64_t e : equal_) {
+      std::uint64_t y = v ^ e;
+      found |= (y - kOnes) & ~y & kHigh;
+    }
+    if (found == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  static constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t equal_[Count];
+};
 
 const TranslationTable& Table() {
   TranslationTable& t = gTranslation.Table;
@@ -190,20 +233,57 @@ class Pass {
   std::size_t Dropped() const { return dropped_; }
 
   std::size_t Run(Bytes x) {
+    // The hyphen and the @ always act; printable underline characters add
+    // to them.
+    switch (t_.WordScan ? t_.ActingAsciiCount : 0) {
+      case 2:
+        return RunWith<2>(x);
+      case 3:
+        return RunWith<3>(x);
+      case 4:
+        return RunWith<4>(x);
+      default:
+        return RunWith<0>(x);
+    }
+  }
+
+ private:
+  // Count: how many printable bytes act, 0 when eight bytes at a time are
+  // not looked at.
+  template <std::size_t Count>
+  std::size_t RunWith(Bytes x) {
+    const unsigned char* p = x.data();
     const std::size_t n = x.size();
     const unsigned char* act = t_.Act;
+    constexpr bool wordScan = Count != 0;
+    const WordFilter<Count == 0 ? 1 : Count> filter(t_);
     std::size_t evenRunEnd = static_cast<std::size_t>(-1);
     std::size_t i = 0;
+    // Plain bytes go through a local pointer: stores through the member
+    // would make the compiler load everything again after each.
+    unsigned char* o = out_;
     while (i < n) {
-      std::size_t j = i;
-      while (j < n && act[x[j]] == kCopy) ++j;
-      if (j != i) {
-        std::memcpy(out_, x.data() + i, j - i);
-        out_ += j - i;
-        i = j;
+      if constexpr (wordScan) {
+        while (n - i >= 8) {
+          std::uint64_t v;
+          std::memcpy(&v, p + i, 8);
+          // The eight bytes go out whole; only those in front of the first
+          // that may act count. The output has room for the rest of the line.
+          std::memcpy(o, &v, 8);
+          std::size_t plain = filter.PlainInFront(v);
+          o += plain;
+          i += plain;
+          if (plain != 8) break;
+        }
         if (i == n) break;
       }
-      const unsigned char c = x[i];
+      const unsigned char c = p[i];
+      if (act[c] == kCopy) {
+        *o++ = c;
+        ++i;
+        continue;
+      }
+      out_ = o;
       switch (act[c]) {
         case kRunOfHyphens: {
           std::size_t e = i + 1;
@@ -246,11 +326,12 @@ class Pass {
           ++i;
           break;
       }
+      o = out_;
     }
+    out_ = o;
     return static_cast<std::size_t>(out_ - start_);
   }
 
- private:
   void PutByte(unsigned char c) {
     if (limits_ != nullptr) {
       int k = LimitedIndex(t_, c);

@@ -29,6 +29,11 @@ struct TranslationTable {
   TranslationPiece Pieces[256];
   TranslationPiece ScriptPieces[4];  // superscript on, subscript on, subscript off, superscript off
   std::uint8_t MostPerByte = 1;      // the longest output one byte of the line can give
+  // The printable ASCII bytes that act (at most four, else WordScan is
+  // false): with them, eight bytes at a time are found plain.
+  bool WordScan = false;
+  unsigned char ActingAscii[4] = {};
+  std::uint8_t ActingAsciiCount = 0;
 };
 
 struct TranslationState {

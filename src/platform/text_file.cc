@@ -74,6 +74,28 @@ void TextFile::SkipLine() {
   }
 }
 
+bool TextFile::ViewLine(std::size_t max, Bytes& chars) {
+  if (handle_ == kNoFile || pos_ >= fill_) return false;
+  const unsigned char* p = buffer_ + pos_;
+  const std::size_t avail = fill_ - pos_;
+  const void* cr = std::memchr(p, kCr, avail);
+  const std::size_t end =
+      cr == nullptr ? avail : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  if (const void* eof = std::memchr(p, kCtrlZ, end)) {
+    // The file ends inside the buffer; the 1A stays unread.
+    const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p);
+    chars = Bytes(p, length < max ? length : max);
+    pos_ += length;
+    return true;
+  }
+  // The line, or the LF that may follow its CR, goes on in the next block.
+  if (cr == nullptr || end + 1 == avail) return false;
+  chars = Bytes(p, end < max ? end : max);
+  pos_ += end + 1;
+  if (buffer_[pos_] == kLf) ++pos_;
+  return true;
+}
+
 bool TextFile::AtEnd() {
   unsigned char c = 0;
   return !Peek(c) || c == kCtrlZ;

@@ -11,7 +11,7 @@ namespace talvo::platform {
 
 class TextFile {
  public:
-  static constexpr std::size_t kBufferSize = 4096;
+  static constexpr std::size_t kBufferSize = 1 << 16;
 
   // Opens the file by its DOS name for reading; returns 0 or a DOS error.
   int Open(Bytes dosName);
@@ -21,6 +21,11 @@ class TextFile {
   std::size_t ReadChars(unsigned char* out, std::size_t max);
   // Skips the rest of the current line and its line end.
   void SkipLine();
+  // As ReadChars then SkipLine, without a copy, when the line and its end
+  // lie in the read buffer: chars then shows at most max characters of the
+  // line inside the buffer, valid until the next call on the file. False,
+  // with nothing read, when the line goes on past the buffer.
+  bool ViewLine(std::size_t max, Bytes& chars);
   // True at the physical end of the file or in front of a 1A byte.
   bool AtEnd();
   // Closes the file when it is open; returns 0 or a DOS error.

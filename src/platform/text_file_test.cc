@@ -12,8 +12,9 @@ namespace talvo::platform {
 namespace {
 
 // Reads a file as the structured-file reader does: up to max characters of
-// each line, the rest of the line skipped, until the end.
-std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max) {
+// each line, the rest of the line skipped, until the end; with views, each
+// line that lies whole in the buffer is viewed there instead of copied.
+std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, bool views) {
   testing::FakePlatform fake;
   testing::StartFresh(fake);
   fake.AddFile("C:\\WORK\\T.TXT", bytes);
@@ -22,11 +23,23 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max) {
   std::vector<std::string> lines;
   std::string line(max, '\0');
   while (!file.AtEnd()) {
+    Bytes chars;
+    if (views && file.ViewLine(max, chars)) {
+      lines.emplace_back(chars.begin(), chars.end());
+      continue;
+    }
     std::size_t n = file.ReadChars(reinterpret_cast<unsigned char*>(line.data()), max);
     lines.push_back(line.substr(0, n));
     file.SkipLine();
   }
   EXPECT_EQ(file.Close(), 0);
+  return lines;
+}
+
+// Both ways must give the same lines.
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max) {
+  std::vector<std::string> lines = ReadAllOnce(bytes, max, false);
+  EXPECT_EQ(ReadAllOnce(bytes, max, true), lines);
   return lines;
 }
 
@@ -67,16 +80,27 @@ TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
   EXPECT_EQ(lines[1], "next");
 
   std::string edge(TextFile::kBufferSize - 1, 'y');  // CR last in the buffer, LF first in the next
-  lines = ReadAll(edge + "\r\nz\r\n", 8192);
+  lines = ReadAll(edge + "\r\nz\r\n", TextFile::kBufferSize);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], edge);
   EXPECT_EQ(lines[1], "z");
+
+  // Short lines up to a boundary, one across it, and a 1A in the next block.
+  std::string shortLines;
+  while (shortLines.size() < TextFile::kBufferSize - 20) shortLines += "abcdefghij\r\n";
+  lines = ReadAll(shortLines + std::string(40, 'w') + "\r\nlast\x1a" + "gone\r\n", 255);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "abcdefghij");
+  EXPECT_EQ(lines[lines.size() - 2], std::string(40, 'w'));
+  EXPECT_EQ(lines.back(), "last");
 }
 
 TEST(TextFile, ReadsInBlocksOfItsBuffer) {
   testing::FakePlatform fake;
   testing::StartFresh(fake);
-  fake.AddFile("C:\\WORK\\T.TXT", std::string(10000, 'a'));
+  // Two and a half buffers: three reads of a whole buffer's size, and one
+  // more that finds the end.
+  fake.AddFile("C:\\WORK\\T.TXT", std::string(150000, 'a'));
   TextFile file;
   ASSERT_EQ(file.Open(AsBytes("T.TXT")), 0);
   unsigned char buf[255];
@@ -89,7 +113,8 @@ TEST(TextFile, ReadsInBlocksOfItsBuffer) {
   for (const std::string& entry : fake.FileLog()) {
     if (entry.rfind("read", 0) == 0) reads.push_back(entry);
   }
-  EXPECT_EQ(reads, (std::vector<std::string>{"read 4096", "read 4096", "read 4096", "read 4096"}));
+  EXPECT_EQ(reads,
+            (std::vector<std::string>{"read 65536", "read 65536", "read 65536", "read 65536"}));
 }
 
 }  // namespace
