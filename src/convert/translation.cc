@@ -163,13 +163,22 @@ class WordFilter {
   // How many of the eight bytes of v (in memory order) come before the first
   // that may act; 8 when none may. The top bit of each byte of found flags
   // it, and the lowest flag is exact.
-  std::size_t PlainInFront(std::uint64_t v) const {
-    std::uint64_t found = v & kHigh;
-    found |= (v - 0x20 * kOnes) & ~v & kHigh;
+  std::size_t PlainInFront(std::uint64_t v) const { return FirstFlagged(Found(v)); }
+
+  // The top bit of each byte of the result flags a byte that may act; a
+  // borrow may flag a byte above a flagged one, but the lowest flag is exact.
+  std::uint64_t Found(std::uint64_t v) const {
+    // From 80h up, or (by the borrow) below 20h.
+    std::uint64_t found = ((v - 0x20 * kOnes) | v) & kHigh;
     for (std::uint64_t e : equal_) {
       std::uint64_t y = v ^ e;
       found |= (y - kOnes) & ~y & kHigh;
     }
+    return found;
+  }
+
+  // How many bytes come before the first flagged one; 8 when none is.
+  static std::size_t FirstFlagged(std::uint64_t found) {
     if (found == 0) return 8;
     if constexpr (std::endian::native == std::endian::little) {
       return static_cast<std::size_t>(std::countr_zero(found)) / 8;
@@ -264,16 +273,28 @@ class Pass {
     unsigned char* o = out_;
     while (i < n) {
       if constexpr (wordScan) {
-        while (n - i >= 8) {
-          std::uint64_t v;
-          std::memcpy(&v, p + i, 8);
-          // The eight bytes go out whole; only those in front of the first
-          // that may act count. The output has room for the rest of the line.
-          std::memcpy(o, &v, 8);
-          std::size_t plain = filter.PlainInFront(v);
+        // The bytes go out whole, sixteen or eight at a time; only those in
+        // front of the first that may act count. The output has room for the
+        // rest of the line.
+        std::size_t plain = 16;
+        while (plain == 16 && n - i >= 16) {
+          std::uint64_t v[2];
+          std::memcpy(v, p + i, 16);
+          std::memcpy(o, v, 16);
+          const std::uint64_t low = filter.Found(v[0]);
+          const std::uint64_t high = filter.Found(v[1]);
+          plain =
+              low != 0 ? WordFilter<1>::FirstFlagged(low) : 8 + WordFilter<1>::FirstFlagged(high);
           o += plain;
           i += plain;
-          if (plain != 8) break;
+        }
+        while (plain >= 8 && n - i >= 8) {
+          std::uint64_t v;
+          std::memcpy(&v, p + i, 8);
+          std::memcpy(o, &v, 8);
+          plain = filter.PlainInFront(v);
+          o += plain;
+          i += plain;
         }
         if (i == n) break;
       }

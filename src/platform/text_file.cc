@@ -12,7 +12,7 @@ constexpr unsigned char kCtrlZ = 0x1A;
 
 int TextFile::Open(Bytes dosName) {
   Close();
-  pos_ = fill_ = 0;
+  pos_ = fill_ = ctrlZ_ = 0;
   physicalEnd_ = false;
   return Get().Open(dosName, OpenMode::kRead, handle_);
 }
@@ -26,6 +26,10 @@ bool TextFile::Peek(unsigned char& c) {
     if (err != 0) Get().RunTimeError(err);
     pos_ = 0;
     fill_ = got;
+    const void* eof = std::memchr(buffer_, kCtrlZ, got);
+    ctrlZ_ = eof == nullptr
+                 ? got
+                 : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - buffer_);
     if (got == 0) {
       physicalEnd_ = true;
       return false;
@@ -77,19 +81,20 @@ void TextFile::SkipLine() {
 bool TextFile::ViewLine(std::size_t max, Bytes& chars) {
   if (handle_ == kNoFile || pos_ >= fill_) return false;
   const unsigned char* p = buffer_ + pos_;
-  const std::size_t avail = fill_ - pos_;
+  // Reading never passes a 1A, so the block's first one lies ahead.
+  const std::size_t avail = ctrlZ_ - pos_;
   const void* cr = std::memchr(p, kCr, avail);
-  const std::size_t end =
-      cr == nullptr ? avail : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  if (const void* eof = std::memchr(p, kCtrlZ, end)) {
-    // The file ends inside the buffer; the 1A stays unread.
-    const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p);
-    chars = Bytes(p, length < max ? length : max);
-    pos_ += length;
+  if (cr == nullptr) {
+    // The line goes on in the next block, or the file ends at the 1A, which
+    // stays unread.
+    if (ctrlZ_ == fill_) return false;
+    chars = Bytes(p, avail < max ? avail : max);
+    pos_ = ctrlZ_;
     return true;
   }
-  // The line, or the LF that may follow its CR, goes on in the next block.
-  if (cr == nullptr || end + 1 == avail) return false;
+  const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  // The LF that may follow the CR would be in the next block.
+  if (pos_ + end + 1 == fill_) return false;
   chars = Bytes(p, end < max ? end : max);
   pos_ += end + 1;
   if (buffer_[pos_] == kLf) ++pos_;

@@ -38,6 +38,7 @@ class TextFile {
   FileHandle handle_ = kNoFile;
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;
+  std::size_t ctrlZ_ = 0;  // where the block's first 1A lies, fill_ when it holds none
   bool physicalEnd_ = false;
   unsigned char buffer_[kBufferSize] = {};
 };
