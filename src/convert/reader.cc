@@ -28,10 +28,16 @@ void ReadPendingLine() {
   gReader.PendingText = p.bytes();
 }
 
-// The line in reserve into PendingLine, for a step that changes it.
+// The line in reserve into PendingLine, for a step that changes it. A view
+// of PendingLine itself shows a beginning of it (trailing tabs or a blank
+// line taken off).
 Str255& PendingLineToChange() {
   Str255& p = gReader.PendingLine;
-  if (gReader.PendingText.data() != p.data()) p.Assign(gReader.PendingText);
+  if (gReader.PendingText.data() == p.data()) {
+    p.SetLength(gReader.PendingText.size());
+  } else {
+    p.Assign(gReader.PendingText);
+  }
   return p;
 }
 
