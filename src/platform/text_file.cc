@@ -93,11 +93,14 @@ bool TextFile::ViewLine(std::size_t max, Bytes& chars) {
     return true;
   }
   const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  // The LF that may follow the CR would be in the next block.
-  if (pos_ + end + 1 == fill_) return false;
+  // The LF that may follow the CR would be in the next block; or the line
+  // end is the block's end, and AtEnd would read the next block over it.
+  std::size_t next = pos_ + end + 1;
+  if (next == fill_) return false;
+  if (buffer_[next] == kLf) ++next;
+  if (next == fill_) return false;
   chars = Bytes(p, end < max ? end : max);
-  pos_ += end + 1;
-  if (buffer_[pos_] == kLf) ++pos_;
+  pos_ = next;
   return true;
 }
 

@@ -22,9 +22,10 @@ class TextFile {
   // Skips the rest of the current line and its line end.
   void SkipLine();
   // As ReadChars then SkipLine, without a copy, when the line and its end
-  // lie in the read buffer: chars then shows at most max characters of the
-  // line inside the buffer, valid until the next call on the file. False,
-  // with nothing read, when the line goes on past the buffer.
+  // lie in the read buffer with more behind them: chars then shows at most
+  // max characters of the line inside the buffer, valid until the file is
+  // read again (AtEnd keeps it valid). False, with nothing read, when the
+  // line or its end reaches the end of the buffer.
   bool ViewLine(std::size_t max, Bytes& chars);
   // True at the physical end of the file or in front of a 1A byte.
   bool AtEnd();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, 
   EXPECT_EQ(file.Open(AsBytes("T.TXT")), 0);
   std::vector<std::string> lines;
   std::string line(max, '\0');
+  Bytes chars;
   while (!file.AtEnd()) {
-    Bytes chars;
+    // A view lasts until the next read, past AtEnd.
+    if (views && !lines.empty() && chars.data() != nullptr) {
+      EXPECT_EQ(std::string(chars.begin(), chars.end()), lines.back());
+    }
+    chars = Bytes();
     if (views && file.ViewLine(max, chars)) {
       lines.emplace_back(chars.begin(), chars.end());
       continue;
@@ -84,6 +90,17 @@ TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], edge);
   EXPECT_EQ(lines[1], "z");
+
+  // A line whose CR LF ends the block: AtEnd reads the next one.
+  std::string filled;
+  while (filled.size() + 40 < TextFile::kBufferSize) filled += "abcdefghij\r\n";
+  const std::string last(TextFile::kBufferSize - filled.size() - 2, 'e');
+  filled += last + "\r\n";
+  std::string next;  // a whole block behind it, so that reading it writes over the view
+  while (next.size() < TextFile::kBufferSize) next += "zyxwvutsrq\r\n";
+  lines = ReadAll(filled + next + "after\r\n", 255);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), last), 1);
+  EXPECT_EQ(lines.back(), "after");
 
   // Short lines up to a boundary, one across it, and a 1A in the next block.
   std::string shortLines;
