@@ -1,16 +1,27 @@
 // Fuzzes a whole conversion: the first four bytes of the input choose the
-// settings, the rest is the structured file. Checks, beyond the absence of
-// crashes: the run ends with 0 or 3; the document is no longer than its
-// input allows; a 5.0 document begins with the 66-byte prefix and walks as a
-// stream of well-formed codes in which every footnote's two length fields
-// are equal and match the bytes between them.
+// settings, the rest is the structured file, every byte value as it comes.
+// Checks, beyond the absence of crashes: the run ends with 0 or 3; the
+// document is no longer than its input allows; the document walks, in
+// either version, as a stream of the codes the writer makes, so that every
+// byte from 80h up belongs to one of them (a 5.0 document begins with the
+// 66-byte prefix, and every footnote's two length fields are equal and
+// match the bytes between them). That readers open such documents is
+// checked on a sample by the end-to-end tests, which can run them. With the
+// page asked for, the same outline is converted once more as HTML: the page
+// must be well-formed (every element closed, nothing unescaped), and its
+// text, without tags, paragraph numbers and footnote links, must be the 5.0
+// document's text in order, each note's text that of its footnote.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "convert/driver.h"
+#include "document_walk.h"
 #include "fake_platform.h"
+#include "htmlout/characters.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 #include "shell/run_state.h"
@@ -19,81 +30,171 @@ using talvo::gSettings;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// The line of the check that failed is shown (both compilers fill it in).
+void Check(bool ok, int line = __builtin_LINE()) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
 }
 
-unsigned Word(const std::string& s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) |
-         static_cast<unsigned>(static_cast<unsigned char>(s[i + 1])) << 8;
+// Text with its white space dropped: where a soft return or a tab stands as
+// a blank is the page's own affair.
+struct Texts {
+  std::string main;
+  std::vector<std::string> notes;
+  std::string& Current(bool inNote) { return inNote ? notes.back() : main; }
+};
+
+void AddUtf8(std::string& out, char32_t c) {
+  unsigned char bytes[4];
+  std::size_t n = talvo::html::EncodeUtf8(c, bytes);
+  out.append(reinterpret_cast<const char*>(bytes), n);
 }
 
-std::size_t FixedCodeSize(unsigned char b) {
-  switch (b) {
-    case 0xC0:
-      return 4;
-    case 0xC1:
-      return 9;
-    case 0xC2:
-      return 11;
-    case 0xC3:
-    case 0xC4:
-      return 3;
-    case 0xC5:
-      return 5;
-    case 0xC6:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
-// Walks a 5.0 body from offset 66. complete: the run ended normally, so no
-// footnote may be left open.
-void WalkWp50(const std::string& doc, bool complete) {
+// The characters of a complete 5.0 document, walked on its own.
+Texts Wp50Text(const std::string& doc) {
+  Texts t;
   std::size_t i = 66;
-  std::size_t footnoteEnd = 0;  // offset of the open footnote's end code, 0 when none
-  unsigned footnoteLength = 0;
+  std::size_t noteEnd = 0;
   while (i < doc.size()) {
-    if (footnoteEnd != 0 && i == footnoteEnd) {
-      Check(i + 4 <= doc.size());
-      Check(Word(doc, i) == footnoteLength);
-      Check(static_cast<unsigned char>(doc[i + 2]) == 0x00 &&
-            static_cast<unsigned char>(doc[i + 3]) == 0xD6);
+    if (noteEnd != 0 && i == noteEnd) {
       i += 4;
-      footnoteEnd = 0;
+      noteEnd = 0;
       continue;
     }
-    Check(footnoteEnd == 0 || i < footnoteEnd);
+    std::string& out = t.Current(noteEnd != 0);
     unsigned char b = static_cast<unsigned char>(doc[i]);
-    if (b < 0xC0) {
-      ++i;
-    } else if (b < 0xD0) {
-      std::size_t n = FixedCodeSize(b);
-      Check(n != 0 && i + n <= doc.size());
-      Check(static_cast<unsigned char>(doc[i + n - 1]) == b);
-      i += n;
-    } else {
-      Check(i + 4 <= doc.size());
-      unsigned length = Word(doc, i + 2);
+    if (b >= 0xD0) {
+      unsigned length = talvo::testing::Wp50Word(doc, i + 2);
       if (b == 0xD6) {
-        // A footnote: its text lies between the start code and the end code.
-        Check(footnoteEnd == 0);
-        Check(doc[i + 1] == 0 && length >= 20);
-        Check(i + 4 + length <= doc.size());
-        footnoteLength = length;
-        footnoteEnd = i + length;
+        t.notes.emplace_back();
+        noteEnd = i + length;
         i += 20;
       } else {
-        std::size_t end = i + 4 + length;
-        Check(length >= 4 && end <= doc.size());
-        Check(Word(doc, end - 4) == length && doc[end - 2] == doc[i + 1] && doc[end - 1] == doc[i]);
-        i = end;
+        i += 4 + length;
       }
+      continue;
+    }
+    if (b >= 0xC0) {
+      if (b == 0xC0) {
+        AddUtf8(out, talvo::html::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
+                                                         static_cast<unsigned char>(doc[i + 1])));
+      }
+      i += talvo::testing::Wp50CodeSize(b);
+      continue;
+    }
+    ++i;
+    if (b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || b == 0x83 || b == ' ') {
+      continue;
+    }
+    if (b == 0xA0) {
+      AddUtf8(out, 0xA0);
+    } else if (b == 0xA9) {
+      out += '-';
+    } else if (b == 0xAC) {
+      AddUtf8(out, 0xAD);
+    } else if (b > 0x20 && b < 0x7F) {
+      out += static_cast<char>(b);
+    } else {
+      AddUtf8(out, talvo::html::kReplacementCharacter);
     }
   }
-  Check(i == doc.size());
-  if (complete) Check(footnoteEnd == 0);
+  return t;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Reads the page as a strict parser would: a doctype, then elements that
+// all close in order (meta and hr have no end), attribute values quoted,
+// and text in which < and > never stand and & begins one of the five
+// entities. Gives the body's text outside paragraph numbers and footnote
+// links, the notes apart.
+bool PageText(const std::string& page, Texts& t) {
+  const std::string doctype = "<!DOCTYPE html>\n";
+  if (page.compare(0, doctype.size(), doctype) != 0) return false;
+  struct Open {
+    std::string name;
+    bool hidden;  // a number, a footnote link, or the head: not the document's text
+  };
+  std::vector<Open> stack;
+  bool inNotes = false;
+  std::size_t i = doctype.size();
+  while (i < page.size()) {
+    char c = page[i];
+    if (c == '<') {
+      bool end = i + 1 < page.size() && page[i + 1] == '/';
+      std::size_t at = i + (end ? 2 : 1);
+      std::string name;
+      while (at < page.size() && IsNameChar(page[at])) name += page[at++];
+      if (name.empty()) return false;
+      std::string attributes;
+      while (at < page.size() && page[at] != '>') {
+        if (page[at] == '<') return false;
+        if (page[at] == '"') {
+          std::size_t close = page.find('"', at + 1);
+          if (close == std::string::npos) return false;
+          std::string value = page.substr(at + 1, close - at - 1);
+          if (value.find_first_of("<>&") != std::string::npos) return false;
+          attributes += page.substr(at, close - at + 1);
+          at = close + 1;
+          continue;
+        }
+        attributes += page[at++];
+      }
+      if (at >= page.size()) return false;
+      i = at + 1;
+      if (end) {
+        if (stack.empty() || stack.back().name != name) return false;
+        if (name == "section") inNotes = false;
+        stack.pop_back();
+        continue;
+      }
+      if (name == "meta" || name == "hr") continue;
+      bool hidden = name == "head" || attributes.find("class=\"num\"") != std::string::npos ||
+                    attributes.find("class=\"fnref\"") != std::string::npos ||
+                    attributes.find("class=\"back\"") != std::string::npos;
+      if (!stack.empty() && stack.back().hidden) hidden = true;
+      stack.push_back({name, hidden});
+      if (name == "section") inNotes = true;
+      if (name == "li") t.notes.emplace_back();
+      if (name == "style") {
+        // Its text is CSS, up to its end tag.
+        std::size_t close = page.find("</style>", i);
+        if (close == std::string::npos) return false;
+        i = close;
+      }
+      continue;
+    }
+    if (c == '>') return false;
+    std::string piece;
+    ++i;
+    if (c == '&') {
+      static const char* kEntities[][2] = {
+          {"amp;", "&"}, {"lt;", "<"}, {"gt;", ">"}, {"quot;", "\""}, {"#39;", "'"}};
+      bool known = false;
+      for (const auto& e : kEntities) {
+        std::string name = e[0];
+        if (page.compare(i, name.size(), name) == 0) {
+          piece = e[1];
+          i += name.size();
+          known = true;
+          break;
+        }
+      }
+      if (!known) return false;
+    } else if (c != ' ' && c != '\n' && c != '\t') {
+      piece = c;
+    }
+    if (piece.empty()) continue;
+    if (stack.empty()) return false;  // text outside every element
+    if (!stack.back().hidden) {
+      if (inNotes && t.notes.empty()) continue;  // the rule before the list
+      t.Current(inNotes) += piece;
+    }
+  }
+  return stack.empty();
 }
 
 }  // namespace
@@ -101,60 +202,77 @@ void WalkWp50(const std::string& doc, bool complete) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   unsigned char a = data[0], b = data[1];
-  static const unsigned char kFlagChars[] = {0xF4, 0xF5, '~', '^', '_', '|', '#', 0xF4};
+  // The underline characters: the defaults, ASCII ones, and 8-bit ones that
+  // are text otherwise or bytes of the writer's own codes.
+  static const unsigned char kFlagChars[] = {0xF4, 0xF5, '~', '^', '_', 0x82, 0xE1, 0xC3};
   unsigned char on = kFlagChars[data[2] % 8], off = kFlagChars[data[3] % 8];
 
   std::string text;
   if (b & 0x80) text = ".HEAD 1  Title\r\n";
-  for (std::size_t i = 4; i < size; ++i) {
-    unsigned char c = data[i];
-    // High bytes other than the markers would pass through raw and make the
-    // 5.0 stream ambiguous to the walk; the signs E3 and E8 have twins below.
-    if (c == 0xE3) c = 0x14;
-    if (c == 0xE8) c = 0x15;
-    if (c >= 0xC0 && c != 0xF6 && c != 0xF7 && c != 0xFA && c != on && c != off) c = 'x';
-    text += static_cast<char>(c);
-  }
+  text.append(reinterpret_cast<const char*>(data) + 4, size - 4);
 
+  // With the page asked for, 5.0 first, for the page to be compared with.
+  const bool page = b & 8;
   talvo::testing::FakePlatform fake;
-  talvo::testing::StartFresh(fake);
-  fake.SetParams({"1", "IN.PCO", "OUT.WP"});
-  fake.AddFile("C:\\WORK\\IN.PCO", text);
-  talvo::gRun.RunMode = 1;
-  talvo::gRun.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
-  talvo::gRun.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+  auto run = [&](std::uint8_t version) {
+    talvo::testing::StartFresh(fake);
+    fake.SetParams({"1", "IN.PCO", "OUT.WP"});
+    fake.AddFile("C:\\WORK\\IN.PCO", text);
+    talvo::gRun.RunMode = 1;
+    talvo::gRun.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
+    talvo::gRun.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
+    talvo::gRun.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+    talvo::gRun.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
 
-  gSettings.WpVersion = (a & 1) ? 2 : 1;
-  gSettings.HeadingsIndented = a & 2;
-  gSettings.TextIndented[talvo::MainText] = a & 4;
-  gSettings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
-  gSettings.HeadingSpacing = (a & 16) ? 2 : 1;
-  gSettings.TitleFirst = a & 32;
-  gSettings.TitleDenied = !(a & 32) && (b & 1);
-  gSettings.CenterTitle = a & 64;
-  gSettings.ProtectHeadings[talvo::MainText] = a & 128;
-  gSettings.NumberStyleAnswered = b & 2;
-  gSettings.NumberStyle = (b & 4) ? 1 : 0;
-  gSettings.UnderlineOnChar = on;
-  gSettings.UnderlineOffChar = off;
-  gSettings.HeadingsIndentedAnswered = gSettings.TextIndentedAnswered = true;
-  gSettings.TextSpacingAnswered = gSettings.HeadingSpacingAnswered = true;
-  gSettings.TitleFirstAnswered = gSettings.CenterTitleAnswered = true;
-  gSettings.ProtectHeadingsAnswered = gSettings.WpVersionAnswered = true;
-  gSettings.UnderlineOnAnswered = gSettings.UnderlineOffAnswered = true;
+    gSettings.WpVersion = version;
+    gSettings.HeadingsIndented = a & 2;
+    gSettings.TextIndented[talvo::MainText] = a & 4;
+    gSettings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
+    gSettings.HeadingSpacing = (a & 16) ? 2 : 1;
+    gSettings.TitleFirst = a & 32;
+    gSettings.TitleDenied = !(a & 32) && (b & 1);
+    gSettings.CenterTitle = a & 64;
+    gSettings.ProtectHeadings[talvo::MainText] = a & 128;
+    gSettings.NumberStyleAnswered = b & 2;
+    gSettings.NumberStyle = (b & 4) ? 1 : 0;
+    gSettings.UnderlineOnChar = on;
+    gSettings.UnderlineOffChar = off;
+    gSettings.HeadingsIndentedAnswered = gSettings.TextIndentedAnswered = true;
+    gSettings.TextSpacingAnswered = gSettings.HeadingSpacingAnswered = true;
+    gSettings.TitleFirstAnswered = gSettings.CenterTitleAnswered = true;
+    gSettings.ProtectHeadingsAnswered = gSettings.WpVersionAnswered = true;
+    gSettings.UnderlineOnAnswered = gSettings.UnderlineOffAnswered = true;
 
-  int code = talvo::testing::RunUntilEnd([] { talvo::ConvertStructuredFile(); });
+    return talvo::testing::RunUntilEnd([] { talvo::ConvertStructuredFile(); });
+  };
+  int code = run(page || (a & 1) ? 2 : 1);
   Check(code == 0 || code == 3);
-  Check(fake.HasFile("C:\\WORK\\OUT.WP"));
+  // A stop leaves no document: the output takes it only at the normal end.
+  Check(fake.HasFile("C:\\WORK\\OUT.WP") == (code == 0));
+  Check(fake.Files().size() == (code == 0 ? 2u : 1u));
+  if (code != 0) return 0;
   const std::string& doc = fake.FileData("C:\\WORK\\OUT.WP");
   std::size_t lines = 1;
-  for (char c : text) lines += c == '\r';
+  for (char c : text) lines += c == '\r' || c == '\n';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
   if (gSettings.WpVersion == 2 && !doc.empty()) {
-    Check(doc.size() >= 66 && static_cast<unsigned char>(doc[0]) == 0xFF &&
-          doc.compare(1, 3, "WPC") == 0);
-    WalkWp50(doc, code == 0);
+    Check(talvo::testing::WalkWp50Document(doc, code == 0).empty());
   }
+  if (gSettings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
   if (code == 0 && gSettings.WpVersion == 2) Check(!doc.empty());
+  if (!page) return 0;
+
+  const std::string wp50 = doc;
+  int pageCode = run(3);
+  Check(pageCode == code);
+  Check(fake.ScratchCount() == 0 || pageCode != 0);
+  if (code != 0) return 0;
+  const std::string& html = fake.FileData("C:\\WORK\\OUT.WP");
+  Check(html.size() <= 8192 + 16 * wp50.size());
+  Texts shown;
+  Check(PageText(html, shown));
+  Texts written = Wp50Text(wp50);
+  Check(shown.main == written.main);
+  Check(shown.notes == written.notes);
   return 0;
 }

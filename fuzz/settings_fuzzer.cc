@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(code == 3);
     return 0;
   }
-  Check(gSettings.WpVersion == 1 || gSettings.WpVersion == 2);
+  Check(gSettings.WpVersion >= 1 && gSettings.WpVersion <= 3);
   Check(gSettings.TextSpacing[talvo::MainText] == 1 || gSettings.TextSpacing[talvo::MainText] == 2);
   Check(gSettings.HeadingSpacing == 1 || gSettings.HeadingSpacing == 2);
   Check(gSettings.NumberStyle <= 1);

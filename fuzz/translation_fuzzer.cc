@@ -2,15 +2,18 @@
 // must give, line after line, exactly the bytes, the console messages and
 // the carried state (underline flags, script state) of the sequential form.
 // The first three bytes choose the version, the state at the start and the
-// two underline characters; then each line is two bytes (its context and
-// length) and its characters.
+// two underline characters; then each line is two bytes (its context, its
+// length, whether it follows a 4.2 footnote's end) and its characters, at
+// most the 256 bytes of a line of the structured file with its end code.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "convert/driver.h"
+#include "convert/reader.h"
 #include "convert/translation.h"
 #include "fake_platform.h"
 #include "in_process.h"
@@ -23,8 +26,22 @@ using talvo::gTranslation;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+#define Check(ok) CheckAt(ok, __LINE__)
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
+}
+
+std::string HexOf(const std::string& s) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char c : s) {
+    h += kDigits[c >> 4];
+    h += kDigits[c & 15];
+    h += ' ';
+  }
+  return h;
 }
 
 // Underline characters worth trying: the defaults, the usual stand-ins, and
@@ -74,10 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t i = 3;
   while (i + 2 <= size) {
     gSettings.CurrentContext = data[i] & 1;
-    std::size_t length = data[i + 1] + (data[i] >> 1 & 3) * 256u;
+    // As the reader sets it: only for 4.2, on the piece behind a footnote.
+    talvo::gReader.StartsWithFootnoteEnd =
+        !gSettings.WritingWp50 && gSettings.CurrentContext == talvo::MainText && (data[i] & 4);
+    std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
-    if (length > line.capacity()) length = line.capacity();
+    if (length > 256) length = 256;
     talvo::Bytes text(data + i, length);
     i += length;
 
@@ -100,12 +120,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(line.bytes().size() == length && std::equal(text.begin(), text.end(), line.data()));
 
     if (cut) {
-      // The sequential form's storage was full and cut the line's end; the
+      // The sequential form's storage was full and cut the line (underline
+      // characters that the codes hold can make a line grow past it); the
       // one-pass form writes on. Go on from the reference's state.
       gTranslation.UnderlineOpen[0] = reference.open[0];
       gTranslation.UnderlineOpen[1] = reference.open[1];
       gTranslation.ScriptState = reference.script;
       continue;
+    }
+    if (quick.bytes != reference.bytes) {
+      std::fprintf(
+          stderr,
+          "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
+          gSettings.WritingWp50 ? "5.0" : "4.2", gSettings.UnderlineOnChar,
+          gSettings.UnderlineOffChar, gSettings.CurrentContext,
+          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
+          HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
     Check(quick.console == reference.console);

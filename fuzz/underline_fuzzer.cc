@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.AddFile(kIn, input);
   talvo::gRun.RunMode = 2;
   talvo::gRun.InputFileName.Assign(kIn);
+  talvo::gRun.InputHostName.Assign(kIn);
   talvo::gRun.OutputFileName.Assign(kOut);
+  talvo::gRun.OutputHostName.Assign(kOut);
   // A fatal stop or a run-time error ends only this input.
   int code = talvo::testing::RunUntilEnd(talvo::ChangeUnderlineCodes);
 

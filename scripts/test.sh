@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # ---- Packages the build and the tests need (Debian names). -----------------
-# The document readers are the independent judges of what we write.
+# The document readers are the independent judges of what we write; a
+# browser and pandoc judge the web page.
 TEST_PACKAGES=(
   cmake ninja-build g++ clang libgtest-dev
   libwpd-tools wp2latex libreoffice-writer-nogui
+  chromium pandoc
 )
 # -----------------------------------------------------------------------------
 

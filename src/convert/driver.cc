@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "convert/commands.h"
+#include "convert/html_output.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
@@ -262,7 +263,6 @@ void ConvertLine() {
 }  // namespace
 
 void ConvertStructuredFile() {
-  gTranslation.LineLimit = 255;
   CreateOutputDocument();
   SettleConversionSettings();
   ConWriteLine("Beginning to read Structured File");
@@ -274,8 +274,13 @@ void ConvertStructuredFile() {
     ConWriteLine("Input is not a structured file.");
     FatalStop();
   }
-  s.WritingWp50 = s.WpVersion == 2;
-  if (s.WritingWp50) WriteWp50Prefix();
+  s.WritingHtml = s.WpVersion == kHtmlPage;
+  s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
+  if (s.WritingHtml) {
+    StartHtmlPage();
+  } else if (s.WritingWp50) {
+    WriteWp50Prefix();
+  }
 
   NextOrFinish();
   if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {

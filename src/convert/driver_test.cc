@@ -255,25 +255,26 @@ std::vector<std::string> ParagraphsThen(const std::string& last) {
   return lines;
 }
 
-TEST(Driver, FatalStopsKeepOnlyWhatWasWrittenOut) {
+// A stop leaves no document behind, even of what was written out before it:
+// the output takes the document only at the normal end.
+TEST(Driver, FatalStopsLeaveNoDocument) {
   FakePlatform fake;
+  const std::vector<std::string> onlyTheInput = {testing::kInputName};
   Conversion notStructured = RunConversion(fake, {"Hello", ".HEAD 1  A"}, 2);
   EXPECT_EQ(notStructured.exitCode, 3);
   EXPECT_EQ(notStructured.messages, "Input is not a structured file.\n\a\a\a\n");
-  EXPECT_TRUE(fake.HasFile(testing::kOutputName));
-  EXPECT_BYTES(notStructured.document, "");
+  EXPECT_EQ(fake.Files(), onlyTheInput);
 
   Conversion badLevel = RunConversion(fake, {".HEAD 1  A", ".HEAD x  Bad"}, 2);
   EXPECT_EQ(badLevel.exitCode, 3);
   EXPECT_EQ(badLevel.messages, "\aerror reading level number\n\a\a\a\n");
-  EXPECT_BYTES(badLevel.document, kPrefix);
+  EXPECT_EQ(fake.Files(), onlyTheInput);
 
+  // Past the flush point: 683 paragraphs had been written out.
   Conversion tooDeep = RunConversion(fake, ParagraphsThen(".HEAD 8  Deep"), 1);
   EXPECT_EQ(tooDeep.exitCode, 3);
   EXPECT_EQ(tooDeep.messages, "\atoo many outline levels\n\a\a\a\n");
-  std::string flushed = Number42(0x80) + kIndent42 + "A\n" + kEndIndent42;
-  for (int i = 0; i < 683; ++i) flushed += "\t" + std::string(94, 'y') + "\n";
-  EXPECT_BYTES(tooDeep.document, flushed);
+  EXPECT_EQ(fake.Files(), onlyTheInput);
 
   // Level 8 is 7 after the subtraction: too deep for 4.2, not for 5.0.
   Conversion deep50 = RunConversion(fake, ParagraphsThen(".HEAD 8  Deep"), 2);

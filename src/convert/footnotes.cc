@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "shell/stops.h"
+#include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/wp_codes.h"
@@ -42,22 +43,11 @@ void CutAt(Str255& line, int k, Str255& remainder) {
   line.SetLength(at - 1);
 }
 
-void WriteNumber(std::int32_t n) {
-  char digits[12];
-  std::size_t count = 0;
-  auto value = static_cast<std::uint32_t>(n < 0 ? 0 : n);
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  std::reverse(digits, digits + count);
-  ConWrite(std::string_view(digits, count));
-}
-
 // "line N in structured file. Aborting." as a line, N the line in reserve.
 void WriteLineNumberTail() {
   ConWrite("line ");
-  WriteNumber(gReader.LineNumber);
+  ConWrite(
+      DecimalText(gReader.LineNumber < 0 ? 0 : gReader.LineNumber));
   ConWriteLine(" in structured file. Aborting.");
 }
 

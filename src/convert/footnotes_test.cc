@@ -207,6 +207,27 @@ TEST_P(FootnoteDocumentTest, FootnoteInsideALine) {
   EXPECT_EQ(gSettings.CurrentContext, MainText);
 }
 
+TEST_P(FootnoteDocumentTest, EightBitTextAroundAndInsideAFootnote) {
+  // The 4.2 end code (E2h) that takes the backslash's place is a code; the
+  // same byte in the text is a character, which a 4.2 footnote cannot hold.
+  auto c = Convert({".HEAD 1  Notes", "",
+                    "Caf\x82@** M\x81ller \xE2\\\xA4"
+                    "a \xE2."});
+  EXPECT_EQ(c.exitCode, 0);
+  std::string head = testing::Heading(Version(), "Notes") + "\n" + "Caf";
+  if (Wp50()) {
+    std::string note = "M" + Hex("C0 47 01 C0") + "ller " + Hex("C0 06 08 C0");
+    EXPECT_BYTES(c.body, head + Hex("C0 29 01 C0") + Start50(16 + 14 + 4) + note + End50(34) +
+                             Hex("C0 39 01 C0") + "a " + Hex("C0 06 08 C0") + ".\n");
+    EXPECT_EQ(c.messages, "");
+  } else {
+    std::string note = "M" + Hex("E1 81 E1") + "ller ";
+    EXPECT_BYTES(c.body, head + Hex("E1 82 E1") + kStart42 + note + Hex("E2 E1 A4 E1") + "a " +
+                             Hex("E1 E2 E1") + ".\n");
+    EXPECT_EQ(c.messages, "A 4.2 footnote cannot hold the character E2h; it was left out.\n");
+  }
+}
+
 // The codes around paragraphs, in the version of the run.
 struct ParagraphCodes {
   std::string tab, indent, leftRight, endIndent, protectOn, protectOff;

@@ -42,7 +42,9 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   fake.AddFile(kInputName, file);
   gRun.RunMode = 1;
   gRun.InputFileName.Assign(std::string_view(kInputName));
+  gRun.InputHostName.Assign(std::string_view(kInputName));
   gRun.OutputFileName.Assign(std::string_view(kOutputName));
+  gRun.OutputHostName.Assign(std::string_view(kOutputName));
 
   ConversionSettings& s = gSettings;
   s.WpVersion = static_cast<std::uint8_t>(version);

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "convert/footnotes.h"
+#include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/output_buffer.h"
@@ -17,15 +19,26 @@ constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kBlank = 0x20;
 constexpr int kBlanksPerTab = 5;
 
+// The user is told of every line that was cut; lineInFile counts the
+// file's lines from 1.
+void NoticeLongLine(std::int32_t lineInFile) {
+  ConWrite("Line ");
+  ConWrite(DecimalText(lineInFile));
+  ConWriteLine(
+      " of the structured file is longer than 255 characters; the rest of it was left out.");
+}
+
 // One line of the file into reserve: 255 characters at most, the rest of a
-// longer line skipped together with the line end. It stays in the read
-// buffer where it can.
-void ReadPendingLine() {
-  if (gDocument.Input.ViewLine(Str255::capacity(), gReader.PendingText)) return;
+// longer line skipped together with the line end; true when there was such
+// a rest. The line stays in the read buffer where it can.
+bool ReadPendingLine() {
+  bool longer = false;
+  if (gDocument.Input.ViewLine(Str255::capacity(), gReader.PendingText, longer)) return longer;
   Str255& p = gReader.PendingLine;
   p.SetLength(gDocument.Input.ReadChars(p.data(), p.capacity()));
-  gDocument.Input.SkipLine();
+  longer = gDocument.Input.SkipLine();
   gReader.PendingText = p.bytes();
+  return longer;
 }
 
 // The line in reserve into PendingLine, for a step that changes it. A view
@@ -58,7 +71,7 @@ bool IsCommandLine(Bytes line) {
 void ReadNextPending() {
   gReader.PendingIsHeading = false;
   gReader.PendingIsCommand = false;
-  ReadPendingLine();
+  bool cut = ReadPendingLine();
   ++gReader.LineNumber;
   Bytes& text = gReader.PendingText;
   std::size_t length = text.size();
@@ -67,9 +80,13 @@ void ReadNextPending() {
   if (!text.empty() && text[0] == kTab) {
     Str255& p = PendingLineToChange();
     int tabs = StripLeadingCharCount(p, kTab);
+    // Its leading tabs, as blanks, can take the line past 255 characters.
+    const std::size_t expanded = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
     p.Insert(1, RepeatChar(kBlanksPerTab * tabs, kBlank));
+    cut = cut || expanded > p.capacity();
     text = p.bytes();
   }
+  if (cut) NoticeLongLine(gReader.LineNumber + 1);
   std::size_t blanks = 0;
   while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
   if (blanks == text.size()) text = text.first(0);
@@ -103,7 +120,10 @@ void AppendEndCode(LineText& line, bool endsParagraph) {
 }  // namespace
 
 void ReadFirstLine() {
-  ReadPendingLine();
+  // Copied through tools that write LF alone, a file says so at its first
+  // line end.
+  gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
+  if (ReadPendingLine()) NoticeLongLine(1);
   gReader.PendingText = PendingLineToChange().bytes();
 }
 
@@ -115,6 +135,7 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
 
   const bool hadText = !gReader.PendingText.empty();
   bool cut = false;
+  const bool inFootnote = gSettings.CurrentContext == Footnote;
   if (MayHoldFootnoteDelimiter(gReader.PendingText)) {
     Str255& p = PendingLineToChange();
     Str255 remainder;
@@ -128,6 +149,8 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
   } else {
     line.Assign(gReader.PendingText);
   }
+  gReader.StartsWithFootnoteEnd =
+      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
   gReader.EmptiedByFootnote = false;
 
   if (cut) {

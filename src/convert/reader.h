@@ -21,6 +21,9 @@ struct ReaderState {
   // The line handed out last held text that the footnote step took whole,
   // so it is its end code alone without being a blank line.
   bool EmptiedByFootnote = false;
+  // The line handed out last begins with the 4.2 footnote end code, which
+  // the footnote step put in place of the backslash.
+  bool StartsWithFootnoteEnd = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
 };

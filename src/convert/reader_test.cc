@@ -114,6 +114,13 @@ TEST(Reader, HandsOutLinesWithTheirEndCodesAndFlags) {
         {std::string(253, 'y') + ". \r", ""},
         {"One\ntwo\r", ""},
         {"last\n", "P"}}},
+      {"a first line end of LF alone: LF line ends",
+       ".HEAD 1  H\nFirst line\nsecond\r\n\nOne\rtwo \n",
+       {{".HEAD 1  H\r", "H"},
+        {"First line\r", ""},
+        {"second\n", "P"},
+        {"\n", "P"},
+        {"One\rtwo\n", "P"}}},
       {"Ctrl-Z inside a line",
        ".HEAD 1  H\r\nabc\x1A"
        "def\r\n",
@@ -191,6 +198,24 @@ TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
                      {"k", ""},
                      {"\n", "P"}});
   }
+}
+
+TEST(Reader, ALongLineIsCutWithANoticeAndTheConversionGoesOn) {
+  FakePlatform fake;
+  const std::string notice =
+      " of the structured file is longer than 255 characters; the rest of it was left out.\n";
+  ExpectHandedOut(HandOut(fake, ".HEAD 1  " + std::string(250, 'h') + "\r\n" +
+                                    std::string(255, 'a') + "\r\n" + std::string(256, 'b') +
+                                    "\r\n" + Tabs(50) + "cut off\r\n" + Tabs(50) + "\r\nend\r\n"),
+                  {{".HEAD 1  " + std::string(246, 'h') + "\r", "H"},
+                   {std::string(255, 'a') + "\r", ""},
+                   {std::string(255, 'b') + "\n", "P"},
+                   {Blanks(250) + "cut o\n", "P"},
+                   {"\n", "P"},
+                   {"end\n", "P"}});
+  // Lines 1 and 3 of the file, and line 4, whose tabs as blanks pass 255;
+  // line 5's tabs are blanks alone.
+  EXPECT_EQ(fake.Screen(), "Line 1" + notice + "Line 3" + notice + "Line 4" + notice);
 }
 
 TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {

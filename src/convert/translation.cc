@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "convert/driver.h"
+#include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "wpout/cp437_characters.h"
 #include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
 
@@ -37,30 +39,39 @@ constexpr unsigned char kOff = wp::UnderlineOffCode;
 
 // How the pass treats a byte (TranslationTable::Act).
 enum : unsigned char {
-  kCopy = 0,      // copied as it is
-  kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
-  kAtSign,        // with a hyphen after it, a soft hyphen
-  kPiece,         // its piece
-  kScript,        // a half-line shift (5.0)
+  kCopy = 0,              // copied as it is
+  kRunOfHyphens,          // a hyphen: the hyphen rules look at its run and neighbours
+  kAtSign,                // with a hyphen after it, a soft hyphen
+  kPiece,                 // its piece
+  kScript,                // a half-line shift (5.0)
+  kFootnoteEndCharacter,  // E2h as a character, which a 4.2 footnote cannot hold
 };
-
-// The replacements that may stop at the line limit, in the order in which
-// they are made; kNoLimit for a byte that is never cut short.
-constexpr int kNoLimit = -1;
-constexpr int kLimited = 7;
-constexpr unsigned char kLimitedBytes[kLimited] = {
-    kSectionSign, kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kTab};
 
 enum ScriptCode { kSuperscriptOn, kSubscriptOn, kSubscriptOff, kSuperscriptOff };
 
-// Which of the replacements that may stop at the line limit makes the byte
-// a code; kNoLimit for none.
-int LimitedIndex(const TranslationTable& t, unsigned char c) {
-  const int count = t.Wp50 ? kLimited : 4;
-  for (int k = 0; k < count; ++k) {
-    if (kLimitedBytes[k] == c) return k;
+// The 8-bit bytes that are markers whatever the settings.
+bool IsFixedMarker(unsigned char c) {
+  switch (c) {
+    case wp::UnderlineOnCode:
+    case wp::UnderlineOffCode:
+    case kBoldOff:
+    case kBoldOn:
+    case kHalfLineUp:
+    case kHalfLineDown:
+    case kAltParagraphSign:
+    case kAltSectionSign:
+    case kMarkPlainHyphen:
+    case kMarkSoftHyphen:
+    case kMarkHardSpace:
+      return true;
+    default:
+      return false;
   }
-  return kNoLimit;
+}
+
+// Whether a byte is an 8-bit character: from 80h up and no marker.
+bool IsEightBitCharacter(const TranslationTable& t, unsigned char c) {
+  return c >= 0x80 && !IsFixedMarker(c) && c != t.UnderlineOn && c != t.UnderlineOff;
 }
 
 // The last character substitutions of a line, which reach every byte, also
@@ -68,8 +79,8 @@ int LimitedIndex(const TranslationTable& t, unsigned char c) {
 unsigned char FinalChar(const TranslationTable& t, unsigned char c) {
   if (c == kMarkHardSpace) c = wp::HardSpace;
   if (c == kMarkPlainHyphen) c = kHyphen;
-  if (c == t.UnderlineOn) c = kOn;
-  if (c == t.UnderlineOff) c = kOff;
+  if (t.OnLast && c == t.UnderlineOn) c = kOn;
+  if (t.OffLast && c == t.UnderlineOff) c = kOff;
   return c;
 }
 
@@ -93,13 +104,43 @@ std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
   return static_cast<std::uint8_t>(n);
 }
 
+// An 8-bit character in WordPerfect's own form: the IBM character code in
+// 4.2, the WordPerfect character that is the same code-page-437 character in
+// 5.0 (or the hard-space code for the no-break space).
+void SetCharacterPiece(const TranslationTable& t, TranslationPiece& p, unsigned char c) {
+  p.HasUnderlineCode = false;
+  if (!t.Wp50) {
+    wp::Code<3> code = wp::Wp42IbmCharacterTemplate;
+    code[1] = c;
+    p.Length = 3;
+    std::memcpy(p.Bytes, code.data(), 3);
+    return;
+  }
+  const wp::Cp437Character& ch = wp::kCp437Characters[c - 0x80u];
+  if (wp::IsHardSpaceEntry(ch)) {
+    p.Length = 1;
+    p.Bytes[0] = wp::HardSpace;
+    return;
+  }
+  wp::Code<4> code = wp::Wp50CharacterTemplate;
+  code[wp::Wp50CharacterOffset] = ch.Wp50Character;
+  code[wp::Wp50CharacterSetOffset] = ch.Wp50Set;
+  p.Length = 4;
+  std::memcpy(p.Bytes, code.data(), 4);
+}
+
 void BuildTable(TranslationTable& t) {
   t.Built = true;
   t.Wp50 = gSettings.WritingWp50;
   t.UnderlineOn = gSettings.UnderlineOnChar;
   t.UnderlineOff = gSettings.UnderlineOffChar;
+  t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
+  t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
   for (int c = 0; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
+    // An underline character found first is its code from the start.
+    if (!t.OnLast && b == t.UnderlineOn) b = kOn;
+    if (!t.OffLast && b == t.UnderlineOff) b = kOff;
     SetPiece(t, t.Pieces[c], Bytes(&b, 1));
   }
   auto code = [&](unsigned char c, Bytes bytes) { SetPiece(t, t.Pieces[c], bytes); };
@@ -124,6 +165,14 @@ void BuildTable(TranslationTable& t) {
   SetPiece(t, t.ScriptPieces[kSubscriptOn], wp::B(wp::Wp50SubscriptOn));
   SetPiece(t, t.ScriptPieces[kSubscriptOff], wp::B(wp::Wp50SubscriptOff));
   SetPiece(t, t.ScriptPieces[kSuperscriptOff], wp::B(wp::Wp50SuperscriptOff));
+  constexpr unsigned char kHard = wp::HardHyphen;
+  SetPiece(t, t.HardHyphenPiece, Bytes(&kHard, 1));
+  SetPiece(t, t.SoftHyphenPiece, Bytes(&kSoft, 1));
+
+  for (int c = 0x80; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    if (IsEightBitCharacter(t, b)) SetCharacterPiece(t, t.Pieces[c], b);
+  }
 
   t.MostPerByte = 1;
   for (int c = 0; c < 256; ++c) {
@@ -140,6 +189,9 @@ void BuildTable(TranslationTable& t) {
   t.Act[kHyphen] = kRunOfHyphens;
   t.Act[kAt] = kAtSign;
   if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+  if (!t.Wp50 && IsEightBitCharacter(t, wp::Wp42FootnoteEnd)) {
+    t.Act[wp::Wp42FootnoteEnd] = kFootnoteEndCharacter;
+  }
 
   int acting = 0;
   for (int c = 0x20; c < 0x80; ++c) {
@@ -229,45 +281,53 @@ bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
          (x[i - 2] == kPlaceholder || (x[i - 2] == kHyphen && evenRunEnd == i - 1));
 }
 
-// One pass over a line. Limits, when given, hold how many occurrences of each
-// replacement that may stop at the line limit are still made.
+// One pass over a line.
 class Pass {
  public:
-  Pass(const TranslationTable& t, unsigned char* out, bool& open, bool expandUnderline)
-      : t_(t), out_(out), start_(out), open_(open), expand_(expandUnderline && t.Wp50) {}
+  Pass(const TranslationTable& t, unsigned char* out, bool& open)
+      : t_(t), out_(out), start_(out), open_(open) {}
 
-  void LimitTo(int* limits) { limits_ = limits; }
-  void Quiet() { quiet_ = true; }
-  // The half-line shifts dropped so far.
-  std::size_t Dropped() const { return dropped_; }
-
-  std::size_t Run(Bytes x) {
+  // from: where the line's own characters begin; the byte in front of it,
+  // the 4.2 footnote end code, is a code already.
+  std::size_t Run(Bytes x, std::size_t from) {
+    if (from > 0 && !x.empty()) {
+      // Written as it is, unless it is a byte the later steps act on.
+      const unsigned char c = x[0];
+      if (c >= 0x80 && !IsFixedMarker(c)) {
+        *out_++ = c;
+      } else {
+        from = 0;
+      }
+    }
     // The hyphen and the @ always act; printable underline characters add
     // to them.
     switch (t_.WordScan ? t_.ActingAsciiCount : 0) {
       case 2:
-        return RunWith<2>(x);
+        return RunWith<2>(x, from);
       case 3:
-        return RunWith<3>(x);
+        return RunWith<3>(x, from);
       case 4:
-        return RunWith<4>(x);
+        return RunWith<4>(x, from);
       default:
-        return RunWith<0>(x);
+        return RunWith<0>(x, from);
     }
   }
+
+  // The E2h characters that a 4.2 footnote line left out.
+  std::size_t LeftOut() const { return leftOut_; }
 
  private:
   // Count: how many printable bytes act, 0 when eight bytes at a time are
   // not looked at.
   template <std::size_t Count>
-  std::size_t RunWith(Bytes x) {
+  std::size_t RunWith(Bytes x, std::size_t from) {
     const unsigned char* p = x.data();
     const std::size_t n = x.size();
     const unsigned char* act = t_.Act;
     constexpr bool wordScan = Count != 0;
     const WordFilter<Count == 0 ? 1 : Count> filter(t_);
     std::size_t evenRunEnd = static_cast<std::size_t>(-1);
-    std::size_t i = 0;
+    std::size_t i = from;
     // Plain bytes go through a local pointer: stores through the member
     // would make the compiler load everything again after each.
     unsigned char* o = out_;
@@ -314,14 +374,14 @@ class Pass {
             for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
             if ((e - i) % 2 == 0) evenRunEnd = e;
           } else {
-            Put(t_.Pieces[SingleHyphenStaysPlain(x, i, evenRunEnd) ? kHyphen : wp::HardHyphen]);
+            Put(SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen] : t_.HardHyphenPiece);
           }
           i = e;
           break;
         }
         case kAtSign:
           if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
-            Put(t_.Pieces[wp::SoftHyphen]);
+            Put(t_.SoftHyphenPiece);
             i += 2;
           } else {
             Put(t_.Pieces[c]);
@@ -333,17 +393,22 @@ class Pass {
           if (code >= 0) {
             Put(t_.ScriptPieces[code]);
           } else {
-            ++dropped_;
-            if (!quiet_) {
-              ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
-                                              : "DoubleSuperscipring. Probably error. Check file.");
-            }
+            ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
+                                            : "DoubleSuperscipring. Probably error. Check file.");
           }
           ++i;
           break;
         }
+        case kFootnoteEndCharacter:
+          if (gSettings.CurrentContext == Footnote) {
+            ++leftOut_;
+          } else {
+            Put(t_.Pieces[c]);
+          }
+          ++i;
+          break;
         default:
-          PutByte(c);
+          Put(t_.Pieces[c]);
           ++i;
           break;
       }
@@ -351,23 +416,6 @@ class Pass {
     }
     out_ = o;
     return static_cast<std::size_t>(out_ - start_);
-  }
-
-  void PutByte(unsigned char c) {
-    if (limits_ != nullptr) {
-      int k = LimitedIndex(t_, c);
-      if (k != kNoLimit) {
-        if (limits_[k] == 0) {
-          // Past the limit: the marker stays, as the last substitutions make it.
-          TranslationPiece raw;
-          SetPiece(t_, raw, Bytes(&c, 1));
-          Put(raw);
-          return;
-        }
-        --limits_[k];
-      }
-    }
-    Put(t_.Pieces[c]);
   }
 
   void Put(const TranslationPiece& p) {
@@ -396,7 +444,7 @@ class Pass {
   }
 
   void PutCode(unsigned char b) {
-    if (!expand_) {
+    if (!t_.Wp50) {
       *out_++ = b;
       return;
     }
@@ -409,126 +457,26 @@ class Pass {
   unsigned char* out_;
   unsigned char* start_;
   bool& open_;
-  bool expand_;
-  int* limits_ = nullptr;
-  bool quiet_ = false;
-  std::size_t dropped_ = 0;
+  std::size_t leftOut_ = 0;
 };
 
-// How many of count replacements that each add growth bytes fit into a line
-// of length bytes under the limit.
-int Fitting(std::size_t length, int count, int growth, std::size_t limit) {
-  if (length >= limit) return 0;
-  auto fit = static_cast<int>((limit - length) / static_cast<std::size_t>(growth));
-  return fit < count ? fit : count;
-}
-
-// A line whose codes may pass the line limit: the replacements are made in
-// their order up to the limit, each stopping there for the rest of its
-// markers; the insertions of the scanners are made in full.
-std::size_t TranslateToLimit(const TranslationTable& t, Bytes x, unsigned char* out, bool& open,
-                             std::uint8_t scriptState) {
-  const std::size_t limit = gTranslation.LineLimit;
-  int counts[kLimited] = {};
-  std::size_t length = x.size();
-  int scriptCodes = 0;
-  int scriptsDropped = 0;
-  std::uint8_t state = scriptState;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const unsigned char c = x[i];
-    int k = LimitedIndex(t, c);
-    if (k != kNoLimit) ++counts[k];
-    if (c == kAt && i + 1 < x.size() && x[i + 1] == kHyphen &&
-        (i + 2 == x.size() || x[i + 2] != kHyphen)) {
-      --length;
-    }
-    if (t.Wp50 && (c == kHalfLineUp || c == kHalfLineDown)) {
-      if (ScriptStep(state, c == kHalfLineUp) >= 0) {
-        ++scriptCodes;
-      } else {
-        ++scriptsDropped;
-      }
-    }
-  }
-  int limits[kLimited] = {};
-  const int signGrowth = t.Wp50 ? 3 : 2;
-  for (int k = 0; k < 4; ++k) {
-    limits[k] = Fitting(length, counts[k], signGrowth, limit);
-    length += static_cast<std::size_t>(limits[k] * signGrowth);
-  }
-  if (t.Wp50) {
-    for (int k = 4; k < 6; ++k) {
-      limits[k] = Fitting(length, counts[k], 2, limit);
-      length += static_cast<std::size_t>(limits[k] * 2);
-    }
-    length += static_cast<std::size_t>(2 * scriptCodes);
-    length -= static_cast<std::size_t>(scriptsDropped);
-    limits[6] = Fitting(length, counts[6], 8, limit);
-  }
-
-  gTranslation.ScriptState = scriptState;
-  if (!t.Wp50) {
-    Pass pass(t, out, open, false);
-    pass.LimitTo(limits);
-    pass.Quiet();
-    return pass.Run(x);
-  }
-  // 5.0: the underline codes become attribute codes last, the offs first,
-  // each up to the limit.
-  unsigned char balanced[kMostTranslatedBytes];
-  Pass pass(t, balanced, open, false);
-  pass.LimitTo(limits);
-  pass.Quiet();
-  const std::size_t m = pass.Run(x);
-  int offs = 0;
-  int ons = 0;
-  for (std::size_t i = 0; i < m; ++i) {
-    offs += balanced[i] == kOff;
-    ons += balanced[i] == kOn;
-  }
-  int offsMade = Fitting(m, offs, 2, limit);
-  int onsMade = Fitting(m + static_cast<std::size_t>(2 * offsMade), ons, 2, limit);
-  unsigned char* o = out;
-  for (std::size_t i = 0; i < m; ++i) {
-    const unsigned char b = balanced[i];
-    if (b == kOff && offsMade > 0) {
-      --offsMade;
-      std::memcpy(o, wp::Wp50UnderlineOff.data(), 3);
-      o += 3;
-    } else if (b == kOn && onsMade > 0) {
-      --onsMade;
-      std::memcpy(o, wp::Wp50UnderlineOn.data(), 3);
-      o += 3;
-    } else {
-      *o++ = b;
-    }
-  }
-  return static_cast<std::size_t>(o - out);
-}
-
+// Translates x to out, which has room for MostPerByte bytes for each of x.
 std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
   bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
-  const bool openBefore = open;
-  const std::uint8_t scriptBefore = gTranslation.ScriptState;
-  Pass pass(t, out, open, true);
-  const std::size_t n = pass.Run(x);
-  // Every replacement was made in full unless the line came near the limit
-  // on the way: only a dropped half-line shift ever makes it shorter.
-  if (n + pass.Dropped() <= gTranslation.LineLimit) return n;
-  open = openBefore;
-  return TranslateToLimit(t, x, out, open, scriptBefore);
+  Pass pass(t, out, open);
+  const std::size_t n = pass.Run(x, gReader.StartsWithFootnoteEnd ? 1 : 0);
+  if (pass.LeftOut() > 0)
+    ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+  return n;
 }
 
 }  // namespace
 
-std::size_t TranslateBytes(Bytes line, unsigned char* out) {
-  return Translate(Table(), line, out);
-}
-
 void TranslateLine() {
-  unsigned char translated[kMostTranslatedBytes];
+  const TranslationTable& t = Table();
   LineText& line = gDriver.CurrentLine;
-  std::size_t n = TranslateBytes(line.bytes(), translated);
+  unsigned char translated[kLineStorage * 54];
+  std::size_t n = Translate(t, line.bytes(), translated);
   line.Assign(Bytes(translated, n));
 }
 

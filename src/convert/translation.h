@@ -1,7 +1,8 @@
 // In-line translation: the markers of a line (hyphens, underline, bold,
-// half-line shifts, special signs, tabs, hard spaces) become WordPerfect
-// codes. One pass over the line, driven by a table of the bytes that act:
-// runs of plain text are copied as they are.
+// half-line shifts, special signs, tabs, hard spaces) and its 8-bit
+// characters become WordPerfect codes, whatever the line's length. One pass
+// over the line, driven by a table of the bytes that act: runs of plain
+// text are copied as they are.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace talvo {
 
 // What one byte of the line becomes once the hyphen rules have run: a code
-// or a character, as the underline balancing receives it.
+// or a character, as the underline balancing receives it (an 8-bit
+// character: its finished code).
 struct TranslationPiece {
   std::uint8_t Length = 0;
   bool HasUnderlineCode = false;  // holds a 94h or 95h, which the balancing pairs
@@ -25,10 +27,18 @@ struct TranslationTable {
   bool Wp50 = false;
   unsigned char UnderlineOn = 0;
   unsigned char UnderlineOff = 0;
+  // An underline character below 80h or one of the fixed markers is found
+  // last, in every byte (also of the codes); any other is found first.
+  bool OnLast = false;
+  bool OffLast = false;
   unsigned char Act[256] = {};  // how the pass treats the byte; 0: copied as it is
   TranslationPiece Pieces[256];
   TranslationPiece ScriptPieces[4];  // superscript on, subscript on, subscript off, superscript off
-  std::uint8_t MostPerByte = 1;      // the longest output one byte of the line can give
+  // What the hyphen rules make of a hyphen that may break a line, and of
+  // "@-": codes, where the bytes themselves would be 8-bit characters.
+  TranslationPiece HardHyphenPiece;
+  TranslationPiece SoftHyphenPiece;
+  std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
   // The printable ASCII bytes that act (at most four, else WordScan is
   // false): with them, eight bytes at a time are found plain.
   bool WordScan = false;
@@ -39,22 +49,15 @@ struct TranslationTable {
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
-  std::uint8_t LineLimit = 255;            // the longest a replacement may make a line
   TranslationTable Table;
 };
 
 inline TranslationState gTranslation;
-
-// The longest output a line of kLineStorage bytes can give.
-inline constexpr std::size_t kMostTranslatedBytes = kLineStorage * 54;
 
 // Translates gDriver.CurrentLine in place, keeping its end code last.
 void TranslateLine();
 // Appends the translation of gDriver.CurrentLine to the output buffer,
 // leaving the line as it was.
 void AppendTranslatedLine();
-// Translates the bytes of line to out, which has room for
-// kMostTranslatedBytes; returns the number of bytes written.
-std::size_t TranslateBytes(Bytes line, unsigned char* out);
 
 }  // namespace talvo

@@ -186,7 +186,25 @@ TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
 TEST_F(TranslationTest, UnderlineCharactersComeFromTheSettings) {
   gSettings.UnderlineOnChar = '~';
   gSettings.UnderlineOffChar = '^';
-  EXPECT_BYTES(Translate("~a^ \xF4\r", false), kOn42 + "a" + kOff42 + " " + Hex("F4") + "\r");
+  // F4h and F5h are then characters of their own.
+  EXPECT_BYTES(Translate("~a^ \xF4\xF5\r", false),
+               kOn42 + "a" + kOff42 + " " + Hex("E1 F4 E1 E1 F5 E1") + "\r");
+  EXPECT_BYTES(Translate("~a^ \xF4\xF5\r", true),
+               kOn50 + "a" + kOff50 + " " + Hex("C0 00 07 C0 C0 01 07 C0") + "\r");
+
+  // 8-bit underline characters that the translation's own codes hold (E1h
+  // in the IBM character code, C3h in 5.0 attribute codes) leave those
+  // codes whole.
+  gSettings.UnderlineOnChar = 0xE1;
+  gSettings.UnderlineOffChar = 0xC3;
+  const std::string in =
+      "\x15\xE1"
+      "a\xC3\x82\x9D"
+      "b\x9C\r";
+  EXPECT_BYTES(Translate(in, false), Hex("E1 15 E1") + kOn42 + "a" + kOff42 + Hex("E1 82 E1 9D") +
+                                         "b" + Hex("9C") + "\r");
+  EXPECT_BYTES(Translate(in, true), Hex("C0 06 04 C0") + kOn50 + "a" + kOff50 + Hex("C0 29 01 C0") +
+                                        Hex("C3 0C C3") + "b" + Hex("C4 0C C4") + "\r");
 }
 
 struct ScriptCase {
@@ -250,29 +268,103 @@ TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
   EXPECT_EQ(fake_.Screen(), "");
 }
 
-TEST_F(TranslationTest, ReplacementsStopAtTheLineLimit) {
-  // 248 characters: two section signs fit (251, 254), the third would make
-  // 257, so it and the later ones stay raw; the hard space is still made.
+TEST_F(TranslationTest, EveryTranslationIsMadeInFullWhateverTheLength) {
+  // 236 characters and ten section signs: every sign becomes its code.
   std::string in = std::string(236, 'a') + std::string(10, '\x15') + "\xFA\r";
-  std::string out = Translate(in, true);
-  EXPECT_BYTES(out, std::string(236, 'a') + Hex("C0 06 04 C0 C0 06 04 C0") +
-                        std::string(8, '\x15') + Hex("A0") + "\r");
-}
+  std::string signs;
+  for (int i = 0; i < 10; ++i) signs += Hex("C0 06 04 C0");
+  EXPECT_BYTES(Translate(in, true), std::string(236, 'a') + signs + Hex("A0") + "\r");
 
-TEST_F(TranslationTest, InsertionsAtTheLimitKeepEveryByte) {
-  // 254 characters needing two inserted underline codes: 256 come out.
+  // 254 characters needing two inserted underline codes.
   std::string a(125, 'a');
   std::string b(125, 'b');
-  std::string in = "\xF5" + a + "\xF4" + b + "\xF4\r";
+  in = "\xF5" + a + "\xF4" + b + "\xF4\r";
   EXPECT_BYTES(Translate(in, false), kOn42 + kOff42 + a + kOn42 + b + kOff42 + kOn42 + "\r");
-  // In 5.0 the line is past the limit, so the codes stay 94h and 95h, but
-  // nothing is lost.
   testing::StartFresh(fake_);
-  EXPECT_BYTES(Translate(in, true), kOn42 + kOff42 + a + kOn42 + b + kOff42 + kOn42 + "\r");
+  EXPECT_BYTES(Translate(in, true), kOn50 + kOff50 + a + kOn50 + b + kOff50 + kOn50 + "\r");
 
   // A 255-character line whose half-line marker becomes a 3-byte code.
   std::string c(253, 'c');
   EXPECT_BYTES(Translate(c + "\xBE\r", true), c + Hex("C3 05 C3") + "\r");
+}
+
+TEST_F(TranslationTest, TheWorstLinesFitTheLineStorage) {
+  // The longest code for one character is the 5.0 tab code.
+  std::string tabs(255, '\t');
+  std::string out = Translate(tabs + "\r", true);
+  ASSERT_EQ(out.size(), 255u * 9 + 1);
+  std::string expected;
+  for (int i = 0; i < 255; ++i) expected += kTab50;
+  EXPECT_BYTES(out, expected + "\r");
+
+  // Underline-on markers while underlining is open: each after the first
+  // gets an underline-off in front of it.
+  testing::StartFresh(fake_);
+  expected = kOn50;
+  for (int i = 1; i < 255; ++i) expected += kOff50 + kOn50;
+  EXPECT_BYTES(Translate(std::string(255, '\xF4') + "\r", true), expected + "\r");
+
+  // 8-bit characters, and half-line markers in turn.
+  std::string boxes;
+  for (int i = 0; i < 255; ++i) boxes += Hex("C0 08 03 C0");  // C4h, a horizontal line
+  EXPECT_BYTES(Translate(std::string(255, '\xC4') + "\r", true), boxes + "\r");
+}
+
+// Every byte from 80h up that is no marker is a character of code page 437.
+// 4.2 writes it as the IBM character E1 xx E1; 5.0 as the WordPerfect
+// character (set, character) that is the same character.
+TEST_F(TranslationTest, EightBitCharactersIn42AreIbmCharacters) {
+  const std::string markers = Hex("94 95 9C 9D BE BF E3 E8 F4 F5 F6 F7 FA");
+  std::string in;
+  std::string expected;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    if (markers.find(static_cast<char>(b)) != std::string::npos) continue;
+    in += static_cast<char>(b);
+    expected += Hex("E1") + static_cast<char>(b) + Hex("E1");
+  }
+  EXPECT_EQ(in.size(), 128u - 13u);
+  EXPECT_BYTES(Translate(in + "\r", false), expected + "\r");
+}
+
+TEST_F(TranslationTest, EightBitCharactersIn50AreWordPerfectCharacters) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string wp50;
+  } cases[] = {
+      {"e acute, u and n with marks",
+       "Caf\x82 M\x81ller Espa\xA4"
+       "a\r",
+       "Caf" + Hex("C0 29 01 C0") + " M" + Hex("C0 47 01 C0") + "ller Espa" + Hex("C0 39 01 C0") +
+           "a\r"},
+      // Characters whose code holds a byte that a later step acts on: a
+      // tab (09h), the two signs (14h, 15h), a hyphen (2Dh), the hyphen
+      // placeholder (01h).
+      {"box drawing B3h, BAh, C9h, CFh", "\xB3\xBA\xC9\xCF\r",
+       Hex("C0 09 03 C0 C0 14 03 C0 C0 15 03 C0 C0 2D 03 C0") + "\r"},
+      {"alpha and set 1", "\xE0\xA0\r", Hex("C0 01 08 C0 C0 1B 01 C0") + "\r"},
+      // Bytes that are codes the translation writes itself.
+      {"A9h and ACh are characters", "\xA9\xAC\r", Hex("C0 10 05 C0 C0 12 04 C0") + "\r"},
+      {"C0h to C4h are characters", "\xC0\xC1\xC3\xC4\r",
+       Hex("C0 0D 03 C0 C0 11 03 C0 C0 0E 03 C0 C0 08 03 C0") + "\r"},
+      {"E1h, sharp s",
+       "Stra\xE1"
+       "e\r",
+       "Stra" + Hex("C0 17 01 C0") + "e\r"},
+      {"FFh, the no-break space, is the hard space",
+       "a\xFF"
+       "b\r",
+       "a" + Hex("A0") + "b\r"},
+      {"a hyphen between 8-bit characters may break", "\x82-\x82\r",
+       Hex("C0 29 01 C0 A9 C0 29 01 C0") + "\r"},
+      {"next to markers", "\x9D\x82\x9C\xF4\x81\xF5\xE8\r",
+       Hex("C3 0C C3 C0 29 01 C0 C4 0C C4 C3 0E C3 C0 47 01 C0 C4 0E C4 C0 06 04 C0") + "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::StartFresh(fake_);
+    EXPECT_BYTES(Translate(c.in, true), c.wp50);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Console writing in the system's usual shapes: a text, a text and a line
-// end, a bell. Thin helpers on the installed platform.
+// end, a bell, a text from outside shown harmlessly. Thin helpers on the
+// installed platform.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -26,6 +28,21 @@ inline void ConWriteLine(std::string_view text) {
 inline void ConBell() {
   unsigned char b = kBell;
   platform::Get().Write(Bytes(&b, 1));
+}
+// Text that came from a file or the keyboard, shown harmlessly: a control
+// byte other than tab as a caret and a letter (^[ for ESC, ^? for 7F), so
+// that nothing in it can drive the terminal.
+inline void ConWriteShown(Bytes text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = text[i];
+    if ((c >= 0x20 || c == '\t') && c != 0x7F) continue;
+    ConWrite(text.subspan(from, i - from));
+    const unsigned char caret[2] = {'^', static_cast<unsigned char>(c ^ 0x40)};
+    ConWrite(Bytes(caret, 2));
+    from = i + 1;
+  }
+  ConWrite(text.subspan(from));
 }
 // A bell, then the text as a line: the usual shape of a message.
 inline void ConBellLine(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,6 @@ constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
 char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
 }
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -63,30 +60,25 @@ std::string WithoutFinalDot(std::string component) {
   return component;
 }
 
-// The entry of dir that component names: the exact name, else the first
-// case variant in byte order, else the component in lower case.
-std::string MatchInDirectory(const std::string& dir, const std::string& component) {
-  std::string exact = (dir == "/" ? "" : dir) + "/" + component;
+bool EntryExists(const std::string& dir, const std::string& name) {
+  std::string path = (dir == "/" ? "" : dir) + "/" + name;
   struct stat st {};
-  if (lstat(exact.c_str(), &st) == 0) return component;
+  return lstat(path.c_str(), &st) == 0;
+}
 
+// The first entry of dir, in byte order, that is component but for case;
+// empty when there is none.
+std::string CaseVariantInDirectory(const std::string& dir, const std::string& component) {
   std::string best;
-  bool found = false;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string_view name(e->d_name);
       if (!SameIgnoringCase(name, component)) continue;
-      if (!found || name < std::string_view(best)) {
-        best.assign(name);
-        found = true;
-      }
+      if (best.empty() || name < std::string_view(best)) best.assign(name);
     }
     closedir(d);
   }
-  if (found) return best;
-  std::string lower = component;
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
+  return best;
 }
 
 }  // namespace
@@ -114,29 +106,29 @@ int HostPathOfDosName(Bytes dosName, const std::string& workingDir, std::string&
   bool absolute = !name.empty() && IsSeparator(name[0]);
   if (!absolute && workingDir.empty()) return dos::kPathNotFound;
   std::vector<std::string> parts = absolute ? std::vector<std::string>{} : cwd;
-  // While parts is a prefix of the working directory, its components are
-  // spelt as the working directory spells them.
-  bool onCwd = true;
-  std::size_t leftCwdAt = 0;
 
   for (std::string component : Components(name)) {
     if (component == ".") continue;
     if (component == "..") {
       if (!parts.empty()) parts.pop_back();
-      if (!onCwd && parts.size() <= leftCwdAt) onCwd = true;
       continue;
     }
     component = WithoutFinalDot(std::move(component));
+    std::string dir = Join(parts);
     std::size_t k = parts.size();
-    if (onCwd && k < cwd.size() && SameIgnoringCase(component, cwd[k])) {
+    // On the working directory's own path, a component is spelt as the
+    // working directory spells it unless it names an entry exactly as typed.
+    bool onCwd = k < cwd.size() && std::equal(parts.begin(), parts.end(), cwd.begin()) &&
+                 SameIgnoringCase(component, cwd[k]);
+    if (EntryExists(dir, component)) {
+      parts.push_back(component);
+    } else if (onCwd) {
       parts.push_back(cwd[k]);
-      continue;
+    } else if (std::string variant = CaseVariantInDirectory(dir, component); !variant.empty()) {
+      parts.push_back(variant);
+    } else {
+      parts.push_back(component);  // a new name takes the case typed
     }
-    if (onCwd) {
-      onCwd = false;
-      leftCwdAt = k;
-    }
-    parts.push_back(MatchInDirectory(Join(parts), component));
   }
   hostPath = Join(parts);
   return 0;

@@ -1,7 +1,7 @@
 // The DOS view of the host's files: drive C: is the host's root, its current
 // directory is the working directory upper-cased, and a DOS name becomes a
-// host path by matching each component against its host directory without
-// regard to ASCII case. Free space is counted the way the system counts it.
+// host path by matching each component against its host directory: as typed
+// first, then without regard to ASCII case. Free space is counted the way the system counts it.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,10 @@ std::string DosFormOfHostDirectory(const std::string& hostDir);
 // dropped (only C: exists); \ and / both separate; a relative name is taken
 // from workingDir (absolute); . and .. are followed on the text; a final dot
 // with nothing after it is dropped; each component takes the host entry that
-// matches it exactly, else the first case variant in byte order, else its
-// lower-case form. Components on the working directory's own path take the
+// matches it exactly as typed, else (on the working directory's own path) the
 // working directory's spelling, so that the upper-cased current directory
-// always leads back to it. Returns 0, or kPathNotFound for another drive, a
+// always leads back to it, else the first case variant in byte order, else
+// the case typed. Returns 0, or kPathNotFound for another drive, a
 // name holding a NUL byte, or a relative name when workingDir is empty.
 int HostPathOfDosName(Bytes dosName, const std::string& workingDir, std::string& hostPath);
 

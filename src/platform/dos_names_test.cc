@@ -60,13 +60,13 @@ TEST_F(DosNameMapping, Table) {
       {"c:report", work + "/report"},
       {dosWork + "\\NOTES.PCO", work + "/Notes.PCO"},  // "work", not the earlier "Work"
       {"..\\WORK\\REPORT", work + "/REPORT"},
-      {"..\\OTHER\\NEW.WP", root + "/Other/new.wp"},
-      {"NEW.WP", work + "/new.wp"},  // a new name in lower case
+      {"..\\OTHER\\New.WP", root + "/Other/New.WP"},
+      {"NEW.WP", work + "/NEW.WP"},  // a new name in the case typed
       {"SUB\\DEEP.TXT", work + "/sub/Deep.TXT"},
       {"sub/deep.txt", work + "/sub/Deep.TXT"},
       {"SUB.\\DEEP.TXT.", work + "/sub/Deep.TXT"},
       {".\\SUB\\\\DEEP.TXT", work + "/sub/Deep.TXT"},
-      {"MISSING\\FILE.WP", work + "/missing/file.wp"},
+      {"MISSING\\file.wp", work + "/MISSING/file.wp"},
       {"", work},
       {"C:\\", "/"},
       {"C:/", "/"},

@@ -1,11 +1,18 @@
 #include "platform/host_files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <cstdlib>
+#include <string>
 
 #include "platform/dos_names.h"
 
@@ -37,18 +44,101 @@ int OpenErrorNumber(int err) {
   }
 }
 
-bool ParentIsDirectory(const std::string& path) {
+std::string ParentOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
-  std::string parent = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+bool ParentIsDirectory(const std::string& path) {
   struct stat st {};
-  return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(ParentOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsCurrentDrive(int drive) {
   return drive == 0 || drive == 3;
 }
 
+constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
+
+// open(), taken again when a signal interrupts it.
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd = -1;
+  do {
+    fd = open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The path that a chain of symbolic links ends at (the last link's target,
+// whether it exists or not); the path itself when it is no link.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return path;
+    std::string link(buf, static_cast<std::size_t>(n));
+    path = link[0] == '/' ? link : ParentOf(path) + "/" + link;
+  }
+  return path;
+}
+
+int WriteErrorNumber(int err) {
+  if (err == ENOSPC || err == EFBIG || err == EDQUOT) return dos::kShortWrite;
+  return err == EACCES || err == EPERM ? dos::kAccessDenied : dos::kWriteFault;
+}
+
+// The termination signals, held off while a temporary file is made or put
+// in place, so that the handler never misses one nor removes a committed one.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~TerminationSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// Temporary files not yet committed, where a termination handler can reach
+// them without allocating.
+struct PendingTemp {
+  char path[PATH_MAX];
+  volatile sig_atomic_t used;
+};
+PendingTemp gPendingTemps[4];
+
+int NoteTemp(const std::string& path) {
+  for (std::size_t i = 0; i < std::size(gPendingTemps); ++i) {
+    PendingTemp& t = gPendingTemps[i];
+    if (t.used) continue;
+    std::memcpy(t.path, path.c_str(), path.size() + 1);
+    t.used = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
+
+void RemoveTempFilesAtSignal() {
+  for (PendingTemp& t : gPendingTemps) {
+    if (t.used) unlink(t.path);
+  }
+}
+
+HostFiles::HostFiles(std::string workingDir) : cwd_(std::move(workingDir)) {
+  mode_t mask = umask(0);
+  umask(mask);
+  newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
+}
 
 bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   std::string a, b;
@@ -59,6 +149,28 @@ bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   }, sb{};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+int HostFiles::OpenScratch(FileHandle& handle) {
+  handle = kNoFile;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  path += "/talvo-XXXXXX";
+  int fd = mkstemp(path.data());
+  if (fd < 0) return OpenErrorNumber(errno);
+  // Unlinked at once: no name is left behind, whatever way the program ends.
+  unlink(path.c_str());
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::size_t slot = static_cast<std::size_t>(fd);
+  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
+  open_[slot] = kWriting;
+  handle = fd;
+  return 0;
+}
+
+int HostFiles::Rewind(FileHandle h) {
+  if (!IsOpen(h)) return dos::kInvalidHandle;
+  return lseek(h, 0, SEEK_SET) == 0 ? 0 : dos::kGeneralFailure;
 }
 
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
@@ -86,7 +198,7 @@ int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
       break;
   }
-  int fd = open(path.c_str(), flags, 0666);
+  int fd = OpenRetrying(path.c_str(), flags, 0666);
   if (fd < 0) {
     int e = errno;
     if (e == ENOENT && !ParentIsDirectory(path)) return dos::kPathNotFound;
@@ -138,8 +250,7 @@ int HostFiles::Write(FileHandle h, const unsigned char* buf, std::size_t count,
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return dos::kShortWrite;
-    return errno == EACCES || errno == EPERM ? dos::kAccessDenied : dos::kWriteFault;
+    return n == 0 ? dos::kShortWrite : WriteErrorNumber(errno);
   }
   return 0;
 }
@@ -155,9 +266,113 @@ int HostFiles::Size(FileHandle h, std::int32_t& size) {
 int HostFiles::Close(FileHandle h) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
   open_[static_cast<std::size_t>(h)] = kClosed;
+  // A temporary file closed is no longer known by its descriptor, which a
+  // later open may be given; it is still removed at the end.
+  for (TempFile& t : temps_) {
+    if (t.handle == h) t.handle = kNoFile;
+  }
   if (close(h) == 0 || errno == EINTR) return 0;
   if (errno == ENOSPC || errno == EDQUOT) return dos::kShortWrite;
   return errno == EIO ? dos::kWriteFault : dos::kGeneralFailure;
+}
+
+int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
+  handle = kNoFile;
+  std::string path;
+  if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
+  std::string target = FollowLinks(path);
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) {
+    // What may not be written may not be replaced either.
+    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+      return dos::kAccessDenied;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe: a rename would put a file in its place.
+      int err = Open(dosName, OpenMode::kCreate, handle);
+      if (err == 0) temps_.push_back(TempFile{handle, "", target, -1});
+      return err;
+    }
+  }
+  if (!ParentIsDirectory(target)) return dos::kPathNotFound;
+
+  // Hidden, and exclusive: no file of the user's can be met or overwritten.
+  const std::string pattern = ParentOf(target) + "/.talvo-" + std::to_string(getpid()) + "-XXXXXX";
+  if (pattern.size() >= sizeof gPendingTemps[0].path) return dos::kPathNotFound;
+  TerminationSignalsHeld held;
+  std::string name;
+  int fd = -1;
+  do {
+    name = pattern;
+    fd = mkostemp(name.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OpenErrorNumber(errno);
+  int slot = NoteTemp(name);
+  if (slot < 0) {
+    close(fd);
+    unlink(name.c_str());
+    return dos::kTooManyOpenFiles;
+  }
+  std::size_t index = static_cast<std::size_t>(fd);
+  if (open_.size() <= index) open_.resize(index + 1, kClosed);
+  open_[index] = kWriting;
+  temps_.push_back(TempFile{fd, name, target, slot});
+  handle = fd;
+  return 0;
+}
+
+int HostFiles::CommitTempFile(FileHandle h) {
+  auto temp = temps_.begin();
+  while (temp != temps_.end() && temp->handle != h) ++temp;
+  if (temp == temps_.end() || !IsOpen(h)) return dos::kInvalidHandle;
+  if (temp->path.empty()) {
+    temps_.erase(temp);
+    return Close(h);
+  }
+  const std::string path = temp->path, target = temp->target;
+  const int slot = temp->slot;
+
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // The owner first, as changing it may clear the set-id bits; only a
+    // privileged user may give a file away, and the bits follow anyway.
+    int ignored = fchown(h, st.st_uid, st.st_gid);
+    (void)ignored;
+    fchmod(h, st.st_mode & 07777);
+  } else {
+    fchmod(h, static_cast<mode_t>(newFileMode_));
+  }
+  int synced = -1;
+  do {
+    synced = fsync(h);
+  } while (synced != 0 && errno == EINTR);
+  int syncError = synced == 0 ? 0 : errno;
+  if (int err = Close(h); err != 0) return err;
+  if (syncError != 0) return WriteErrorNumber(syncError);
+
+  {
+    TerminationSignalsHeld held;
+    if (rename(path.c_str(), target.c_str()) != 0) return OpenErrorNumber(errno);
+    gPendingTemps[slot].used = 0;
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = OpenRetrying(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  temps_.erase(temp);
+  return 0;
+}
+
+void HostFiles::RemoveTempFiles() {
+  for (const TempFile& t : temps_) {
+    if (IsOpen(t.handle)) Close(t.handle);
+    if (t.slot < 0) continue;
+    unlink(t.path.c_str());
+    gPendingTemps[t.slot].used = 0;
+  }
+  temps_.clear();
 }
 
 bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
@@ -172,10 +387,12 @@ bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
   return true;
 }
 
-std::int32_t HostFiles::DriveFreeBytes(int drive) const {
-  if (!IsCurrentDrive(drive)) return -1;
+std::int32_t HostFiles::FreeBytes(Bytes dosName) const {
+  if (dosName.size() >= 2 && dosName[1] == ':' && (dosName[0] | 0x20) != 'c') return -1;
+  std::string path;
+  if (HostPathOfDosName(dosName, cwd_, path) != 0) return kMaxFree;
   struct statvfs vfs {};
-  if (statvfs(cwd_.empty() ? "/" : cwd_.c_str(), &vfs) != 0) return 0;
+  if (statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs) != 0) return kMaxFree;
   std::uint64_t blockSize = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   return CappedFreeBytes(vfs.f_bavail, blockSize);
 }

@@ -17,7 +17,7 @@ class HostFiles {
  public:
   // workingDir: the absolute host path of the working directory; empty when
   // the host could not tell it (then relative names fail with path not found).
-  explicit HostFiles(std::string workingDir) : cwd_(std::move(workingDir)) {}
+  explicit HostFiles(std::string workingDir);
 
   // As Platform's file operations: 0 or a DOS error number. A file without
   // any write permission bit is read-only: it opens for reading only.
@@ -28,20 +28,47 @@ class HostFiles {
   int Close(FileHandle h);
   // True when both names lead to one existing host file (device and inode).
   bool SameFile(Bytes dosNameA, Bytes dosNameB) const;
+  // As Platform's: the temporary file is a hidden file, created exclusively
+  // beside the file that a link leads to. Where that file is a device or
+  // another file that is not a regular one (it cannot be replaced by a
+  // rename), it is opened for writing itself and committed by closing it.
+  int CreateTempFile(Bytes dosName, FileHandle& handle);
+  // As Platform's: the permission bits (and, where the host allows, the
+  // owner) of the file replaced, else those a new file gets; then fsync,
+  // close, rename, and the folder synced too.
+  int CommitTempFile(FileHandle h);
+  // Removes every temporary file not committed (the end of the program).
+  void RemoveTempFiles();
+  // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
+  int OpenScratch(FileHandle& handle);
+  int Rewind(FileHandle h);
 
   // The current directory of a drive (0 is the current drive, C:); false
   // when drive C: has no known working directory.
   bool CurrentDirectory(int drive, DirText& dir) const;
-  // Free bytes of the file system of the working directory for drive C:,
-  // capped; -1 for any other drive.
-  std::int32_t DriveFreeBytes(int drive) const;
+  // Free bytes of the file system that holds the folder of the named file
+  // (behind its links), capped; -1 for a name on any drive but C:; the cap
+  // when the host cannot tell.
+  std::int32_t FreeBytes(Bytes dosName) const;
 
  private:
   enum : unsigned char { kClosed, kReading, kWriting };
+  struct TempFile {
+    FileHandle handle;
+    std::string path;    // the temporary file; empty when it is the target itself
+    std::string target;  // the file it replaces
+    int slot;            // in the list the termination handler sees; -1: none
+  };
   bool IsOpen(FileHandle h) const;
 
   std::string cwd_;
   std::vector<unsigned char> open_;  // by descriptor
+  std::vector<TempFile> temps_;
+  unsigned newFileMode_;  // what the user's file-creation mask leaves of 0666
 };
+
+// Removes the temporary files not yet committed; safe in a signal handler
+// (it only unlinks names kept in fixed storage).
+void RemoveTempFilesAtSignal();
 
 }  // namespace talvo::platform

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
       0);
   EXPECT_EQ(written, data.size());
   EXPECT_EQ(files_.Close(h), 0);
-  EXPECT_BYTES(dir_.Read("work/notes.wp"), data);  // a new name is made in lower case
+  EXPECT_BYTES(dir_.Read("work/NOTES.WP"), data);  // a new name takes the case typed
 
   ASSERT_EQ(OpenAs("notes.wp", OpenMode::kReadWrite, h), 0);
   std::int32_t size = 0;
@@ -59,6 +62,33 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
   ASSERT_EQ(OpenAs("NOTES.WP", OpenMode::kCreate, h), 0);
   EXPECT_EQ(files_.Close(h), 0);
   EXPECT_EQ(dir_.Read("work/notes.wp"), "");
+}
+
+// A scratch file takes bytes, gives them back after Rewind, and has no name
+// in the temporary directory from the start.
+TEST_F(HostFilesTest, ScratchFileReadsBackAndLeavesNoName) {
+  dir_.MakeDir("tmp");
+  const char* was = getenv("TMPDIR");
+  std::string saved = was != nullptr ? was : "";
+  setenv("TMPDIR", dir_.At("tmp").c_str(), 1);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.OpenScratch(h), 0);
+  if (was != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.At("tmp")));
+  const std::string data = "notes, twice: notes";
+  std::size_t n = 0;
+  ASSERT_EQ(files_.Write(h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), n),
+            0);
+  ASSERT_EQ(files_.Rewind(h), 0);
+  unsigned char back[64];
+  ASSERT_EQ(files_.Read(h, back, sizeof back, n), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), n), data);
+  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Rewind(h), dos::kInvalidHandle);
 }
 
 TEST_F(HostFilesTest, NoWriteBitIsReadOnlyEvenForRoot) {
@@ -176,13 +206,146 @@ TEST_F(HostFilesTest, DrivesAndDirectories) {
   ASSERT_TRUE(files_.CurrentDirectory(1, dir));
   EXPECT_EQ(dir.view(), "A:\\");
 
-  EXPECT_GE(files_.DriveFreeBytes(0), 0);
-  EXPECT_GE(files_.DriveFreeBytes(3), 0);
-  for (int drive : {1, 2, 4, 26}) EXPECT_EQ(files_.DriveFreeBytes(drive), -1) << drive;
+  EXPECT_GE(files_.FreeBytes(AsBytes("NOTES.WP")), 0);
+  EXPECT_GE(files_.FreeBytes(AsBytes("c:\\TMP\\X")), 0);
+  for (const char* name : {"A:X", "b:\\X", "D:", "Z:\\"}) {
+    EXPECT_EQ(files_.FreeBytes(AsBytes(name)), -1) << name;
+  }
 
   HostFiles nowhere("");
   EXPECT_FALSE(nowhere.CurrentDirectory(0, dir));
   EXPECT_TRUE(nowhere.CurrentDirectory(4, dir));
+}
+
+// --- Temporary files that take an output's place.
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+void WriteAll(HostFiles& files, FileHandle h, const std::string& data) {
+  std::size_t written = 0;
+  ASSERT_EQ(
+      files.Write(h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), written), 0);
+  ASSERT_EQ(written, data.size());
+}
+
+TEST_F(HostFilesTest, TempFileIsHiddenBesideItsTargetUntilCommitted) {
+  dir_.Write("work/Old.WP", "old");
+  ASSERT_EQ(chmod(dir_.At("work/Old.WP").c_str(), 0604), 0);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("OLD.WP"), h), 0);  // the case variant
+  WriteAll(files_, h, "new");
+  std::vector<std::string> during = Entries(dir_.At("work"));
+  ASSERT_EQ(during.size(), 4u);
+  EXPECT_EQ(during[0].rfind(".talvo-", 0), 0u) << during[0];
+  EXPECT_EQ(dir_.Read("work/Old.WP"), "old");
+
+  ASSERT_EQ(files_.CommitTempFile(h), 0);
+  EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "Old.WP", "sub"}));
+  EXPECT_EQ(dir_.Read("work/Old.WP"), "new");
+  EXPECT_EQ(ModeOf(dir_.At("work/Old.WP")) & 07777, 0604u);  // the bits it replaced
+
+  // A new file gets what the creation mask leaves.
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("sub\\Fresh.wp"), h), 0);
+  ASSERT_EQ(files_.CommitTempFile(h), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(ModeOf(dir_.At("work/sub/Fresh.wp")) & 07777, 0666 & ~mask);
+  EXPECT_EQ(files_.CommitTempFile(h), dos::kInvalidHandle);
+}
+
+TEST_F(HostFilesTest, TempFileNotCommittedIsRemoved) {
+  dir_.Write("work/out.wp", "keep");
+  FileHandle a = kNoFile, b = kNoFile;
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("out.wp"), a), 0);
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("new.wp"), b), 0);
+  WriteAll(files_, a, "partial");
+  EXPECT_EQ(files_.Close(b), 0);  // closed or not, it goes
+  files_.RemoveTempFiles();
+  EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "out.wp", "sub"}));
+  EXPECT_EQ(dir_.Read("work/out.wp"), "keep");
+
+  // As the termination handler does it.
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("out.wp"), a), 0);
+  RemoveTempFilesAtSignal();
+  EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "out.wp", "sub"}));
+  files_.RemoveTempFiles();
+}
+
+// A link stays a link: the file it leads to is replaced, beside itself.
+TEST_F(HostFilesTest, TempFileForALinkReplacesTheFileItLeadsTo) {
+  dir_.MakeDir("elsewhere");
+  dir_.Write("elsewhere/real.wp", "old");
+  ASSERT_EQ(symlink("../elsewhere/real.wp", dir_.At("work/link.wp").c_str()), 0);
+  ASSERT_EQ(symlink("link.wp", dir_.At("work/chain.wp").c_str()), 0);
+  ASSERT_EQ(symlink("../elsewhere/none.wp", dir_.At("work/dangling.wp").c_str()), 0);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("CHAIN.WP"), h), 0);
+  WriteAll(files_, h, "new");
+  ASSERT_EQ(files_.CommitTempFile(h), 0);
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_.At("work/link.wp"))));
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_.At("work/chain.wp"))));
+  EXPECT_EQ(dir_.Read("elsewhere/real.wp"), "new");
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("dangling.wp"), h), 0);
+  ASSERT_EQ(files_.CommitTempFile(h), 0);
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_.At("work/dangling.wp"))));
+  EXPECT_EQ(dir_.Read("elsewhere/none.wp"), "");
+  EXPECT_EQ(Entries(dir_.At("elsewhere")), (std::vector<std::string>{"none.wp", "real.wp"}));
+}
+
+TEST_F(HostFilesTest, TempFileRefusals) {
+  dir_.Write("work/ro.wp", "read-only");
+  ASSERT_EQ(chmod(dir_.At("work/ro.wp").c_str(), 0444), 0);
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"RO.WP", dos::kAccessDenied},       {"SUB", dos::kAccessDenied},
+      {"NODIR\\A.WP", dos::kPathNotFound}, {"NOTES.PCO\\A.WP", dos::kPathNotFound},
+      {"D:\\A.WP", dos::kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    FileHandle h = 7;
+    EXPECT_EQ(files_.CreateTempFile(AsBytes(c.name), h), c.error) << c.name;
+    EXPECT_EQ(h, kNoFile);
+  }
+  EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "ro.wp", "sub"}));
+}
+
+// A device cannot be replaced by a rename: it is written itself.
+TEST_F(HostFilesTest, TempFileForADeviceIsTheDeviceItself) {
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("C:\\DEV\\NULL"), h), 0);
+  WriteAll(files_, h, "gone");
+  EXPECT_EQ(files_.CommitTempFile(h), 0);
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("C:\\DEV\\FULL"), h), 0);
+  std::size_t written = 0;
+  const unsigned char byte = 'x';
+  EXPECT_EQ(files_.Write(h, &byte, 1, written), dos::kShortWrite);
+  files_.RemoveTempFiles();
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
+}
+
+// The free space is that of the output's own folder; a query that fails
+// refuses nothing.
+TEST_F(HostFilesTest, FreeBytesOfTheFoldersFileSystem) {
+  EXPECT_GT(files_.FreeBytes(AsBytes("NEW.WP")), 0);
+  EXPECT_EQ(files_.FreeBytes(AsBytes("C:\\PROC\\NEW.WP")), 0);  // a file system of no room
+  EXPECT_EQ(files_.FreeBytes(AsBytes("NOWHERE\\NEW.WP")), 0x7FFFFFFF);
+  ASSERT_EQ(symlink("/proc/version", dir_.At("work/proc.wp").c_str()), 0);
+  EXPECT_EQ(files_.FreeBytes(AsBytes("PROC.WP")), 0);  // behind the link
 }
 
 }  // namespace

@@ -37,26 +37,88 @@ void OnInterrupt(int) {
   gBreakPressed = 1;
 }
 
-// What a termination signal needs to give the terminal back, kept where its
-// handler can reach it without allocating.
+// tcsetattr(), taken again when a signal interrupts it.
+void SetModes(int fd, const termios& t) {
+  while (tcsetattr(fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// What the signal handlers need to give the terminal back and to take it
+// again, kept where they can reach it without allocating.
 struct TerminalRestore {
-  char sequence[64] = {};
+  char sequence[64] = {};  // gives the screen back: attributes, whole-screen scrolling
   std::size_t length = 0;
-  termios modes{};
+  char resume[64] = {};  // takes it again: the window, the cursor at its foot
+  std::size_t resumeLength = 0;
+  termios modes{};    // the user's own
+  termios current{};  // the program's, as last set
+  volatile sig_atomic_t haveCurrent = 0;
+  volatile sig_atomic_t stopped = 0;
   int fd = -1;
 };
 TerminalRestore gRestore;
 
-// SIGTERM, SIGHUP, SIGQUIT: the terminal is given back as at any end, then
-// the signal takes its usual course.
-void OnTerminate(int sig) {
+void GiveTerminalBack() {
   if (gRestore.length != 0) {
     ssize_t ignored = write(STDOUT_FILENO, gRestore.sequence, gRestore.length);
     (void)ignored;
   }
-  if (gRestore.fd >= 0) tcsetattr(gRestore.fd, TCSANOW, &gRestore.modes);
+  if (gRestore.fd >= 0) SetModes(gRestore.fd, gRestore.modes);
+}
+
+// SIGTERM, SIGHUP, SIGQUIT: the temporary output goes, the terminal is given
+// back as at any end, then the signal takes its usual course.
+void OnTerminate(int sig) {
+  RemoveTempFilesAtSignal();
+  GiveTerminalBack();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// After a stop, in the foreground again: the program's modes, and its window
+// when the stop had given the screen back.
+void TakeTerminalAgain() {
+  if (gRestore.fd < 0 || tcgetpgrp(gRestore.fd) != getpgrp()) return;
+  if (gRestore.haveCurrent) SetModes(gRestore.fd, gRestore.current);
+  if (gRestore.stopped && gRestore.resumeLength != 0) {
+    ssize_t ignored = write(STDOUT_FILENO, gRestore.resume, gRestore.resumeLength);
+    (void)ignored;
+  }
+  gRestore.stopped = 0;
+}
+
+void OnContinue(int) {
+  int savedErrno = errno;
+  TakeTerminalAgain();
+  errno = savedErrno;
+}
+
+void OnStop(int);
+
+void HandleStops() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Ctrl-Z: the terminal is given back, the program stops as it would without
+// a handler, and takes the terminal again when it is continued (SIGCONT).
+void OnStop(int) {
+  int savedErrno = errno;
+  GiveTerminalBack();
+  gRestore.stopped = 1;
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Continued, or never stopped (an orphaned process group is not).
+  HandleStops();
+  TakeTerminalAgain();
+  errno = savedErrno;
 }
 
 // TALVO_PAUSE_MS as a whole number of milliseconds; -1 when unset or not one.
@@ -93,13 +155,19 @@ class Host final : public Platform {
     ttyOut_ = isatty(STDOUT_FILENO) == 1;
     if (ttyOut_) {
       winsize ws{};
-      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) screenRows_ = ws.ws_row;
+      int got = -1;
+      while ((got = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws)) != 0 && errno == EINTR) {
+      }
+      if (got == 0 && ws.ws_row > 0) screenRows_ = ws.ws_row;
       winBottom_ = screenRows_;
     }
     // The terminal must not echo its own ^C: the console writes the one the
     // user sees. Switched off for the whole run, restored at the end.
     termFd_ = ttyIn_ ? STDIN_FILENO : ttyOut_ ? STDOUT_FILENO : -1;
-    if (termFd_ >= 0 && tcgetattr(termFd_, &saved_) == 0) {
+    int got = -1;
+    while (termFd_ >= 0 && (got = tcgetattr(termFd_, &saved_)) != 0 && errno == EINTR) {
+    }
+    if (termFd_ >= 0 && got == 0) {
       termiosSaved_ = true;
       lineMode_ = saved_;
       lineMode_.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
@@ -133,6 +201,14 @@ class Host final : public Platform {
     term.sa_handler = OnTerminate;
     sigemptyset(&term.sa_mask);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &term, nullptr);
+    if (termiosSaved_) {
+      struct sigaction cont {};
+      cont.sa_handler = OnContinue;
+      sigemptyset(&cont.sa_mask);
+      cont.sa_flags = SA_RESTART;
+      sigaction(SIGCONT, &cont, nullptr);
+      HandleStops();
+    }
   }
 
   // --- Text console.
@@ -250,6 +326,7 @@ class Host final : public Platform {
       ending_ = true;
       if (hook_ != nullptr) hook_(code, runTimeError);
     }
+    files_.RemoveTempFiles();
     RestoreConsole();
     std::fflush(nullptr);
     std::exit(code);
@@ -274,13 +351,27 @@ class Host final : public Platform {
   int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
+  int CreateTempFile(Bytes dosName, FileHandle& handle) override {
+    return files_.CreateTempFile(dosName, handle);
+  }
+  // The last point at which the break key stops the run: once the file is
+  // in place the run has done its work and ends as a normal one, so that
+  // the exit code always tells whether the output was replaced.
+  int CommitTempFile(FileHandle h) override {
+    CheckBreak();
+    int err = files_.CommitTempFile(h);
+    if (err == 0) gBreakPressed = 0;
+    return err;
+  }
+  int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
+  int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on
     // would put files where the user did not mean them.
     if (!files_.CurrentDirectory(drive, dir)) RunTimeError(dos::kPathNotFound);
   }
-  std::int32_t DriveFreeBytes(int drive) override { return files_.DriveFreeBytes(drive); }
+  std::int32_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
 
   // --- Memory.
 
@@ -293,8 +384,19 @@ class Host final : public Platform {
   }
 
  private:
+  // The modes are noted for the continue handler first, with the stop and
+  // continue signals held off so that it never sees half of them.
   void SetTermios(const termios& t) {
-    if (termFd_ >= 0) tcsetattr(termFd_, TCSANOW, &t);
+    if (termFd_ < 0) return;
+    sigset_t held, old;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &old);
+    gRestore.current = t;
+    gRestore.haveCurrent = 1;
+    SetModes(termFd_, t);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
   }
 
   // A pending break: waiting input goes, the console shows ^C, and the
@@ -303,7 +405,8 @@ class Host final : public Platform {
     if (!gBreakPressed || ending_) return;
     gBreakPressed = 0;
     hasPendingKey_ = false;
-    if (ttyIn_) tcflush(STDIN_FILENO, TCIFLUSH);
+    while (ttyIn_ && tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR) {
+    }
     // Written as the end begins: a console that cannot take it any more
     // changes nothing about how the program ends.
     quiet_ = true;
@@ -423,19 +526,32 @@ class Host final : public Platform {
     return seq;
   }
 
-  // Keeps the sequence where the termination handler finds it.
+  // Keeps the sequences where the signal handlers find them: the one that
+  // gives the screen back and the one that takes the window again.
   void NoteRestoreSequence() {
     if (!ttyOut_) return;
-    std::string seq = RestoreSequence();
-    gRestore.length = 0;
-    if (seq.size() > sizeof gRestore.sequence) return;
-    std::memcpy(gRestore.sequence, seq.data(), seq.size());
-    gRestore.length = seq.size();
+    Note(RestoreSequence(), gRestore.sequence, gRestore.length);
+    if (windowSet_) {
+      Note("\x1b[" + std::to_string(winTop_) + ";" + std::to_string(winBottom_) + "r" +
+               CursorTo(winBottom_, 1),
+           gRestore.resume, gRestore.resumeLength);
+    }
+  }
+
+  template <std::size_t N>
+  static void Note(const std::string& seq, char (&to)[N], std::size_t& length) {
+    length = 0;
+    if (seq.size() > N) return;
+    std::memcpy(to, seq.data(), seq.size());
+    length = seq.size();
   }
 
   void RestoreConsole() {
+    gRestore.haveCurrent = 0;  // a stop from here on leaves the user's modes
+    gRestore.resumeLength = 0;
     if (ttyOut_) EmitText(RestoreSequence());
-    if (termiosSaved_) tcsetattr(termFd_, TCSADRAIN, &saved_);
+    while (termiosSaved_ && tcsetattr(termFd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+    }
   }
 
   int argc_;

@@ -104,11 +104,28 @@ class Platform {
   // True when both names lead to one existing file, whatever their spelling
   // (links included): writing the one would destroy the other.
   virtual bool SameFile(Bytes dosNameA, Bytes dosNameB) = 0;
+  // A temporary file for writing, made beside the file dosName names (beside
+  // the file a link leads to) under a name that no other file has. It takes
+  // that file's place only at CommitTempFile; one never committed is removed
+  // at the end of the program, whatever the end. Returns 0 or a DOS error, as
+  // creating the file by its name would.
+  virtual int CreateTempFile(Bytes dosName, FileHandle& handle) = 0;
+  // Flushes the temporary file to disk, closes it and renames it over the
+  // file it was made for, which keeps its permission bits. Returns 0 or a DOS
+  // error; after an error the temporary file is still removed at the end.
+  virtual int CommitTempFile(FileHandle handle) = 0;
+  // A file with no name, for writing and then reading back after Rewind;
+  // it is gone when closed or when the program ends.
+  virtual int OpenScratch(FileHandle& handle) = 0;
+  // Moves to the start of an open file.
+  virtual int Rewind(FileHandle h) = 0;
 
   // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
   virtual void CurrentDirectory(int drive, DirText& dir) = 0;
-  // Free bytes of the drive, capped at 2,147,483,647; -1 when it does not exist.
-  virtual std::int32_t DriveFreeBytes(int drive) = 0;
+  // Free bytes of the file system that holds the folder of dosName's file,
+  // capped at 2,147,483,647; -1 when its drive does not exist; the cap when
+  // the host cannot tell.
+  virtual std::int32_t FreeBytes(Bytes dosName) = 0;
 
   // --- Memory: whether an area of this many bytes can be had.
   virtual bool MemoryAvailable(std::size_t bytes) = 0;

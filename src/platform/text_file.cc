@@ -8,12 +8,29 @@ namespace {
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
+
+// The length of the run at the start of [p, p + n) that holds none of the
+// bytes that may end a line or the file under the rule.
+std::size_t OrdinaryRun(const unsigned char* p, std::size_t n, LineEnds ends) {
+  std::size_t run = n;
+  auto cutAt = [&](unsigned char b) {
+    const void* hit = std::memchr(p, b, run);
+    if (hit != nullptr) run = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+  };
+  // In kLf a CR ends a line only with an LF after it; it is looked at all
+  // the same.
+  cutAt(kCr);
+  if (ends != LineEnds::kCr) cutAt(kLf);
+  cutAt(kCtrlZ);
+  return run;
+}
 }  // namespace
 
 int TextFile::Open(Bytes dosName) {
   Close();
   pos_ = fill_ = ctrlZ_ = 0;
   physicalEnd_ = false;
+  ends_ = LineEnds::kCr;
   return Get().Open(dosName, OpenMode::kRead, handle_);
 }
 
@@ -26,10 +43,7 @@ bool TextFile::Peek(unsigned char& c) {
     if (err != 0) Get().RunTimeError(err);
     pos_ = 0;
     fill_ = got;
-    const void* eof = std::memchr(buffer_, kCtrlZ, got);
-    ctrlZ_ = eof == nullptr
-                 ? got
-                 : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - buffer_);
+    FindCtrlZ();
     if (got == 0) {
       physicalEnd_ = true;
       return false;
@@ -39,15 +53,45 @@ bool TextFile::Peek(unsigned char& c) {
   return true;
 }
 
-// The length of the run of ordinary characters at the start of [p, p + n):
-// everything before the first CR or 1A.
-static std::size_t OrdinaryRun(const unsigned char* p, std::size_t n) {
-  const void* cr = std::memchr(p, kCr, n);
-  std::size_t run =
-      cr == nullptr ? n : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  const void* eof = std::memchr(p, kCtrlZ, run);
-  return eof == nullptr ? run
-                        : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p);
+bool TextFile::PeekSecond(unsigned char& c) {
+  if (pos_ + 1 == fill_) {
+    if (physicalEnd_) return false;
+    // The next byte moves to the front and the rest of the buffer is read.
+    buffer_[0] = buffer_[pos_];
+    std::size_t got = 0;
+    int err = Get().Read(handle_, buffer_ + 1, kBufferSize - 1, got);
+    if (err != 0) Get().RunTimeError(err);
+    pos_ = 0;
+    fill_ = 1 + got;
+    FindCtrlZ();
+    if (got == 0) {
+      physicalEnd_ = true;
+      return false;
+    }
+  }
+  c = buffer_[pos_ + 1];
+  return true;
+}
+
+bool TextFile::EndsLineHere() {
+  const unsigned char c = buffer_[pos_];
+  if (c == kCtrlZ) return true;
+  switch (ends_) {
+    case LineEnds::kCr:
+      return c == kCr;
+    case LineEnds::kAny:
+      return c == kCr || c == kLf;
+    case LineEnds::kFirstEndDecides:
+      if (c != kCr && c != kLf) return false;
+      ends_ = c == kCr ? LineEnds::kCr : LineEnds::kLf;
+      return true;
+    case LineEnds::kLf:
+      if (c == kLf) return true;
+      if (c != kCr) return false;
+      unsigned char next = 0;
+      return PeekSecond(next) && next == kLf;
+  }
+  return false;
 }
 
 std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
@@ -56,50 +100,70 @@ std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
   // Whole runs of the buffer at a time; Peek refills it.
   while (n < max && Peek(c)) {
     std::size_t want = max - n < fill_ - pos_ ? max - n : fill_ - pos_;
-    std::size_t run = OrdinaryRun(buffer_ + pos_, want);
+    std::size_t run = OrdinaryRun(buffer_ + pos_, want, ends_);
     std::memcpy(out + n, buffer_ + pos_, run);
     n += run;
     pos_ += run;
-    if (run < want) break;
+    if (run == want) continue;
+    if (EndsLineHere()) break;
+    out[n++] = buffer_[pos_++];  // a CR or LF that is a character here
   }
   return n;
 }
 
-void TextFile::SkipLine() {
+bool TextFile::SkipLine() {
+  unsigned char rest[256];
+  bool skipped = false;
+  while (ReadChars(rest, sizeof rest) != 0) skipped = true;
+  // In front of the line end, a 1A or the physical end. Under every rule
+  // a line end is a CR, an LF, or a CR with an LF after it.
   unsigned char c = 0;
-  while (Peek(c)) {
-    std::size_t run = OrdinaryRun(buffer_ + pos_, fill_ - pos_);
-    pos_ += run;
-    if (pos_ == fill_) continue;
-    if (buffer_[pos_] == kCtrlZ) return;
-    ++pos_;  // the CR
-    if (Peek(c) && c == kLf) ++pos_;
-    return;
-  }
+  if (Peek(c) && c == kCr) ++pos_;
+  if (Peek(c) && c == kLf) ++pos_;
+  return skipped;
 }
 
-bool TextFile::ViewLine(std::size_t max, Bytes& chars) {
+void TextFile::FindCtrlZ() {
+  const void* eof = std::memchr(buffer_, kCtrlZ, fill_);
+  ctrlZ_ = eof == nullptr
+               ? fill_
+               : static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - buffer_);
+}
+
+bool TextFile::ViewLine(std::size_t max, Bytes& chars, bool& longer) {
   if (handle_ == kNoFile || pos_ >= fill_) return false;
+  if (ends_ != LineEnds::kCr && ends_ != LineEnds::kLf) return false;
   const unsigned char* p = buffer_ + pos_;
   // Reading never passes a 1A, so the block's first one lies ahead.
   const std::size_t avail = ctrlZ_ - pos_;
-  const void* cr = std::memchr(p, kCr, avail);
-  if (cr == nullptr) {
+  const unsigned char endChar = ends_ == LineEnds::kCr ? kCr : kLf;
+  const void* hit = std::memchr(p, endChar, avail);
+  std::size_t length = 0;
+  std::size_t next = 0;
+  if (hit == nullptr) {
     // The line goes on in the next block, or the file ends at the 1A, which
     // stays unread.
     if (ctrlZ_ == fill_) return false;
-    chars = Bytes(p, avail < max ? avail : max);
-    pos_ = ctrlZ_;
-    return true;
+    length = avail;
+    next = ctrlZ_;
+  } else {
+    const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    length = end;
+    next = pos_ + end + 1;
+    if (ends_ == LineEnds::kLf) {
+      // A CR right in front of the LF belongs to the line end.
+      if (end > 0 && p[end - 1] == kCr) length = end - 1;
+    } else {
+      // The LF that may follow the CR would be in the next block.
+      if (next == fill_) return false;
+      if (buffer_[next] == kLf) ++next;
+    }
+    // The line end is the block's end: AtEnd would read the next block over
+    // the line.
+    if (next == fill_) return false;
   }
-  const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  // The LF that may follow the CR would be in the next block; or the line
-  // end is the block's end, and AtEnd would read the next block over it.
-  std::size_t next = pos_ + end + 1;
-  if (next == fill_) return false;
-  if (buffer_[next] == kLf) ++next;
-  if (next == fill_) return false;
-  chars = Bytes(p, end < max ? end : max);
+  chars = Bytes(p, length < max ? length : max);
+  longer = length > max;
   pos_ = next;
   return true;
 }

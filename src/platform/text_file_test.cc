@@ -15,12 +15,14 @@ namespace {
 // Reads a file as the structured-file reader does: up to max characters of
 // each line, the rest of the line skipped, until the end; with views, each
 // line that lies whole in the buffer is viewed there instead of copied.
-std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, bool views) {
+std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, LineEnds ends,
+                                     bool views) {
   testing::FakePlatform fake;
   testing::StartFresh(fake);
   fake.AddFile("C:\\WORK\\T.TXT", bytes);
   TextFile file;
   EXPECT_EQ(file.Open(AsBytes("T.TXT")), 0);
+  file.SetLineEnds(ends);
   std::vector<std::string> lines;
   std::string line(max, '\0');
   Bytes chars;
@@ -30,7 +32,8 @@ std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, 
       EXPECT_EQ(std::string(chars.begin(), chars.end()), lines.back());
     }
     chars = Bytes();
-    if (views && file.ViewLine(max, chars)) {
+    bool longer = false;
+    if (views && file.ViewLine(max, chars, longer)) {
       lines.emplace_back(chars.begin(), chars.end());
       continue;
     }
@@ -43,9 +46,10 @@ std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, 
 }
 
 // Both ways must give the same lines.
-std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max) {
-  std::vector<std::string> lines = ReadAllOnce(bytes, max, false);
-  EXPECT_EQ(ReadAllOnce(bytes, max, true), lines);
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max,
+                                 LineEnds ends = LineEnds::kCr) {
+  std::vector<std::string> lines = ReadAllOnce(bytes, max, ends, false);
+  EXPECT_EQ(ReadAllOnce(bytes, max, ends, true), lines);
   return lines;
 }
 
@@ -73,6 +77,56 @@ TEST(TextFile, LinesEndInCrWithAnOptionalLfAndTheFileAtCtrlZ) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAll(c.bytes, 255), c.lines) << c.name;
   }
+}
+
+TEST(TextFile, TheOtherLineEndRules) {
+  struct Case {
+    const char* name;
+    LineEnds ends;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"LF: LF alone and CR LF", LineEnds::kLf, "ab\ncd\r\nef\n", {"ab", "cd", "ef"}},
+      {"LF: a lone CR is a character", LineEnds::kLf, "a\rb\nc\r", {"a\rb", "c\r"}},
+      {"LF: CR CR LF", LineEnds::kLf, "a\r\r\nb\n", {"a\r", "b"}},
+      {"any: CR LF, CR, LF", LineEnds::kAny, "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"any: LF CR is two ends", LineEnds::kAny, "a\n\rb\r\n", {"a", "", "b"}},
+      {"first end a lone LF: LF rule",
+       LineEnds::kFirstEndDecides,
+       "ab\ncd\ref\r\ng\n",
+       {"ab", "cd\ref", "g"}},
+      {"first end CR LF: CR rule",
+       LineEnds::kFirstEndDecides,
+       "ab\r\ncd\nef\r\n",
+       {"ab", "cd\nef"}},
+      {"first end a lone CR: CR rule",
+       LineEnds::kFirstEndDecides,
+       "ab\rcd\nef\r",
+       {"ab", "cd\nef"}},
+      {"the first end decides even past the cut",
+       LineEnds::kFirstEndDecides,
+       std::string(300, 'x') + "\nb\rc\n",
+       {std::string(255, 'x'), "b\rc"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAll(c.bytes, 255, c.ends), c.lines) << c.name;
+  }
+}
+
+TEST(TextFile, SkipLineSaysWhetherItSkippedCharacters) {
+  testing::FakePlatform fake;
+  testing::StartFresh(fake);
+  fake.AddFile("C:\\WORK\\T.TXT", "abc\r\nabcd\nxy\r\n");
+  TextFile file;
+  ASSERT_EQ(file.Open(AsBytes("T.TXT")), 0);
+  file.SetLineEnds(LineEnds::kAny);
+  unsigned char buf[3];
+  std::vector<bool> skipped;
+  while (!file.AtEnd()) {
+    file.ReadChars(buf, sizeof buf);
+    skipped.push_back(file.SkipLine());
+  }
+  EXPECT_EQ(skipped, (std::vector<bool>{false, true, false}));
 }
 
 TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
@@ -110,6 +164,21 @@ TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
   EXPECT_EQ(lines[lines.size() - 3], "abcdefghij");
   EXPECT_EQ(lines[lines.size() - 2], std::string(40, 'w'));
   EXPECT_EQ(lines.back(), "last");
+
+  // Under the LF rule a CR last in the buffer is looked past.
+  lines = ReadAll(edge + "\r\nz\rw\n", 2 * TextFile::kBufferSize, LineEnds::kLf);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], edge);
+  EXPECT_EQ(lines[1], "z\rw");
+  lines = ReadAll(edge + "\rq\n", 2 * TextFile::kBufferSize, LineEnds::kLf);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], edge + "\rq");
+  // LF line ends in the buffer: a CR in front of the LF is part of the end,
+  // any other is a character; the same lines across a block boundary.
+  lines = ReadAll(shortLines + "a\rb\r\n\r\nc\r\r\nlast\x1a", 255, LineEnds::kLf);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"a\rb", "", "c\r", "last"}));
 }
 
 TEST(TextFile, ReadsInBlocksOfItsBuffer) {

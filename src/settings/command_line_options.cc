@@ -26,7 +26,7 @@ unsigned char Upper(unsigned char c) {
   for (std::size_t at = 0; at < param.size(); at += piece.capacity()) {
     piece.Assign(param.subspan(at));
     UpperCaseAscii(piece);
-    ConWrite(piece);
+    ConWriteShown(piece);
   }
   ConEndLine();
   FatalStop();
@@ -59,27 +59,29 @@ unsigned char FlagCharValue(Bytes param) {
   return static_cast<unsigned char>(number & 0xFF);
 }
 
+bool IsConfigFileOption(Bytes param) {
+  return param.size() >= 3 && Upper(param[2]) == 'F';
+}
+
+// The name from position 5 on, in the case typed: the host matches it as
+// spelt first.
+Bytes ConfigFileNameIn(Bytes param) {
+  return param.subspan(param.size() < 4 ? param.size() : 4);
+}
+
 void SetConfigFileName(Bytes param) {
-  Bytes name = param.subspan(param.size() < 4 ? param.size() : 4);
+  Bytes name = ConfigFileNameIn(param);
   // A cut name would name another file.
   if (name.size() > gSettings.ConfigFileName.capacity()) BadParameter(param);
   gSettings.ConfigFileName.Assign(name);
-  UpperCaseAscii(gSettings.ConfigFileName);
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
-void SetWpVersion(Bytes param) {
+void SetWpVersionOption(Bytes param) {
   std::size_t from = param.size() < 4 ? param.size() : 4;
   std::size_t count = param.size() - from < 2 ? param.size() - from : 2;
-  std::int32_t number = 0;
-  if (!ParseInteger(param.subspan(from, count), number)) number = 0;
   gSettings.WpVersionAnswered = true;
-  if (number == 50) {
-    gSettings.WpVersion = 2;
-  } else {
-    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    gSettings.WpVersion = 1;
-  }
+  SetWpVersion(param.subspan(from, count));
 }
 
 void ParseOption(Bytes param) {
@@ -146,7 +148,7 @@ void ParseOption(Bytes param) {
       }
       break;
     case 'R':
-      SetWpVersion(param);
+      SetWpVersionOption(param);
       break;
     default:
       BadParameter(param);
@@ -158,6 +160,18 @@ void ParseOption(Bytes param) {
 void ParseCommandLineOptions() {
   platform::Platform& p = platform::Get();
   for (int i = 4; i <= p.ParamCount(); ++i) ParseOption(p.Param(i));
+}
+
+FileName ConfigFileNameOfOptions() {
+  FileName name = ConversionSettings{}.ConfigFileName;
+  platform::Platform& p = platform::Get();
+  for (int i = 4; i <= p.ParamCount(); ++i) {
+    Bytes param = p.Param(i);
+    if (IsConfigFileOption(param) && ConfigFileNameIn(param).size() <= name.capacity()) {
+      name.Assign(ConfigFileNameIn(param));
+    }
+  }
+  return name;
 }
 
 }  // namespace talvo

@@ -79,9 +79,15 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
       {{"/XR=4.2"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
       {{"/XR"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      // The configuration file's name: upper-cased, no answered flag.
+      // The page: HT at positions 5 and 6, so HTM and HTML too.
+      {{"/XR=HT"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
+      {{"/xr=html"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
+      {{"/XR=H"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=HT", "/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
+      // The configuration file's name: as typed (the host matches the spelling
+      // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
-      {{"/xf=c:\\cfg\\my.cnf"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
+      {{"/xf=c:\\cfg\\My.cnf"}, [](auto& s) { s.ConfigFileName.Assign("c:\\cfg\\My.cnf"); }},
       {{"/XF="}, [](auto& s) { s.ConfigFileName.Clear(); }},
       {{"/XF"}, [](auto& s) { s.ConfigFileName.Clear(); }},
       // A later option for the same item overrides an earlier one.
@@ -163,7 +169,7 @@ TEST(CommandLineOptions, LongConfigurationFileNameIsKeptWholeOrRefused) {
   std::string name(255, 'a');
   FakePlatform fake;
   EXPECT_EQ(Parse(fake, {"/XF=" + name}), -1);
-  EXPECT_EQ(gSettings.ConfigFileName.view(), std::string(255, 'A'));
+  EXPECT_EQ(gSettings.ConfigFileName.view(), name);
 
   FakePlatform longer;
   EXPECT_EQ(Parse(longer, {"/XF=" + name + "b"}), 3);

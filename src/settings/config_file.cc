@@ -71,18 +71,10 @@ bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
   return true;
 }
 
-void SetWpVersion(Str255& value) {
-  ConversionSettings& s = gSettings;
-  if (s.WpVersionAnswered) return;
+void SetWpVersionFromLine(Str255& value) {
+  if (gSettings.WpVersionAnswered) return;
   StripTrailingChar(value, ' ');
-  std::int32_t number = 0;
-  if (!ParseInteger(value, number)) number = 0;
-  if (number == 50) {
-    s.WpVersion = 2;
-  } else {
-    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    s.WpVersion = 1;
-  }
+  SetWpVersion(value);
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter
@@ -119,7 +111,7 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
     case '2':
       return SetFlagChar(value, s.UnderlineOffAnswered, s.UnderlineOffChar);
     case 'R':
-      SetWpVersion(value);
+      SetWpVersionFromLine(value);
       return true;
     default:
       return false;
@@ -131,8 +123,8 @@ bool ApplyLine(const KeyPart& key, Str255& value) {
   file.Close();
   ConBell();
   ConWriteLine("Error in configuration file.  Bad line is:");
-  ConWrite(key);
-  ConWrite(value);
+  ConWriteShown(key);
+  ConWriteShown(value);
   ConEndLine();
   platform::Get().Exit(3);
 }
@@ -144,6 +136,8 @@ void ReadConfigurationFile() {
   if (gSettings.ConfigFileName.empty()) return;
   platform::TextFile file;
   if (file.Open(gSettings.ConfigFileName) != 0) return;
+  // Written by any editor: a line ends at CR LF, a lone CR or a lone LF.
+  file.SetLineEnds(platform::LineEnds::kAny);
   KeyPart key;
   Str255 value;
   while (!file.AtEnd()) {

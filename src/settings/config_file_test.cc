@@ -85,6 +85,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=5O\r\n", [](auto&) {}, kVersionNotice},
       {"XR=500\r\n", [](auto&) {}, kVersionNotice},
       {"XR=50\r\nXR\r\n", [](auto&) {}, kVersionNotice},  // an empty number counts as 0
+      // The page: HT, HTM or HTML in either case, as the whole value.
+      {"XR=HT\r\n", [](auto& s) { s.WpVersion = 3; }},
+      {"XR=html  \r\n", [](auto& s) { s.WpVersion = 3; }},
+      {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
+      {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
@@ -119,6 +124,19 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
        },
        "",
        {"/PN=F", "/CN=N", "/XI=N"}},
+      // A line ends at CR LF, a lone CR or a lone LF, as any editor wrote it.
+      {"XR=50\nIH=Y\n",
+       [](auto& s) {
+         s.WpVersion = 2;
+         s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
+       }},
+      {"XR=50\rIH=Y\r\nST=1\n\nXI=N",
+       [](auto& s) {
+         s.WpVersion = 2;
+         s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
+         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TitleDenied = s.TitleFirstAnswered = true;
+       }},
       // Empty lines change nothing; the last line needs no line end.
       {"", [](auto&) {}},
       {"\r\n\r\n\r\n", [](auto&) {}},
@@ -127,13 +145,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
          s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
        }},
-      // A line end is CR with an optional LF: a lone LF is an ordinary character.
       {"IH=Y\rST=1\r",
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
          s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
        }},
-      {"IH=Y\nST=1\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       // Ctrl-Z ends the file, at a line start or within a line.
       {"IH=Y\r\n\x1AST=1\r\nZZ=Y\r\n",
        [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},

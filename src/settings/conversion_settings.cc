@@ -5,8 +5,54 @@
 #include "settings/config_file.h"
 #include "settings/questions.h"
 #include "shell/stops.h"
+#include "textutil/integer.h"
+#include "textutil/text_utils.h"
 
 namespace talvo {
+
+namespace {
+
+// Whether text ends in suffix, letters compared without regard to case.
+bool EndsWithUpper(Bytes text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  Bytes tail = text.subspan(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    unsigned char c = tail[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
+    if (c != static_cast<unsigned char>(suffix[i])) return false;
+  }
+  return true;
+}
+
+bool IsPageValue(Bytes value) {
+  return value.size() >= 2 && value.size() <= 4 && EndsWithUpper(value.first(2), "HT") &&
+         (value.size() == 2 || EndsWithUpper(value, value.size() == 3 ? "HTM" : "HTML"));
+}
+
+}  // namespace
+
+void SetWpVersion(Bytes value) {
+  ConversionSettings& s = gSettings;
+  if (IsPageValue(value)) {
+    s.WpVersion = kHtmlPage;
+    return;
+  }
+  std::int32_t number = 0;
+  if (!ParseInteger(value, number)) number = 0;
+  if (number == 50) {
+    s.WpVersion = kWp50;
+  } else {
+    if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
+    s.WpVersion = kWp42;
+  }
+}
+
+bool NamesHtmlPage(Bytes outputName) {
+  // A final dot with nothing after it names the same file.
+  if (!outputName.empty() && outputName.back() == '.')
+    outputName = outputName.first(outputName.size() - 1);
+  return EndsWithUpper(outputName, ".HTM") || EndsWithUpper(outputName, ".HTML");
+}
 
 void SettleConversionSettings() {
   ConversionSettings& s = gSettings;
@@ -26,6 +72,7 @@ void SettleConversionSettings() {
   }
 
   if (!s.NumberStyleAnswered) s.NumberStyle = s.HeadingsIndented ? 0 : 1;
+  if (NamesHtmlPage(gRun.OutputFileName)) s.WpVersion = kHtmlPage;
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");

@@ -106,6 +106,40 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
+// An output name ending in .htm or .html asks for the page whatever the
+// version setting says; any other name leaves the version as set.
+TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
+  struct Case {
+    const char* output;
+    std::vector<std::string> more;
+    int version;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\WORK\\OUT.HTML", {}, 3},
+      {"C:\\WORK\\OUT.htm", {}, 3},
+      {"C:\\WORK\\OUT.HTML.", {}, 3},
+      {"C:\\WORK\\OUT.HTM", {"/XR=42"}, 3},
+      {"C:\\WORK\\OUT.WP5", {"/XR=50"}, 2},
+      {"C:\\WORK\\OUT.WP5", {"/XR=HT"}, 3},
+      {"C:\\WORK\\HTML", {}, 1},
+      {"C:\\WORK\\OUT.XHTML", {}, 1},
+      {"C:\\WORK\\OUT.HTMLX", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    FakePlatform fake;
+    std::vector<std::string> options = {"/XI=N", "/IH=N", "/ST=1"};
+    options.insert(options.end(), c.more.begin(), c.more.end());
+    std::vector<std::string> params = {"1", "IN", "OUT"};
+    params.insert(params.end(), options.begin(), options.end());
+    fake.SetParams(params);
+    StartFresh(fake);
+    gRun.OutputFileName.Assign(std::string_view(c.output));
+    EXPECT_EQ(RunUntilEnd(SettleConversionSettings), -1);
+    EXPECT_EQ(int(gSettings.WpVersion), c.version);
+  }
+}
+
 TEST(SettleConversionSettings, EqualUnderlineCharactersStopWithTheDocumentEmpty) {
   const std::string stop = "Turn on and turn off underlining flags must be different\n\a\a\a\n";
   // From an option, with every question answered by options.

@@ -68,7 +68,7 @@ void AskSpacing(Bytes label, std::int16_t& spacing) {
       // even where it equals S, D, 1 or 2 (Del gives S, F10 gives D).
       platform::Get().ReadKey();
     } else {
-      ConWrite(Bytes(&key, 1));
+      ConWriteShown(Bytes(&key, 1));
     }
     ConEndLine();
     if (key >= 'a' && key <= 'z') key = static_cast<unsigned char>(key - 0x20);

@@ -8,10 +8,20 @@ namespace talvo {
 
 namespace {
 
-// A typed file name, as stored: cut to its capacity, / taken as \.
-void ReadFileName(FileName& name) {
-  name.SetLength(platform::Get().ReadLine(name.data(), name.capacity()));
-  ReplaceChar(name, '/', '\\');
+// A typed file name, as stored, / taken as \. A name too long to be held
+// would denote another file once cut: it is refused, and asked for again.
+void ReadFileName(std::string_view prompt, FileName& name) {
+  for (;;) {
+    ConWrite(prompt);
+    CountedString<FileName::kCapacity + 1> typed;
+    typed.SetLength(platform::Get().ReadLine(typed.data(), typed.capacity()));
+    if (typed.size() <= FileName::kCapacity) {
+      name.Assign(typed.bytes());
+      ReplaceChar(name, '/', '\\');
+      return;
+    }
+    ReportInvalidName(typed.bytes());
+  }
 }
 
 }  // namespace
@@ -43,10 +53,8 @@ void EnterChoiceNumber(std::int16_t& choice) {
 }
 
 void AskFileNames() {
-  ConWrite("Enter input  filename -->");
-  ReadFileName(gRun.InputFileName);
-  ConWrite("Enter output filename -->");
-  ReadFileName(gRun.OutputFileName);
+  ReadFileName("Enter input  filename -->", gRun.InputFileName);
+  ReadFileName("Enter output filename -->", gRun.OutputFileName);
 }
 
 void AnswerYesNo(unsigned char& answer) {
@@ -54,12 +62,18 @@ void AnswerYesNo(unsigned char& answer) {
   for (;;) {
     ConWrite(" Answer Y,N : ");
     answer = platform::Get().ReadKey();
-    ConWrite(Bytes(&answer, 1));
+    ConWriteShown(Bytes(&answer, 1));
     ConEndLine();
     unsigned char up =
         answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
     if (up == 'Y' || up == 'N') return;
   }
+}
+
+void ReportInvalidName(Bytes name) {
+  ConBell();
+  ConWriteShown(name);
+  ConWriteLine(" is not a valid filename");
 }
 
 }  // namespace talvo

@@ -1,8 +1,10 @@
 // The console dialogues: the menu, the number prompt, the two file-name
-// prompts and the yes/no prompt.
+// prompts, the yes/no prompt, and the report of a name that is refused.
 #pragma once
 
 #include <cstdint>
+
+#include "textutil/counted_string.h"
 
 namespace talvo {
 
@@ -14,5 +16,7 @@ void EnterChoiceNumber(std::int16_t& choice);
 void AskFileNames();
 // Sets answer to the key typed: Y, y, N or n.
 void AnswerYesNo(unsigned char& answer);
+// A bell, the name as given (shown harmlessly), " is not a valid filename".
+void ReportInvalidName(Bytes name);
 
 }  // namespace talvo

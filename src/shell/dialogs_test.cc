@@ -85,7 +85,7 @@ TEST_F(DialogsTest, MenuRepeatsThePromptSilentlyForOtherDigits) {
                                   "Enter input  filename -->a\nEnter output filename -->b\n");
 }
 
-TEST_F(DialogsTest, TypedNamesAreCutAtTheirCapacityAndTakeSlashAsBackslash) {
+TEST_F(DialogsTest, TypedNamesAreHeldWholeOrRefusedAndTakeSlashAsBackslash) {
   const std::string name70(70, 'n');
   const std::string name255 = std::string(250, 'p') + "/q.pc";
   const std::string name300(300, 'r');
@@ -96,7 +96,6 @@ TEST_F(DialogsTest, TypedNamesAreCutAtTheirCapacityAndTakeSlashAsBackslash) {
   const Case cases[] = {
       {name70, name70},  // longer than a DOS name, still whole
       {name255, std::string(250, 'p') + "\\q.pc"},
-      {name300, std::string(255, 'r')},
       {"../old/notes.pco", "..\\old\\notes.pco"},
       {"/tmp/a.pco", "\\tmp\\a.pco"},
       {" my file.pco ", " my file.pco "},
@@ -110,6 +109,21 @@ TEST_F(DialogsTest, TypedNamesAreCutAtTheirCapacityAndTakeSlashAsBackslash) {
     EXPECT_EQ(gRun.InputFileName.view(), c.stored);
     EXPECT_EQ(gRun.OutputFileName.view(), c.stored);
   }
+
+  // A name too long to be held would name another file once cut: it is
+  // refused at its prompt, which comes again.
+  StartFresh(fake, &ExitHandler);
+  fake.ClearScreenLog();
+  fake.SetInput(name300 + "\nin.pco\n" + std::string(256, 's') + "\x1b\nout.wp\n");
+  EXPECT_EQ(RunUntilEnd(AskFileNames), -1);
+  EXPECT_EQ(gRun.InputFileName.view(), "in.pco");
+  EXPECT_EQ(gRun.OutputFileName.view(), "out.wp");
+  const std::string refused = " is not a valid filename\n";
+  EXPECT_BYTES(fake.Screen(),
+               "Enter input  filename -->" + name300 + "\n\a" + std::string(256, 'r') + refused +
+                   "Enter input  filename -->in.pco\n" + "Enter output filename -->" +
+                   std::string(256, 's') + "\x1b\n\a" + std::string(256, 's') + refused +
+                   "Enter output filename -->out.wp\n");
 }
 
 TEST_F(DialogsTest, AnswerYesNoEchoesEachKeyAndAsksAgainUntilYOrN) {
@@ -122,7 +136,9 @@ TEST_F(DialogsTest, AnswerYesNoEchoesEachKeyAndAsksAgainUntilYOrN) {
       {"y", 'y', " Answer Y,N : y\n"},
       {"N", 'N', " Answer Y,N : N\n"},
       {"x1 n", 'n', " Answer Y,N : x\n Answer Y,N : 1\n Answer Y,N :  \n Answer Y,N : n\n"},
-      {"\rY", 'Y', " Answer Y,N : \r\n Answer Y,N : Y\n"},
+      // A control key is echoed in caret notation, never raw.
+      {"\r\x1b\x7fY", 'Y',
+       " Answer Y,N : ^M\n Answer Y,N : ^[\n Answer Y,N : ^?\n Answer Y,N : Y\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -1,6 +1,9 @@
 #include "shell/file_setup.h"
 
 #include "platform/console.h"
+#include "settings/command_line_options.h"
+#include "shell/dialogs.h"
+#include "settings/conversion_settings.h"
 #include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
@@ -31,12 +34,6 @@ int DriveNumber(unsigned char letter) {
   return up >= 'A' && up <= 'Z' ? up - 64 : 0;
 }
 
-void ReportInvalidName(Bytes name) {
-  ConBell();
-  ConWrite(name);
-  ConWriteLine(" is not a valid filename");
-}
-
 // A parameter as a stored name, / taken as \. A name too long to be held
 // would denote another file once cut: it is refused as it stands.
 void StoreParam(int index, FileName& name) {
@@ -47,6 +44,16 @@ void StoreParam(int index, FileName& name) {
   }
   name.Assign(param);
   ReplaceChar(name, '/', '\\');
+}
+
+// Whether the output, by its DOS form or as a host file (through any
+// spelling or link), is the configuration file that the run will read.
+bool OutputIsConfigFile() {
+  FileName config = ConfigFileNameOfOptions();
+  FileName expanded = config;
+  ReplaceChar(expanded, '/', '\\');
+  if (ExpandFileName(expanded) && expanded == gRun.OutputFileName) return true;
+  return platform::Get().SameFile(config, gRun.OutputHostName);
 }
 
 // Expands a name, or reports it in the words of a malformed one when its
@@ -83,6 +90,10 @@ void SetUpFiles(bool& ready) {
     if (gRun.NamesFromCommandLine) FatalStop();
   };
 
+  // The files are opened by the names as typed, so that the host meets the
+  // user's spelling first; the DOS forms are shown and compared.
+  gRun.InputHostName = gRun.InputFileName;
+  gRun.OutputHostName = gRun.OutputFileName;
   if (!CheckFileName(gRun.InputFileName)) return failed();
   if (!CheckFileName(gRun.OutputFileName)) return failed();
 
@@ -99,20 +110,26 @@ void SetUpFiles(bool& ready) {
   // a final dot, a drive's root, a link): creating the output would empty
   // the input.
   if (gRun.InputFileName == gRun.OutputFileName ||
-      platform::Get().SameFile(gRun.InputFileName, gRun.OutputFileName)) {
+      platform::Get().SameFile(gRun.InputHostName, gRun.OutputHostName)) {
     ConBellLine("input and output files must be different");
+    return failed();
+  }
+  // A conversion reads its configuration file after it has begun its output:
+  // an output in its place would be read as settings by every later run.
+  if (gRun.RunMode == 1 && OutputIsConfigFile()) {
+    ConBellLine("Output file cannot be the configuration file.");
     return failed();
   }
 
   std::int32_t inputSize = 0;
-  if (!ProbeFile(gRun.InputFileName, inputSize)) {
+  if (!ProbeFile(gRun.InputHostName, inputSize)) {
     ConBellLine("cannot find --or open-- input file");
     return failed();
   }
 
   std::int32_t needed = inputSize;
   std::int32_t outputSize = 0;
-  if (ProbeFile(gRun.OutputFileName, outputSize)) {
+  if (ProbeFile(gRun.OutputHostName, outputSize)) {
     if (!gRun.NamesFromCommandLine) {
       ConBellLine("Output file exists already exists.  If you continue,");
       ConWriteLine("you will destroy it by creating a new one. Continue? (Y/N):");
@@ -129,7 +146,8 @@ void SetUpFiles(bool& ready) {
     needed = outputSize > inputSize ? 0 : inputSize - outputSize;
   }
 
-  std::int64_t freeBytes = DriveFreeBytes(gRun.OutputFileName.At(1));
+  // The output's own folder counts: it may lie on another file system.
+  std::int64_t freeBytes = platform::Get().FreeBytes(gRun.OutputHostName);
   if (needed * kMarginNumerator > freeBytes * kMarginDenominator) {
     ConBellLine("not enough space on output drive");
     return failed();
@@ -144,7 +162,8 @@ bool CheckFileName(const FileName& name) {
   DeleteThroughChar(t, ':');
   bool valid = true;
   if (int dot = CharPos('.', t.bytes()); dot != 0) {
-    if (t.size() - static_cast<std::size_t>(dot) > 3) valid = false;
+    // The page's own extension is the one longer than three letters.
+    if (t.size() - static_cast<std::size_t>(dot) > 3 && !NamesHtmlPage(t)) valid = false;
     t.SetLength(static_cast<std::size_t>(dot - 1));
   }
   if (t.size() > 8) valid = false;
@@ -199,11 +218,6 @@ bool ProbeFile(const FileName& name, std::int32_t& size) {
   }
   if (int err = p.Close(h); err != 0) p.RunTimeError(err);
   return true;
-}
-
-std::int32_t DriveFreeBytes(unsigned char letter) {
-  int drive = DriveNumber(letter);
-  return drive == 0 ? -1 : platform::Get().DriveFreeBytes(drive);
 }
 
 }  // namespace talvo

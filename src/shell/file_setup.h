@@ -27,7 +27,5 @@ bool CheckFileName(const FileName& name);
 bool ExpandFileName(FileName& name);
 // Whether the file opens for reading and writing; then its size.
 bool ProbeFile(const FileName& name, std::int32_t& size);
-// Free bytes of the drive named by letter; -1 when it does not exist.
-std::int32_t DriveFreeBytes(unsigned char letter);
 
 }  // namespace talvo

@@ -76,6 +76,11 @@ TEST_F(FileSetupTest, CheckFileNameTestsOnlyTheLastPartAsEightDotThree) {
       {"name.", true},
       {".PCO", true},
       {".PCOX", false},
+      // The page's extension is the one of four letters.
+      {"OUTLINE.HTML", true},
+      {"outline.html", true},
+      {"OUTLINE.HTMX", false},
+      {"LONGOUTLINE.HTML", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,14 +437,63 @@ TEST_F(FileSetupTest, FailedSizeOrCloseInAProbeIsARunTimeError) {
   EXPECT_EQ(fake.FileData("C:\\WORK\\OUT."), "old");
 }
 
-TEST_F(FileSetupTest, DriveFreeBytesOnlyForDriveLetters) {
-  fake.DriveOf('D').freeBytes = 4242;
-  EXPECT_EQ(DriveFreeBytes('d'), 4242);
-  EXPECT_EQ(DriveFreeBytes('D'), 4242);
-  EXPECT_EQ(DriveFreeBytes('Q'), -1);
-  // '@' would be drive number 0, which the platform takes as the current drive.
-  EXPECT_EQ(DriveFreeBytes('@'), -1);
-  EXPECT_EQ(DriveFreeBytes('1'), -1);
+// A conversion reads its configuration file after its output is begun: an
+// output in its place is refused before any file is made, however it is named.
+TEST_F(FileSetupTest, OutputCannotBeTheConfigurationFile) {
+  const std::string refused = "\aOutput file cannot be the configuration file.\n";
+  const struct {
+    const char* why;
+    std::vector<std::string> params;
+    bool configExists;
+    const char* link;  // a second name of TALVO.CNF, when given
+    bool isRefused;
+  } cases[] = {
+      {"not there yet", {"1", "in.pco", "talvo.cnf"}, false, nullptr, true},
+      {"another spelling", {"1", "in.pco", "Talvo.CNF"}, true, nullptr, true},
+      {"full path", {"1", "in.pco", "C:\\WORK\\TALVO.CNF"}, true, nullptr, true},
+      {"through a link", {"1", "in.pco", "cfg.lnk"}, true, "CFG.LNK", true},
+      {"the F option's file",
+       {"1", "in.pco", "my.cnf", "/XF=My.Cnf", "/IH=Y"},
+       false,
+       nullptr,
+       true},
+      {"the last F option counts",
+       {"1", "in.pco", "my.cnf", "/XF=my.cnf", "/XF=other.cnf"},
+       false,
+       nullptr,
+       false},
+      {"F names another file", {"1", "in.pco", "talvo.cnf", "/XF=other.cnf"}, true, nullptr, false},
+      {"run mode 2 reads none", {"2", "in.pco", "talvo.cnf"}, true, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    fake.AddFile("C:\\WORK\\IN.PCO", "abc");
+    if (c.configExists) fake.AddFile("C:\\WORK\\TALVO.CNF", "IH=Y\r\n");
+    if (c.link != nullptr) fake.AddLink(c.link, "C:\\WORK\\TALVO.CNF");
+    fake.SetParams(c.params);
+    gRun.RunMode = static_cast<std::int16_t>(c.params[0][0] - '0');
+    int code = SetUp2(c.params[1], c.params[2], true);
+    if (c.isRefused) {
+      EXPECT_EQ(code, 3);
+      EXPECT_BYTES(fake.Screen(), refused + kFatalTail);
+    } else {
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(gRun.FilesReady);
+    }
+    if (c.configExists) {
+      EXPECT_EQ(fake.FileData("C:\\WORK\\TALVO.CNF"), "IH=Y\r\n");
+    }
+  }
+
+  // At the menu the names are asked for again.
+  Fresh();
+  fake.AddFile("C:\\WORK\\IN.PCO", "abc");
+  gRun.RunMode = 1;
+  EXPECT_EQ(SetUp2("in.pco", "TALVO.CNF", false), -1);
+  EXPECT_FALSE(gRun.FilesReady);
+  EXPECT_BYTES(fake.Screen(), refused);
+  EXPECT_EQ(fake.Files(), std::vector<std::string>{"C:\\WORK\\IN.PCO"});
 }
 
 }  // namespace

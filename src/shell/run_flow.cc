@@ -10,7 +10,6 @@
 #include "shell/run_state.h"
 #include "underline/underline_changer.h"
 #include "wpout/document.h"
-#include "wpout/output_buffer.h"
 
 namespace talvo {
 
@@ -65,9 +64,9 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConWrite("Error code is ");
   ConWriteLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 
-  // Save what the conversion has written so far; the files may never have
-  // been opened, and a failure here is no second error.
-  FlushAllQuietly();
+  // The files may never have been opened, and a failure here is no second
+  // error. What the document holds so far is not kept: the platform removes
+  // it at the end, and an existing output stays as it was.
   gDocument.Input.Close();
   if (gDocument.Output != platform::kNoFile) {
     platform::Get().Close(gDocument.Output);

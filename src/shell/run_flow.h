@@ -13,8 +13,8 @@ inline constexpr std::string_view CompiledDateText = "September 27, 1988";
 [[noreturn]] void RunProgram();
 void ShowBanner();
 // Installed as the platform's end hook: after a run-time error it reports the
-// error, writes out what the output buffer holds and closes the conversion's
-// files; after an orderly end it does nothing.
+// error and closes the conversion's files; after an orderly end it does
+// nothing.
 void ExitHandler(int exitCode, bool runTimeError);
 
 }  // namespace talvo

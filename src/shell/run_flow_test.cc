@@ -142,16 +142,18 @@ TEST_F(RunFlowTest, ModeOneHandsOverToTheConversionWhichEndsTheRunItself) {
   EXPECT_NE(std::find(files.begin(), files.end(), "create C:\\WORK\\OUT.WP"), files.end());
 }
 
-// The conversion's two files open, three bytes waiting in the output buffer.
+// The conversion's two files open (the document beside an older output),
+// three bytes waiting in the output buffer.
 void OpenConversionFiles(FakePlatform& fake) {
   fake.AddFile("C:\\WORK\\IN.PCO", ".HEAD 1 x\r\n");
+  fake.AddFile("C:\\WORK\\OUT.WP", "old");
   ASSERT_EQ(gDocument.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
-  ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.WP"), platform::OpenMode::kCreate, gDocument.Output),
-            0);
+  ASSERT_EQ(fake.CreateTempFile(AsBytes("C:\\WORK\\OUT.WP"), gDocument.Output), 0);
   AppendText(AsBytes("abc"));
 }
 
-TEST_F(RunFlowTest, RunTimeErrorIsReportedAndSavesTheOutputWritten) {
+// What the document holds is not kept: the older output stays as it was.
+TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
   OpenConversionFiles(fake);
   EXPECT_EQ(RunUntilEnd([] {
               ConWrite("half a line");
@@ -159,7 +161,8 @@ TEST_F(RunFlowTest, RunTimeErrorIsReportedAndSavesTheOutputWritten) {
             }),
             101);
   EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\n");
-  EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.WP"), "abc");
+  EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.WP"), "old");
+  EXPECT_EQ(fake.Files(), (std::vector<std::string>{"C:\\WORK\\IN.PCO", "C:\\WORK\\OUT.WP"}));
   EXPECT_EQ(fake.OpenFileCount(), 0);
 }
 
@@ -169,6 +172,8 @@ TEST_F(RunFlowTest, RunTimeErrorWithNoFileOpenOnlyReports) {
   EXPECT_TRUE(fake.FileLog().empty());
 }
 
+// The handler writes nothing and closes nothing; a document never committed
+// is removed by the end itself, whatever the code.
 TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
   for (int code : {0, 3, 255}) {
     SCOPED_TRACE(code);
@@ -177,8 +182,9 @@ TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
     OpenConversionFiles(fake);
     EXPECT_EQ(RunUntilEnd([code] { platform::Get().Exit(code); }), code);
     EXPECT_EQ(fake.Screen(), "");
-    EXPECT_EQ(fake.OpenFileCount(), 2);
-    EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "");
+    EXPECT_EQ(fake.OpenFileCount(), 1);
+    EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "old");
+    EXPECT_EQ(fake.Files(), (std::vector<std::string>{"C:\\WORK\\IN.PCO", "C:\\WORK\\OUT.WP"}));
   }
 }
 

@@ -1,5 +1,6 @@
-// The run-wide state of a run: the run mode and the two file names, where
-// they came from, and whether file set-up has accepted them.
+// The run-wide state of a run: the run mode and the two file names (in DOS
+// form and as typed), where they came from, and whether file set-up has
+// accepted them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct RunState {
   std::int16_t RunMode = 0;  // 1 convert, 2 change underline codes
   FileName InputFileName;    // expanded upper-case full paths after set-up
   FileName OutputFileName;
+  // The names as typed, which the files are opened by: the host matches the
+  // user's spelling first, and a new file takes it. Set by file set-up.
+  FileName InputHostName;
+  FileName OutputHostName;
   bool NamesFromCommandLine = false;
   bool FilesReady = false;
 };

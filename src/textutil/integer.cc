@@ -1,5 +1,7 @@
 #include "textutil/integer.h"
 
+#include <charconv>
+
 namespace talvo {
 
 namespace {
@@ -38,6 +40,13 @@ bool ParseInteger(Bytes text, std::int32_t& value) {
   if (v > INT32_MAX || v < INT32_MIN) return false;
   value = static_cast<std::int32_t>(v);
   return true;
+}
+
+CountedString<11> DecimalText(std::int32_t n) {
+  char digits[11];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // eleven characters hold every 32-bit value
+  return CountedString<11>(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace talvo

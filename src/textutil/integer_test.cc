@@ -66,5 +66,13 @@ TEST(ParseInteger, Table) {
   }
 }
 
+TEST(DecimalText, DigitsWithoutLeadingZeros) {
+  EXPECT_EQ(DecimalText(0).view(), "0");
+  EXPECT_EQ(DecimalText(7).view(), "7");
+  EXPECT_EQ(DecimalText(40960).view(), "40960");
+  EXPECT_EQ(DecimalText(2147483647).view(), "2147483647");
+  EXPECT_EQ(DecimalText(-2147483647 - 1).view(), "-2147483648");
+}
+
 }  // namespace
 }  // namespace talvo

@@ -69,7 +69,7 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t n) {
 
 }  // namespace
 
-void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen) {
+void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::size_t maxLen) {
   ok = true;
   if (find.empty() || find.size() > s.size()) return;
   const std::size_t flen = find.size();

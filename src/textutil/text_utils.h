@@ -28,7 +28,7 @@ void DeleteThroughChar(TextRef s, unsigned char ch);
 // resuming behind each inserted text. A replacement that would make s longer
 // than maxLen (or than its capacity) sets ok to false and stops: that
 // occurrence and the later ones stay as they are.
-void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::uint8_t maxLen);
+void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::size_t maxLen);
 // 'a'..'z' become 'A'..'Z'; every other byte stays.
 void UpperCaseAscii(TextRef s);
 // Every from becomes to.

@@ -129,11 +129,12 @@ void ChangeUnderlineCodes() {
   if (!HasPcoExtension(gRun.InputFileName)) Stop("Input must be a .PCO file. Aborting.");
 
   FileHandle input = platform::kNoFile;
-  if (host.Open(gRun.InputFileName, OpenMode::kReadWrite, input) != 0) {
+  if (host.Open(gRun.InputHostName, OpenMode::kReadWrite, input) != 0) {
     Stop("Cannot find or read input file.");
   }
+  // The copy takes the output's place only once it is whole.
   FileHandle output = platform::kNoFile;
-  if (host.Open(gRun.OutputFileName, OpenMode::kCreate, output) != 0) {
+  if (host.CreateTempFile(gRun.OutputHostName, output) != 0) {
     CloseOrFail(input);
     Stop("Cannot create output file.");
   }
@@ -168,7 +169,7 @@ void ChangeUnderlineCodes() {
   MarkUnderlineCodes(std::span<unsigned char>(image, size), start, count);
 
   WriteOrFail(output, image, size);
-  CloseOrFail(output);
+  if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
   CloseOrFail(input);
 }
 

@@ -40,7 +40,9 @@ int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   gRunTimeError = false;
   gRun.RunMode = 2;
   gRun.InputFileName.Assign(inName);
+  gRun.InputHostName.Assign(inName);
   gRun.OutputFileName.Assign(kOut);
+  gRun.OutputHostName.Assign(kOut);
   return RunUntilEnd(ChangeUnderlineCodes);
 }
 
@@ -69,7 +71,7 @@ std::vector<std::string> NormalFileLog(std::size_t size) {
           "create C:\\WORK\\NOTES.OUT",
           "read " + std::to_string(size),
           "write " + std::to_string(size),
-          "close",
+          "commit",
           "close"};
 }
 
@@ -218,20 +220,22 @@ TEST(ChangeUnderlineCodes, ReadsInAtMostTwoPiecesAndWritesInOne) {
     EXPECT_BYTES(fake.FileData(kIn), input);
     std::vector<std::string> log = {"open C:\\WORK\\NOTES.PCO", "create C:\\WORK\\NOTES.OUT"};
     log.insert(log.end(), c.reads.begin(), c.reads.end());
-    log.insert(log.end(), {"write " + std::to_string(c.size), "close", "close"});
+    log.insert(log.end(), {"write " + std::to_string(c.size), "commit", "close"});
     EXPECT_EQ(fake.FileLog(), log);
   }
 }
 
-TEST(ChangeUnderlineCodes, RefusesAFileOverTheLimitAndLeavesTheOutputEmpty) {
+// The copy was begun beside the output: the stop removes it, and the old
+// output stays as it was.
+TEST(ChangeUnderlineCodes, RefusesAFileOverTheLimitAndLeavesTheOutputAsItWas) {
   const std::string input = PcoFile(65537, 140, 200);
   FakePlatform fake;
   fake.AddFile(kIn, input);
   fake.AddFile(kOut, "old output");
   int code = RunChanger(fake);
   ExpectFatalStop(fake, code, "Sorry. File is bigger than 65536 bytes.");
-  EXPECT_TRUE(fake.HasFile(kOut));
-  EXPECT_BYTES(fake.FileData(kOut), "");
+  EXPECT_BYTES(fake.FileData(kOut), "old output");
+  EXPECT_EQ(fake.Files(), (std::vector<std::string>{kOut, kIn}));
   EXPECT_BYTES(fake.FileData(kIn), input);
   const std::vector<std::string> log = {"open C:\\WORK\\NOTES.PCO", "create C:\\WORK\\NOTES.OUT",
                                         "close", "close"};
@@ -330,6 +334,8 @@ TEST(ChangeUnderlineCodes, StopsWithTheMessageOfEachFailure) {
   }
 }
 
+// A failure before the copy is committed leaves the old output as it was;
+// the temporary copy is removed at the end.
 TEST(ChangeUnderlineCodes, FailedTransfersAndClosesAreRunTimeErrors) {
   const std::string input = PcoFile(300, 140, 299);
   using File = FakePlatform::File;
@@ -337,34 +343,35 @@ TEST(ChangeUnderlineCodes, FailedTransfersAndClosesAreRunTimeErrors) {
     const char* what;
     void (*setUp)(File& in, File& out);
     int code;
-    std::size_t outputBytes;  // how much of the file reached the output
+    bool replaced;  // the output holds the copy
     int stillOpen;
     std::string screen = kReading;
   };
   const std::vector<ErrorCase> cases = {
       {"size fails", [](File& in, File&) { in.sizeError = dos::kAccessDenied; }, dos::kAccessDenied,
-       0, 2, ""},
-      {"read fails", [](File& in, File&) { in.readError = dos::kReadFault; }, dos::kReadFault, 0,
-       2},
+       false, 1, ""},
+      {"read fails", [](File& in, File&) { in.readError = dos::kReadFault; }, dos::kReadFault,
+       false, 1},
       {"write fails", [](File&, File& out) { out.writeError = dos::kWriteFault; }, dos::kWriteFault,
-       0, 2},
-      {"disk full", [](File&, File& out) { out.limit = 100; }, dos::kShortWrite, 100, 2},
-      // The output is closed first: when its close fails the input is still open.
+       false, 1},
+      {"disk full", [](File&, File& out) { out.limit = 100; }, dos::kShortWrite, false, 1},
       {"output close fails", [](File&, File& out) { out.closeError = dos::kGeneralFailure; },
-       dos::kGeneralFailure, 300, 2},
+       dos::kGeneralFailure, false, 1},
+      // The output is committed first: when the input's close fails it is in place.
       {"input close fails", [](File& in, File&) { in.closeError = dos::kGeneralFailure; },
-       dos::kGeneralFailure, 300, 1},
+       dos::kGeneralFailure, true, 1},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform fake;
     File& in = fake.AddFile(kIn, input);
-    c.setUp(in, fake.AddFile(kOut));
+    c.setUp(in, fake.AddFile(kOut, "old"));
     EXPECT_EQ(RunChanger(fake), c.code);
     EXPECT_TRUE(gRunTimeError);
     EXPECT_BYTES(fake.Screen(), c.screen);
     EXPECT_EQ(fake.PauseCount(), 0);
-    EXPECT_BYTES(fake.FileData(kOut), input.substr(0, c.outputBytes));
+    EXPECT_BYTES(fake.FileData(kOut), c.replaced ? input : "old");
+    EXPECT_EQ(fake.Files(), (std::vector<std::string>{kOut, kIn}));
     EXPECT_EQ(fake.OpenFileCount(), c.stillOpen);
     EXPECT_BYTES(fake.FileData(kIn), input);
   }

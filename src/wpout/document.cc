@@ -34,10 +34,12 @@ constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
 }  // namespace
 
 void CreateOutputDocument() {
-  int err = gDocument.Input.Open(gRun.InputFileName);
+  int err = gDocument.Input.Open(gRun.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
+  // The document is written beside the output and takes its place only at
+  // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  err = platform::Get().Open(gRun.OutputFileName, platform::OpenMode::kCreate, out);
+  err = platform::Get().CreateTempFile(gRun.OutputHostName, out);
   if (err != 0) {
     ConBellLine("Cannot create output file. Disk probably full.");
     gDocument.Input.Close();
@@ -60,6 +62,11 @@ void WriteToDocument(const unsigned char* bytes, std::size_t count) {
   if (written < count) platform::Get().RunTimeError(platform::dos::kShortWrite);
 }
 
+int PassToDocument(const unsigned char* bytes, std::size_t count, std::size_t& written) {
+  if (gDocument.Sink != nullptr) return gDocument.Sink->Take(bytes, count, written);
+  return platform::Get().Write(gDocument.Output, bytes, count, written);
+}
+
 void FinishDocument() {
   const ConversionSettings& s = gSettings;
   if (gDocument.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
@@ -67,12 +74,17 @@ void FinishDocument() {
   }
   if (s.CurrentContext == Footnote) CloseFootnote();
   FlushAll();
+  if (gDocument.Sink != nullptr) {
+    int sinkErr = gDocument.Sink->Finish();
+    gDocument.Sink = nullptr;
+    if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);
+  }
 
   int err = gDocument.Input.Close();
   if (err != 0) platform::Get().RunTimeError(err);
   platform::FileHandle out = gDocument.Output;
   gDocument.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
-  err = platform::Get().Close(out);
+  err = platform::Get().CommitTempFile(out);
   if (err != 0) platform::Get().RunTimeError(err);
 
   ConBellLine("DONE");

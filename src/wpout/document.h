@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "wpout/document_sink.h"
 
 namespace talvo {
 
@@ -12,20 +13,28 @@ struct DocumentState {
   platform::FileHandle Output = platform::kNoFile;
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;
+  // Renders the code stream into the output document; none: the stream is
+  // the document.
+  DocumentSink* Sink = nullptr;
 };
 
 inline DocumentState gDocument;
 
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
-// Opens the structured file and creates the output document, or stops.
+// Opens the structured file and creates the output document (a temporary
+// file beside the output), or stops.
 void CreateOutputDocument();
 void WriteWp50Prefix();
-// Closes what is open, writes out the buffer, closes both files, "DONE".
+// Closes what is open, writes out the buffer, closes the input, puts the
+// document in the output's place, "DONE".
 [[noreturn]] void FinishDocument();
 void ShowWp42Warning();
 // Writes bytes straight to the output document; a failed or short write is
 // a run-time error.
 void WriteToDocument(const unsigned char* bytes, std::size_t count);
+// Hands bytes of the code stream to the sink, or writes them to the output
+// document; 0 or a DOS error number, written as Platform::Write gives it.
+int PassToDocument(const unsigned char* bytes, std::size_t count, std::size_t& written);
 
 }  // namespace talvo

@@ -33,7 +33,9 @@ void StartWith(FakePlatform& fake) {
   StartFresh(fake);
   fake.AddFile(kIn, ".HEAD 1  x\r\n");
   gRun.InputFileName.Assign(kIn);
+  gRun.InputHostName.Assign(kIn);
   gRun.OutputFileName.Assign(kOut);
+  gRun.OutputHostName.Assign(kOut);
 }
 
 TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
@@ -52,6 +54,8 @@ TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   StartWith(fake);
   ASSERT_EQ(RunUntilEnd(CreateOutputDocument), -1);
   WriteWp50Prefix();
+  EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
+  ASSERT_EQ(RunUntilEnd(FinishDocument), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +

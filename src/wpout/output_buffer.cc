@@ -27,8 +27,7 @@ std::int32_t Pending() {
 void WriteFront(std::int32_t count) {
   if (count <= 0) return;
   std::size_t written = 0;
-  int err =
-      platform::Get().Write(gDocument.Output, gArea, static_cast<std::size_t>(count), written);
+  int err = PassToDocument(gArea, static_cast<std::size_t>(count), written);
   if (written > static_cast<std::size_t>(count)) written = static_cast<std::size_t>(count);
   auto done = static_cast<std::int32_t>(written);
   std::memmove(gArea, gArea + done, static_cast<std::size_t>(Pending() - done));
@@ -81,7 +80,7 @@ void FlushAll() {
 void FlushAllQuietly() {
   if (gDocument.Output == platform::kNoFile || Pending() <= 0) return;
   std::size_t written = 0;
-  platform::Get().Write(gDocument.Output, gArea, static_cast<std::size_t>(Pending()), written);
+  PassToDocument(gArea, static_cast<std::size_t>(Pending()), written);
   gOutput.FillPosition = 1;
   gOutput.HeldFrom = 0;
 }

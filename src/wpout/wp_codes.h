@@ -77,9 +77,16 @@ inline constexpr Code<3> Wp50SubscriptOff = {0xC4, 0x06, 0xC4};
 inline constexpr Code<3> Wp50UnderlineOn = {0xC3, 0x0E, 0xC3};
 inline constexpr Code<3> Wp50UnderlineOff = {0xC4, 0x0E, 0xC4};
 
+// A WordPerfect character: C0, the character, the set, C0.
+inline constexpr Code<4> Wp50CharacterTemplate = {0xC0, 0x00, 0x00, 0xC0};
+inline constexpr std::size_t Wp50CharacterOffset = 1;
+inline constexpr std::size_t Wp50CharacterSetOffset = 2;
+
 // In-line codes of the 4.2 translation.
 inline constexpr Code<3> Wp42SectionSign = {0xE1, 0x15, 0xE1};
 inline constexpr Code<3> Wp42ParagraphSign = {0xE1, 0x14, 0xE1};
+// An IBM character: E1, the character, E1.
+inline constexpr Code<3> Wp42IbmCharacterTemplate = {0xE1, 0x00, 0xE1};
 inline constexpr unsigned char UnderlineOnCode = 0x94;
 inline constexpr unsigned char UnderlineOffCode = 0x95;
 inline constexpr unsigned char HardHyphen = 0xA9;

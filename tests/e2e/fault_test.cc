@@ -2,6 +2,7 @@
 // that cannot be created, an input that goes away under the program, the
 // break key in the middle of a long conversion, and what each kind of end
 // leaves behind on the terminal and in the folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -160,6 +161,21 @@ Snapshot TakeSnapshot(const TempDir& dir) {
     entries[name] = d.str();
   }
   return entries;
+}
+
+// An older document under the output's name, with its own bits and an old
+// modification time, so that any change to it shows.
+void WriteOldOutput(const TempDir& dir, const std::string& name) {
+  dir.Write(name, Hex("FF 57 50 43") + "an older document");
+  ASSERT_EQ(chmod(dir.At(name).c_str(), 0640), 0);
+  const timespec times[2] = {{978'307'200, 0}, {978'307'200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.At(name).c_str(), times, 0), 0);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 // Nothing in the folder but the output document was created or changed.
@@ -419,33 +435,47 @@ TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
   }
 }
 
-// --- The break key during a long conversion on a terminal.
+// --- The break key and the termination signals during a long conversion.
 
 // The break is acted on at the next console write or file read, whichever
-// comes first: the document holds only what was written out before it.
-TEST(BreakKey, CtrlCDuringALongConversion) {
-  for (bool withWarnings : {false, true}) {
-    SCOPED_TRACE(withWarnings ? "with warnings" : "quiet");
-    LongOutline outline = MakeLongOutline(withWarnings);
+// comes first; a signal at once. Either way the document written so far is
+// removed, and the older output stays as it was.
+TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
+  const LongOutline quiet = MakeLongOutline(false);
+  const LongOutline warning = MakeLongOutline(true);
+  const struct {
+    const char* why;
+    const LongOutline* outline;
+    int signal;  // 0: Ctrl-C
+  } cases[] = {
+      {"Ctrl-C", &quiet, 0},        {"Ctrl-C, with warnings on the console", &warning, 0},
+      {"SIGTERM", &quiet, SIGTERM}, {"SIGHUP", &quiet, SIGHUP},
+      {"SIGQUIT", &quiet, SIGQUIT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
     TempDir dir;
-    dir.Write("in.pco", outline.input);
+    dir.Write("in.pco", c.outline->input);
+    WriteOldOutput(dir, "out.wp");
+    if (HasFatalFailure()) return;
     Snapshot before = TakeSnapshot(dir);
     TerminalRun run(Convert("out.wp", "/XR=42"), dir.path());
     // Once the line has ended, the console is not used again until the end.
     ASSERT_TRUE(run.WaitFor("Beginning to read Structured File\r")) << run.Output();
-    run.Interrupt();
+    if (c.signal == 0) {
+      run.Interrupt();
+    } else {
+      run.Signal(c.signal);
+    }
     int code = run.Wait();
     ASSERT_NE(code, 0) << "the conversion ended before the break reached it: make the file longer";
-    EXPECT_EQ(code, 255);
+    EXPECT_EQ(code, c.signal == 0 ? 255 : 128 + c.signal);
     const std::string& out = run.Output();
-    EXPECT_EQ(Count(out, "^C"), 1u) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    EXPECT_EQ(Count(out, "^C"), c.signal == 0 ? 1u : 0u)
+        << out.substr(out.size() > 400 ? out.size() - 400 : 0);
     EXPECT_EQ(Count(out, "DONE"), 0u);
     EXPECT_TRUE(TerminalLeftUsable(run));
-
-    std::string document = dir.Read("out.wp");
-    EXPECT_LT(document.size(), outline.document.size());
-    EXPECT_BYTES(document, outline.document.substr(0, document.size()));
-    ExpectOnlyOutputChanged(before, TakeSnapshot(dir), "out.wp");
+    EXPECT_EQ(TakeSnapshot(dir), before);
   }
 }
 
@@ -463,33 +493,149 @@ TEST(BreakKey, StopsARunOnAnInputThatNeverEnds) {
   EXPECT_TRUE(TerminalLeftUsable(run));
 }
 
+// --- Text from outside on the console.
+
+// A bad configuration line, or a name, that holds terminal control sequences
+// is shown in caret notation: it cannot set the title or clear the screen.
+TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
+  const std::string kLine = "\x1b]2;owned\x07\x1b[2J\x7f\tend";
+  const std::string kShown = "^[]2;owned^G^[[2J^?\tend";
+  const std::string kLongName = "\x1b[2J" + std::string(260, 'a');
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    std::string console;
+  } cases[] = {
+      {"configuration line", Convert("out.wp", "/XR=50"),
+       "\aError in configuration file.  Bad line is:\n" + kShown + "\n"},
+      {"a name too long to hold",
+       {"1", kLongName, "out.wp"},
+       "\a^[[2J" + std::string(260, 'a') + " is not a valid filename\n" + kFatalStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    dir.Write("talvo.cnf", kLine + "\r\n");
+    RunResult r = RunTalvo(c.args, dir.path());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_BYTES(r.output, kBanner + c.console);
+
+    TerminalRun run(c.args, dir.path());
+    EXPECT_EQ(run.Wait(), 3);
+    const std::string& out = run.Output();
+    std::size_t shown = out.find("^[");
+    ASSERT_NE(shown, std::string::npos) << out;
+    for (const char* sequence : {"\x1b]", "\x1b[2J", "\x07o", "\x7f"}) {
+      EXPECT_EQ(out.find(sequence, shown), std::string::npos) << Hex(out.substr(shown));
+    }
+  }
+}
+
+// --- Interrupted system calls.
+
+// Every open() of the program fails once with EINTR (a preloaded shim): the
+// program takes each one again, so the input is found, the configuration
+// read, the old output probed and the document written as without them.
+TEST(Interrupted, EveryOpenInterruptedOnceChangesNothing) {
+  RunOptions shimmed;
+  shimmed.env["LD_PRELOAD"] = TALVO_EINTR_SHIM;
+  shimmed.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  {
+    // The shim works: a program that does not retry fails.
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    RunResult cat = RunCommand({"/bin/cat", "in.pco"}, dir.path(), shimmed);
+    ASSERT_NE(cat.exitCode, 0) << cat.output;
+  }
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  dir.Write("talvo.cnf", "ST=1\r\nXR=50\r\n");
+  WriteOldOutput(dir, "out.wp");
+  Snapshot before = TakeSnapshot(dir);
+  RunResult r = RunTalvo({"1", "in.pco", "out.wp", "/XI=N", "/IH=N"}, dir.path(), shimmed);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_BYTES(r.output, kBanner + kBegin + kDone);
+  EXPECT_BYTES(dir.Read("out.wp"), kOutline50);
+  ExpectOnlyOutputChanged(before, TakeSnapshot(dir), "out.wp");
+
+  // The menu's way: the existing output is found, and the question asked.
+  WriteOldOutput(dir, "old.wp");
+  shimmed.input = "1\nin.pco\nold.wp\nYNN";  // overwrite, then no title, headings not indented
+  r = RunTalvo({}, dir.path(), shimmed);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Continue? (Y/N):"), std::string::npos) << r.output;
+  EXPECT_BYTES(dir.Read("old.wp"), kOutline50);
+}
+
+// --- Job control at a prompt on a terminal.
+
+// Ctrl-Z at a question gives the terminal back to the shell; after SIGCONT
+// the program takes its window and single-key mode again, so that the key
+// is taken at once and not echoed by the terminal.
+TEST(JobControl, StoppedAndContinuedAtAQuestion) {
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  RunOptions options;
+  options.asJob = true;
+  TerminalRun run(Args({"1", "in.pco", "out.wp"}, kAskHeadings50), dir.path(), options);
+  ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+  std::size_t beforeStop = run.Output().size();
+  run.Type("\x1a");  // Ctrl-Z
+  bool givenBack = false;
+  for (int waited = 0; waited < 5000 && !givenBack; waited += 10) {
+    unsigned long modes = run.LocalModes();
+    givenBack = (modes & ICANON) != 0 && (modes & ECHO) != 0;
+    run.WaitFor("\x01never\x01", 10);
+  }
+  ASSERT_TRUE(givenBack) << "the stop did not give the terminal's modes back";
+  EXPECT_NE(run.Output().find("\x1b[r", beforeStop), std::string::npos)
+      << "the stop did not give the whole screen back";
+
+  std::size_t beforeContinue = run.Output().size();
+  run.SignalForeground(SIGCONT);
+  ASSERT_TRUE(WaitForKeyRead(run)) << "single-key mode not taken again";
+  EXPECT_TRUE(run.WaitFor("\x1b[10;25r")) << run.Output();
+  EXPECT_NE(run.Output().find("\x1b[10;25r", beforeContinue), std::string::npos);
+  run.Type("n");
+  EXPECT_EQ(run.Wait(), 0) << run.Output();
+  EXPECT_NE(run.Output().find("DONE"), std::string::npos);
+  // The key once, as the program echoes it at the foot of the window.
+  EXPECT_EQ(Count(run.Output().substr(beforeContinue), "\x1b[25;1Hn\r"), 1u) << run.Output();
+  EXPECT_BYTES(dir.Read("out.wp"), kOutline50);
+  EXPECT_TRUE(TerminalLeftUsable(run));
+}
+
 // --- Every kind of end, on a pipe and on a terminal.
+
+// What the output name holds before the run.
+enum class OldOutput { kNone, kDocument, kLinkToFullDevice, kFolder };
 
 struct EndKind {
   const char* name;
   std::string input = kOutline;
   std::string config = {};  // talvo.cnf; none when empty
-  enum { kNewFile, kLinkToFullDevice, kFolder } output = kNewFile;
   std::vector<std::string> args = {};
-  bool breakAtQuestion = false;  // pipe: the input ends there; terminal: Ctrl-C
+  bool atQuestion = false;  // pipe: the input ends there; terminal: Ctrl-C or the signal
+  int signal = 0;           // terminal only: sent at the question instead of Ctrl-C
+  long fileSizeLimit = -1;
   int exitCode = 0;
   std::string console = {};  // on a pipe, all of it
   std::string shownOnTerminal = {};
-  const std::string* document = nullptr;  // out.wp afterwards, for a new file
+  const std::string* document = nullptr;  // out.wp after a normal end
+  std::vector<OldOutput> outputs = {OldOutput::kNone, OldOutput::kDocument};
 };
 
 std::vector<EndKind> EndKinds() {
-  static const std::string kEmpty;
+  static const std::string kLong = MakeLongOutline(false).input.substr(0, 200'000);
   std::vector<EndKind> kinds;
   kinds.push_back({.name = "normal end, 4.2",
                    .args = Convert("out.wp", "/XR=42"),
-                   .exitCode = 0,
                    .console = kBanner + kBegin + kDone + kWarning,
                    .shownOnTerminal = "WARNING!",
                    .document = &kOutline42});
   kinds.push_back({.name = "normal end, 5.0",
                    .args = Convert("out.wp", "/XR=50"),
-                   .exitCode = 0,
                    .console = kBanner + kBegin + kDone,
                    .shownOnTerminal = "DONE",
                    .document = &kOutline50});
@@ -498,93 +644,151 @@ std::vector<EndKind> EndKinds() {
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
                    .console = kBanner + kBegin + "Input is not a structured file.\n" + kFatalStop,
-                   .shownOnTerminal = "Input is not a structured file.",
-                   .document = &kEmpty});
+                   .shownOnTerminal = "Input is not a structured file."});
+  kinds.push_back(
+      {.name = "bad command-line option",
+       .args = Args(Convert("out.wp", "/XR=50"), {"/ZZ=Y"}),
+       .exitCode = 3,
+       .console = kBanner + "\aError in command line. Bad parameter is /ZZ=Y\n" + kFatalStop,
+       .shownOnTerminal = "Bad parameter is /ZZ=Y"});
   kinds.push_back({.name = "bad configuration line",
                    .config = "SH=1\r\nZZ=Y\r\nPN=A\r\n",
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
                    .console = kBanner + "\aError in configuration file.  Bad line is:\nZZ=Y\n",
-                   .shownOnTerminal = "Bad line is:",
-                   .document = &kEmpty});
-  kinds.push_back({.name = "run-time error",
-                   .output = EndKind::kLinkToFullDevice,
-                   .args = Convert("out.wp", "/XR=50"),
+                   .shownOnTerminal = "Bad line is:"});
+  kinds.push_back({.name = "run-time error, the output past its size limit",
+                   .input = kLong,
+                   .args = Convert("out.wp", "/XR=42"),
+                   .fileSizeLimit = 20'000,
                    .exitCode = 101,
                    .console = kBanner + kBegin + kFullDeviceReport,
                    .shownOnTerminal = "Error code is 101"});
+  kinds.push_back({.name = "run-time error, the output a link to a full device",
+                   .args = Convert("out.wp", "/XR=50"),
+                   .exitCode = 101,
+                   .console = kBanner + kBegin + kFullDeviceReport,
+                   .shownOnTerminal = "Error code is 101",
+                   .outputs = {OldOutput::kLinkToFullDevice}});
   kinds.push_back({.name = "output not created",
-                   .output = EndKind::kFolder,
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 3,
                    .console = kBanner + kCannotCreate,
-                   .shownOnTerminal = "Disk probably full."});
-  kinds.push_back({.name = "break at a question",
+                   .shownOnTerminal = "Disk probably full.",
+                   .outputs = {OldOutput::kFolder}});
+  kinds.push_back({.name = "break key or end of input at a question",
                    .args = Args({"1", "in.pco", "out.wp"}, kAskHeadings50),
-                   .breakAtQuestion = true,
+                   .atQuestion = true,
                    .exitCode = 255,
                    .console = kBanner + kHeadingsQuestion + kAnswerPrompt + "\n",
-                   .shownOnTerminal = kAnswerPrompt + "^C",
-                   .document = &kEmpty});
+                   .shownOnTerminal = kAnswerPrompt + "^C"});
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    kinds.push_back({.name = sig == SIGTERM  ? "SIGTERM at a question"
+                             : sig == SIGHUP ? "SIGHUP at a question"
+                                             : "SIGQUIT at a question",
+                     .args = Args({"1", "in.pco", "out.wp"}, kAskHeadings50),
+                     .atQuestion = true,
+                     .signal = sig,
+                     .exitCode = 128 + sig,
+                     .shownOnTerminal = kAnswerPrompt});
+  }
   return kinds;
 }
 
-void PrepareFolder(const TempDir& dir, const EndKind& kind) {
+void PrepareFolder(const TempDir& dir, const EndKind& kind, OldOutput output) {
   dir.Write("in.pco", kind.input);
   if (!kind.config.empty()) dir.Write("talvo.cnf", kind.config);
-  if (kind.output == EndKind::kLinkToFullDevice) {
-    ASSERT_EQ(symlink("/dev/full", dir.At("out.wp").c_str()), 0);
-  }
-  if (kind.output == EndKind::kFolder) {
-    ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
+  switch (output) {
+    case OldOutput::kNone:
+      break;
+    case OldOutput::kDocument:
+      WriteOldOutput(dir, "out.wp");
+      break;
+    case OldOutput::kLinkToFullDevice:
+      ASSERT_EQ(symlink("/dev/full", dir.At("out.wp").c_str()), 0);
+      break;
+    case OldOutput::kFolder:
+      ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
+      break;
   }
 }
 
-// Whatever the end, the input, the configuration file and every other file
-// stay as they were; a new output document holds what it should.
-void ExpectFolderAfter(const TempDir& dir, const EndKind& kind, const Snapshot& before) {
+// Whatever the end, every file stays as it was, byte for byte and with its
+// modification time, and nothing is left behind. Only a normal end gives
+// the output its document, with the permission bits of the file it replaced.
+void ExpectFolderAfter(const TempDir& dir, const EndKind& kind, OldOutput output,
+                       const Snapshot& before) {
   Snapshot after = TakeSnapshot(dir);
-  if (kind.output == EndKind::kNewFile) {
-    ExpectOnlyOutputChanged(before, after, "out.wp");
-    if (kind.document != nullptr) {
-      EXPECT_BYTES(dir.Read("out.wp"), *kind.document);
-    }
-  } else {
+  if (kind.exitCode != 0) {
     EXPECT_EQ(after, before);
+    return;
+  }
+  ExpectOnlyOutputChanged(before, after, "out.wp");
+  EXPECT_BYTES(dir.Read("out.wp"), *kind.document);
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.At("out.wp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, output == OldOutput::kDocument ? 0640u : NewFileMode());
+}
+
+const char* OutputName(OldOutput output) {
+  switch (output) {
+    case OldOutput::kNone:
+      return "no output before";
+    case OldOutput::kDocument:
+      return "an older output";
+    case OldOutput::kLinkToFullDevice:
+      return "a link to /dev/full";
+    case OldOutput::kFolder:
+      return "a folder";
+  }
+  return "";
+}
+
+// Runs each kind of end with each output it is tried with, in a fresh
+// folder, then looks at what the folder holds.
+void ForEveryEnd(
+    bool onTerminal,
+    const std::function<void(const EndKind&, const TempDir&, const RunOptions&)>& run) {
+  for (const EndKind& kind : EndKinds()) {
+    if (kind.signal != 0 && !onTerminal) continue;
+    for (OldOutput output : kind.outputs) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + OutputName(output));
+      TempDir dir;
+      PrepareFolder(dir, kind, output);
+      if (::testing::Test::HasFatalFailure()) return;
+      Snapshot before = TakeSnapshot(dir);
+      RunOptions options;
+      options.fileSizeLimit = kind.fileSizeLimit;
+      run(kind, dir, options);
+      ExpectFolderAfter(dir, kind, output, before);
+    }
   }
 }
 
-TEST(EveryEnd, OnAPipeNoOtherFileIsCreatedOrChanged) {
-  for (const EndKind& kind : EndKinds()) {
-    SCOPED_TRACE(kind.name);
-    TempDir dir;
-    PrepareFolder(dir, kind);
-    if (HasFatalFailure()) return;
-    Snapshot before = TakeSnapshot(dir);
-    RunResult r = RunTalvo(kind.args, dir.path());
+TEST(EveryEnd, OnAPipeLeavesEveryFileAsItWasUnlessTheRunEndsNormally) {
+  ForEveryEnd(false, [](const EndKind& kind, const TempDir& dir, const RunOptions& options) {
+    RunResult r = RunTalvo(kind.args, dir.path(), options);
     EXPECT_EQ(r.exitCode, kind.exitCode);
     EXPECT_BYTES(r.output, kind.console);
-    ExpectFolderAfter(dir, kind, before);
-  }
+  });
 }
 
-TEST(EveryEnd, OnATerminalTheScrollingRegionAndAttributesAreRestored) {
-  for (const EndKind& kind : EndKinds()) {
-    SCOPED_TRACE(kind.name);
-    TempDir dir;
-    PrepareFolder(dir, kind);
-    if (HasFatalFailure()) return;
-    Snapshot before = TakeSnapshot(dir);
-    TerminalRun run(kind.args, dir.path());
-    if (kind.breakAtQuestion) {
+TEST(EveryEnd, OnATerminalRestoresItAndLeavesEveryFileAsItWasUnlessTheRunEndsNormally) {
+  ForEveryEnd(true, [](const EndKind& kind, const TempDir& dir, const RunOptions& options) {
+    TerminalRun run(kind.args, dir.path(), options);
+    if (kind.atQuestion) {
       ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
-      run.Interrupt();
+      if (kind.signal != 0) {
+        run.Signal(kind.signal);
+      } else {
+        run.Interrupt();
+      }
     }
     EXPECT_EQ(run.Wait(), kind.exitCode) << run.Output();
     EXPECT_NE(run.Output().find(kind.shownOnTerminal), std::string::npos) << run.Output();
     EXPECT_TRUE(TerminalLeftUsable(run));
-    ExpectFolderAfter(dir, kind, before);
-  }
+  });
 }
 
 }  // namespace

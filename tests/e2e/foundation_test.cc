@@ -157,11 +157,11 @@ TEST(CommandLine, HostPathsAndCaseVariants) {
   mkdir(dir.At("work").c_str(), 0755);
   dir.Write("Old/Notes.PCO", kPcoIn);
   // An absolute host path in lower case finds Old/Notes.PCO; a new output
-  // named from a subfolder with .. is made in lower case beside it.
-  RunResult r = RunTalvo({"2", dir.At("old/NOTES.pco"), "../OUT.PCO"}, dir.At("work"));
+  // named from a subfolder with .. is made beside it in the case typed.
+  RunResult r = RunTalvo({"2", dir.At("old/NOTES.pco"), "../Out.PCO"}, dir.At("work"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_BYTES(dir.Read("out.pco"), kPcoOut);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Old", "out.pco", "work"}));
+  EXPECT_BYTES(dir.Read("Out.PCO"), kPcoOut);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Old", "Out.PCO", "work"}));
 }
 
 TEST(Menu, DrivenThroughPipedInput) {

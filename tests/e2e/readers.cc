@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace talvo::e2e {
 
@@ -43,6 +46,39 @@ std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const st
   EXPECT_EQ(run.exitCode, 0) << tool << ": " << run.output;
   EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << tool << ": " << run.output;
   return run.output;
+}
+
+// LibreOffice starts slowly, so all documents go to one run of it, with a
+// profile of its own so that parallel tests do not meet. The WordPerfect
+// filter is named so that a document it cannot read is not taken in as plain
+// text instead.
+std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
+                                                   const std::vector<std::string>& files,
+                                                   std::string& output) {
+  std::vector<std::string> argv = {soffice,
+                                   "-env:UserInstallation=file://" + dir.At("profile"),
+                                   "--headless",
+                                   "--norestore",
+                                   "--infilter=WordPerfect",
+                                   "--convert-to",
+                                   "html",
+                                   "--outdir",
+                                   dir.At("html")};
+  argv.insert(argv.end(), files.begin(), files.end());
+  RunOptions options;
+  options.timeoutMs = 240000;
+  RunResult run = RunCommand(argv, dir.path(), options);
+  output = run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+  std::map<std::string, std::string> html;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.At("html"), ec)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    html[entry.path().stem().string()] = {std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+  }
+  return html;
 }
 
 std::vector<std::string> RawLines(const std::string& raw) {

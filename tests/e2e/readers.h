@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ inline constexpr ReaderTool kWpd2RawTool{"wpd2raw", "libwpd-tools"};
 inline constexpr ReaderTool kWpd2TextTool{"wpd2text", "libwpd-tools"};
 inline constexpr ReaderTool kWp2LatexTool{"wp2latex", "wp2latex"};
 inline constexpr ReaderTool kSofficeTool{"soffice", "libreoffice-writer-nogui"};
+inline constexpr ReaderTool kChromiumTool{"chromium", "chromium"};
+inline constexpr ReaderTool kPandocTool{"pandoc", "pandoc"};
 
 // Sets path to the tool as found on PATH; when it is not there, a failure
 // that names the package to install. Use as ASSERT_TRUE(ReaderInstalled(...)).
@@ -38,6 +41,13 @@ RunResult ConvertOutline(const TempDir& dir, const std::string& pcoName, const s
 // Runs a libwpd tool (wpd2raw, wpd2text: its path) on wpName in dir and
 // expects it to end with 0 and report no ERROR; returns what it printed.
 std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const std::string& wpName);
+
+// Has LibreOffice (soffice: its path) open the documents (full paths) in one
+// run and save each as HTML in dir/html; the HTML of each document it could
+// open, by stem. What it printed goes to output.
+std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
+                                                   const std::vector<std::string>& files,
+                                                   std::string& output);
 
 // wpd2raw's output a line each, without the indent that shows nesting.
 std::vector<std::string> RawLines(const std::string& raw);

@@ -332,36 +332,8 @@ class ReadersCorpus : public ::testing::Test {
     }
   }
 
-  // LibreOffice starts slowly, so all documents go to one run of it, with a
-  // profile of its own so that parallel tests do not meet. The WordPerfect
-  // filter is named so that a document it cannot read is not taken in as
-  // plain text instead. Returns the HTML of each document it could open, by
-  // stem.
   std::map<std::string, std::string> LibreOfficeHtml(const std::vector<std::string>& files) {
-    std::vector<std::string> argv = {paths_["soffice"],
-                                     "-env:UserInstallation=file://" + dir_.At("profile"),
-                                     "--headless",
-                                     "--norestore",
-                                     "--infilter=WordPerfect",
-                                     "--convert-to",
-                                     "html",
-                                     "--outdir",
-                                     dir_.At("html")};
-    argv.insert(argv.end(), files.begin(), files.end());
-    RunOptions options;
-    options.timeoutMs = 240000;
-    RunResult run = RunCommand(argv, dir_.path(), options);
-    sofficeOutput_ = run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
-    std::map<std::string, std::string> html;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.At("html"), ec)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      html[entry.path().stem().string()] = {std::istreambuf_iterator<char>(in),
-                                            std::istreambuf_iterator<char>()};
-    }
-    return html;
+    return e2e::LibreOfficeHtml(paths_["soffice"], dir_, files, sofficeOutput_);
   }
 
   TempDir dir_;

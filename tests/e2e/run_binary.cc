@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,11 +37,21 @@ int StatusCode(int status) {
 // are safe after fork in a threaded parent would be stricter; the tests run
 // single-threaded.
 [[noreturn]] void ExecIn(const std::vector<std::string>& argv, const std::string& dir,
-                         const std::map<std::string, std::string>& env) {
+                         const RunOptions& options) {
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
+  // No core file may appear in the folder under test (SIGQUIT makes one).
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  if (options.fileSizeLimit >= 0) {
+    // Ignored, the signal turns into a failed write, as a full disk gives.
+    signal(SIGXFSZ, SIG_IGN);
+    rlim_t limit = static_cast<rlim_t>(options.fileSizeLimit);
+    rlimit size{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
   if (chdir(dir.c_str()) != 0) _exit(126);
-  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -125,7 +136,7 @@ RunResult RunCommand(const std::vector<std::string>& argv, const std::string& di
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     setsid();  // away from the test's terminal
-    ExecIn(argv, dir, options.env);
+    ExecIn(argv, dir, options);
   }
   close(in[0]);
   close(out[1]);
@@ -180,7 +191,7 @@ RunResult RunTalvo(const std::vector<std::string>& args, const std::string& dir,
 }
 
 TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string& dir,
-                         const std::map<std::string, std::string>& env) {
+                         const RunOptions& options) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -188,9 +199,25 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
   if (pid == 0) {
     std::vector<std::string> argv = {TalvoBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::map<std::string, std::string> all = env;
-    all.emplace("TERM", "xterm");
-    ExecIn(argv, dir, all);
+    RunOptions child = options;
+    child.env.emplace("TERM", "xterm");
+    if (!options.asJob) ExecIn(argv, dir, child);
+    // A shell's part: the job gets a process group of its own in the
+    // foreground, so that a stop is not discarded as in an orphaned group.
+    signal(SIGTTOU, SIG_IGN);
+    int job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      ExecIn(argv, dir, child);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(StatusCode(status));
   }
   pid_ = pid;
 }
@@ -244,6 +271,11 @@ void TerminalRun::Type(const std::string& bytes) {
 
 void TerminalRun::Signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
+}
+
+void TerminalRun::SignalForeground(int sig) {
+  pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+  if (group > 0) kill(-group, sig);
 }
 
 void TerminalRun::Interrupt() {

@@ -40,6 +40,12 @@ struct RunOptions {
   std::string input;  // fed to standard input, which is then closed
   std::map<std::string, std::string> env = {{"TALVO_PAUSE_MS", "0"}};
   int timeoutMs = 20000;
+  // The largest file the program may write, in bytes (writing past it fails
+  // as on a full disk); -1: no limit.
+  long fileSizeLimit = -1;
+  // On a terminal: the program runs as a job of its own process group under
+  // a small parent, as a shell starts it, so that Ctrl-Z can stop it.
+  bool asJob = false;
 };
 
 // The talvo binary under test.
@@ -58,8 +64,9 @@ RunResult RunTalvo(const std::vector<std::string>& args, const std::string& dir,
 // screen is read back as the terminal's raw output.
 class TerminalRun {
  public:
+  // The options' env, fileSizeLimit and asJob apply; input and timeoutMs do not.
   TerminalRun(const std::vector<std::string>& args, const std::string& dir,
-              const std::map<std::string, std::string>& env = {{"TALVO_PAUSE_MS", "0"}});
+              const RunOptions& options = {});
   ~TerminalRun();
   // Waits until the raw output contains text (or times out); true if found.
   bool WaitFor(const std::string& text, int timeoutMs = 5000);
@@ -68,6 +75,8 @@ class TerminalRun {
   void Interrupt();
   // Sends a signal to the program, as another process would.
   void Signal(int sig);
+  // Sends a signal to the terminal's foreground process group (a job).
+  void SignalForeground(int sig);
   // Waits for the program to end; its exit status.
   int Wait(int timeoutMs = 10000);
   const std::string& Output();

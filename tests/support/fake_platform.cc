@@ -10,6 +10,8 @@ namespace dos = platform::dos;
 
 namespace {
 
+const std::string kScratchPrefix = "?SCRATCH";
+
 std::string Upper(std::string s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
@@ -105,6 +107,14 @@ const std::string& FakePlatform::FileData(const std::string& dosName) const {
   auto it = files_.find(Resolve(dosName));
   if (it == files_.end()) throw std::out_of_range("no such fake file: " + dosName);
   return it->second.data;
+}
+
+std::vector<std::string> FakePlatform::Files() const {
+  std::vector<std::string> names;
+  for (const auto& [path, file] : files_) {
+    if (!file.directory) names.push_back(path);
+  }
+  return names;
 }
 
 int FakePlatform::OpenFileCount() const {
@@ -215,6 +225,7 @@ void FakePlatform::EndProgram(int code, bool runTimeError) {
     ending_ = true;
     if (hook_ != nullptr) hook_(code, runTimeError);
   }
+  RemoveTempFiles();
   ending_ = false;
   throw ProgramEnd{code, runTimeError};
 }
@@ -226,20 +237,14 @@ int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   fileLog_.push_back((mode == OpenMode::kCreate ? "create " : "open ") + path);
-  if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
-  std::string parent = Parent(path);
-  if (parent.size() > 3) {
-    auto pit = files_.find(parent);
-    if (pit == files_.end() || !pit->second.directory) return dos::kPathNotFound;
-  }
-  if (path.size() <= 3) return dos::kAccessDenied;
   auto it = files_.find(path);
   if (mode == OpenMode::kCreate) {
-    if (it != files_.end() && (it->second.directory || it->second.readOnly))
-      return dos::kAccessDenied;
+    if (int err = CreationError(path); err != 0) return err;
     if (it == files_.end()) it = files_.emplace(path, File{}).first;
     it->second.data.clear();
   } else {
+    if (int err = CreationError(path); err == dos::kPathNotFound) return err;
+    if (path.size() <= 3) return dos::kAccessDenied;
     if (it == files_.end()) return dos::kFileNotFound;
     if (it->second.directory) return dos::kAccessDenied;
     if (mode == OpenMode::kReadWrite && it->second.readOnly) return dos::kAccessDenied;
@@ -303,8 +308,93 @@ int FakePlatform::Close(FileHandle h) {
   fileLog_.push_back("close");
   int err = files_.at(it->second.path).closeError;
   if (err != 0) return err;
+  if (it->second.path.rfind(kScratchPrefix, 0) == 0) {
+    std::size_t size = files_.at(it->second.path).data.size();
+    if (size > largestScratch_) largestScratch_ = size;
+    files_.erase(it->second.path);
+  }
   open_.erase(it);
   return 0;
+}
+
+int FakePlatform::CreationError(const std::string& path) const {
+  if (drives_.find(path[0]) == drives_.end()) return dos::kPathNotFound;
+  std::string parent = Parent(path);
+  if (parent.size() > 3) {
+    auto pit = files_.find(parent);
+    if (pit == files_.end() || !pit->second.directory) return dos::kPathNotFound;
+  }
+  if (path.size() <= 3) return dos::kAccessDenied;
+  auto it = files_.find(path);
+  if (it != files_.end() && (it->second.directory || it->second.readOnly)) {
+    return dos::kAccessDenied;
+  }
+  return 0;
+}
+
+int FakePlatform::CreateTempFile(Bytes dosName, FileHandle& handle) {
+  handle = platform::kNoFile;
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  fileLog_.push_back("create " + path);
+  if (int err = CreationError(path); err != 0) return err;
+  std::string temp =
+      Parent(path) + (Parent(path).size() > 3 ? "\\" : "") + "~TEMP" + std::to_string(++tempCount_);
+  File f;
+  if (auto it = files_.find(path); it != files_.end()) {
+    f = it->second;
+    f.data.clear();
+  }
+  files_[temp] = f;
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{temp, 0, true};
+  temps_[handle] = TempFile{temp, path};
+  return 0;
+}
+
+int FakePlatform::CommitTempFile(FileHandle h) {
+  auto temp = temps_.find(h);
+  auto it = open_.find(h);
+  if (temp == temps_.end() || it == open_.end()) return dos::kInvalidHandle;
+  fileLog_.push_back("commit");
+  File& f = files_.at(it->second.path);
+  if (f.closeError != 0) return f.closeError;
+  files_[temp->second.target] = f;
+  files_.erase(temp->second.path);
+  open_.erase(it);
+  temps_.erase(temp);
+  return 0;
+}
+
+void FakePlatform::RemoveTempFiles() {
+  for (const auto& [h, temp] : temps_) {
+    open_.erase(h);
+    files_.erase(temp.path);
+  }
+  temps_.clear();
+}
+
+// Scratch files live under a name no DOS name resolves to.
+int FakePlatform::OpenScratch(FileHandle& handle) {
+  std::string path = kScratchPrefix + std::to_string(++scratchSerial_);
+  fileLog_.push_back("scratch");
+  files_[path] = File{};
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{path, 0, true};
+  return 0;
+}
+
+int FakePlatform::Rewind(FileHandle h) {
+  auto it = open_.find(h);
+  if (it == open_.end()) return dos::kInvalidHandle;
+  it->second.position = 0;
+  return 0;
+}
+
+int FakePlatform::ScratchCount() const {
+  int n = 0;
+  for (const auto& [handle, file] : open_) n += file.path.rfind(kScratchPrefix, 0) == 0;
+  return n;
 }
 
 bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {
@@ -328,9 +418,10 @@ void FakePlatform::CurrentDirectory(int drive, platform::DirText& dir) {
   }
 }
 
-std::int32_t FakePlatform::DriveFreeBytes(int drive) {
-  char letter = drive == 0 ? currentDrive_ : static_cast<char>('A' + drive - 1);
-  auto it = drives_.find(letter);
+std::int32_t FakePlatform::FreeBytes(Bytes dosName) {
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  auto it = drives_.find(path[0]);
   return it == drives_.end() ? -1 : it->second.freeBytes;
 }
 

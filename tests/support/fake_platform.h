@@ -80,6 +80,8 @@ class FakePlatform : public platform::Platform {
     screen_.clear();
     log_.clear();
   }
+  // Full DOS paths of every file (not folder), sorted; temporary ones too.
+  std::vector<std::string> Files() const;
   // Full DOS path (upper case, no final dot) that a name resolves to.
   std::string Resolve(const std::string& dosName) const;
 
@@ -106,8 +108,17 @@ class FakePlatform : public platform::Platform {
   int Size(platform::FileHandle h, std::int32_t& size) override;
   int Close(platform::FileHandle h) override;
   bool SameFile(Bytes dosNameA, Bytes dosNameB) override;
+  // A temporary file "~TEMPn" in the target's folder; it takes over the
+  // target's faults (limit and errors), as the same disk would.
+  int CreateTempFile(Bytes dosName, platform::FileHandle& handle) override;
+  int CommitTempFile(platform::FileHandle handle) override;
+  int OpenScratch(platform::FileHandle& handle) override;
+  int Rewind(platform::FileHandle h) override;
+  // Scratch files open now, and the most any of them has held.
+  int ScratchCount() const;
+  std::size_t LargestScratch() const { return largestScratch_; }
   void CurrentDirectory(int drive, platform::DirText& dir) override;
-  std::int32_t DriveFreeBytes(int drive) override;
+  std::int32_t FreeBytes(Bytes dosName) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
 
  private:
@@ -118,6 +129,9 @@ class FakePlatform : public platform::Platform {
   };
   void CheckBreak();
   std::string Parent(const std::string& path) const;
+  // 0 when a file may be created at path, else the DOS error.
+  int CreationError(const std::string& path) const;
+  void RemoveTempFiles();
 
   std::vector<std::string> params_;
   std::string input_;
@@ -136,9 +150,17 @@ class FakePlatform : public platform::Platform {
   std::map<std::string, File> files_;
   std::map<std::string, std::string> links_;  // resolved name -> resolved target
   std::map<platform::FileHandle, OpenFile> open_;
+  struct TempFile {
+    std::string path;
+    std::string target;
+  };
+  std::map<platform::FileHandle, TempFile> temps_;
+  int tempCount_ = 0;
   platform::FileHandle nextHandle_ = 5;
   bool memoryAvailable_ = true;
   std::vector<std::string> fileLog_;
+  int scratchSerial_ = 0;
+  std::size_t largestScratch_ = 0;
 };
 
 }  // namespace talvo::testing

@@ -28,6 +28,7 @@ void ResetAllState() {
   gDocument.Input = platform::TextFile{};
   gDocument.Output = platform::kNoFile;
   gDocument.HeadingParagraphOpen = false;
+  gDocument.Sink = nullptr;
 }
 
 }  // namespace talvo::testing

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/text_utils.h"
+#include "wpout/cp437_characters.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo::testing {
@@ -32,19 +34,20 @@ constexpr unsigned char kTab = 0x09;
 
 constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
 
-// One ReplaceAll at the line limit; a replacement that does not fit leaves
-// the marker as it was, which is all the caller wants (ok is not needed).
+// Set when a replacement or an insertion found the line's storage full.
+bool gStorageCut = false;
+
+// One ReplaceAll, made in full: the line's storage holds every code that a
+// line of the structured file can come to, so ok is never false.
 void Replace(LineText& line, Bytes find, Bytes repl) {
   bool ok = true;
-  ReplaceAll(line, find, repl, ok, gTranslation.LineLimit);
+  ReplaceAll(line, find, repl, ok, line.capacity());
+  if (!ok) gStorageCut = true;
 }
 
 void Replace(LineText& line, unsigned char find, Bytes repl) {
   Replace(line, Bytes(&find, 1), repl);
 }
-
-// Set when an insertion found the line's storage full and cut its end.
-bool gStorageCut = false;
 
 void InsertBytes(LineText& line, std::size_t pos, Bytes b) {
   if (line.size() + b.size() > line.capacity()) gStorageCut = true;
@@ -56,11 +59,13 @@ void InsertByte(LineText& line, int pos, unsigned char b) {
 }
 
 // Whether any step of the translation acts on a byte of the line: a hyphen,
-// a placeholder, a marker, a tab or an underline code. Most lines of an
-// outline hold none of them and are left as they are.
+// a placeholder, a marker, a tab, an underline code or any other 8-bit
+// character. Most lines of an outline hold none of them and are left as
+// they are.
 bool NeedsTranslation(const LineText& line) {
   static constexpr auto kActedOn = [] {
     std::array<bool, 256> t{};
+    for (std::size_t c = 0x80; c < t.size(); ++c) t[c] = true;
     for (unsigned char c :
          {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
           kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
@@ -77,11 +82,124 @@ bool NeedsTranslation(const LineText& line) {
   return false;
 }
 
+// The 8-bit bytes that are markers whatever the settings.
+bool IsFixedMarker(unsigned char c) {
+  switch (c) {
+    case wp::UnderlineOnCode:
+    case wp::UnderlineOffCode:
+    case kBoldOff:
+    case kBoldOn:
+    case kHalfLineUp:
+    case kHalfLineDown:
+    case kAltParagraphSign:
+    case kAltSectionSign:
+    case kMarkPlainHyphen:
+    case kMarkSoftHyphen:
+    case kMarkHardSpace:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the 8-bit step does with a byte: nothing (it is below 80h, or a fixed
+// marker), the underline code (it is an underline character), or the IBM
+// character code.
+enum class EightBit { kLeave, kUnderlineOn, kUnderlineOff, kCharacter };
+
+EightBit EightBitRole(unsigned char c) {
+  if (c < 0x80 || IsFixedMarker(c)) return EightBit::kLeave;
+  if (c == gSettings.UnderlineOnChar) return EightBit::kUnderlineOn;
+  if (c == gSettings.UnderlineOffChar) return EightBit::kUnderlineOff;
+  return EightBit::kCharacter;
+}
+
+// Rewrites the line from position from on into a scratch line: code(rest,
+// out) appends what the bytes at the start of rest become and says how many
+// it took, 1 or more.
+template <typename Code>
+void Rewrite(LineText& line, std::size_t from, Code code) {
+  LineText out;
+  out.Assign(line.bytes().first(from - 1));
+  std::size_t i = from;
+  while (i <= line.size()) i += code(line.bytes().subspan(i - 1), out);
+  line.Assign(out.bytes());
+}
+
 }  // namespace
+
+// From position from on, every 8-bit byte that is no fixed marker: an
+// underline character becomes its underline code at once (no step before
+// the underline codes are made acts on it, and the codes those steps write
+// may hold the same byte), and every other one the IBM character code
+// E1 xx E1. No later step acts on either byte of that code: xx is no
+// marker, and no other code of the translation holds an E1.
+void EightBitToIbmCharacters(LineText& line, std::size_t from) {
+  if (from > line.size()) return;
+  bool any = false;
+  for (unsigned char c : line.bytes().subspan(from - 1)) {
+    any = any || EightBitRole(c) != EightBit::kLeave;
+  }
+  if (!any) return;
+  // A 4.2 footnote ends at the first E2h byte after its start code, so it
+  // cannot hold that character, not even as an IBM character code.
+  const bool in42Footnote = !gSettings.WritingWp50 && gSettings.CurrentContext == Footnote;
+  bool leftOut = false;
+  Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
+    const unsigned char c = rest[0];
+    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(c) == EightBit::kCharacter) {
+      leftOut = true;
+      return 1;
+    }
+    switch (EightBitRole(c)) {
+      case EightBit::kLeave:
+        out.Append(c);
+        break;
+      case EightBit::kUnderlineOn:
+        out.Append(wp::UnderlineOnCode);
+        break;
+      case EightBit::kUnderlineOff:
+        out.Append(wp::UnderlineOffCode);
+        break;
+      case EightBit::kCharacter:
+        out.Append(wp::B(wp::Wp42IbmCharacterTemplate));
+        out.At(out.size() - 1) = c;
+        break;
+    }
+    return 1;
+  });
+  if (leftOut) ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+}
+
+// For 5.0, every IBM character code becomes the WordPerfect character that
+// is the same character of code page 437 (C0 cc ss C0), or the hard-space
+// code for the no-break space.
+void IbmToWp50Characters(LineText& line) {
+  if (CharPos(wp::Wp42IbmCharacterTemplate[0], line.bytes()) == 0) return;
+  Rewrite(line, 1, [](Bytes rest, LineText& out) -> std::size_t {
+    if (rest[0] != wp::Wp42IbmCharacterTemplate[0] || rest.size() < 3 || rest[1] < 0x80) {
+      out.Append(rest[0]);
+      return 1;
+    }
+    const wp::Cp437Character& c = wp::kCp437Characters[rest[1] - 0x80u];
+    if (wp::IsHardSpaceEntry(c)) {
+      out.Append(wp::HardSpace);
+    } else {
+      wp::Code<4> code = wp::Wp50CharacterTemplate;
+      code[wp::Wp50CharacterOffset] = c.Wp50Character;
+      code[wp::Wp50CharacterSetOffset] = c.Wp50Set;
+      out.Append(wp::B(code));
+    }
+    return 3;
+  });
+}
 
 bool ReferenceTranslateLine(LineText& line) {
   gStorageCut = false;
   if (!NeedsTranslation(line)) return false;
+  // The 4.2 footnote end code that the footnote step put in front of the
+  // line is a code already.
+  EightBitToIbmCharacters(line, gReader.StartsWithFootnoteEnd ? 2 : 1);
   TranslateDashes(line);
   if (!gSettings.WritingWp50) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
@@ -102,9 +220,13 @@ bool ReferenceTranslateLine(LineText& line) {
   }
   ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
   ReplaceChar(line, kMarkPlainHyphen, kHyphen);
-  ReplaceChar(line, gSettings.UnderlineOnChar, wp::UnderlineOnCode);
-  ReplaceChar(line, gSettings.UnderlineOffChar, wp::UnderlineOffCode);
+  // Underline characters below 80h, or fixed markers, take their turn here.
+  const unsigned char on = gSettings.UnderlineOnChar;
+  const unsigned char off = gSettings.UnderlineOffChar;
+  if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
+  if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
   BalanceUnderlines(line);
+  if (gSettings.WritingWp50) IbmToWp50Characters(line);
   return gStorageCut;
 }
 

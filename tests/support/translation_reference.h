@@ -9,11 +9,13 @@
 
 namespace talvo::testing {
 
-// Translates line in place; true when an insertion found the line's storage
-// full and cut its end (the one-pass form writes on without cutting).
+// Translates line in place; true when a replacement or an insertion found
+// the line's storage full (the one-pass form writes on without cutting).
 bool ReferenceTranslateLine(LineText& line);
+void EightBitToIbmCharacters(LineText& line, std::size_t from);
 void TranslateDashes(LineText& line);
 void TranslateScripts(LineText& line);
 void BalanceUnderlines(LineText& line);
+void IbmToWp50Characters(LineText& line);
 
 }  // namespace talvo::testing

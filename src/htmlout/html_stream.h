@@ -1,0 +1,40 @@
+// A buffered stream of page text into one file: text is gathered in a fixed
+// buffer and written in large blocks. The first failed write is kept and
+// every later write is dropped, so that the caller reports it once.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace talvo::html {
+
+class HtmlStream {
+ public:
+  static constexpr std::size_t kBufferBytes = 32768;
+
+  void Open(platform::FileHandle file);
+  platform::FileHandle file() const { return file_; }
+  bool is_open() const { return file_ != platform::kNoFile; }
+  // Room left before the buffer must be written out.
+  std::size_t Room() const { return kBufferBytes - used_; }
+  // Appends text, writing the buffer out whenever it fills.
+  void Put(std::string_view text);
+  void Put(const unsigned char* bytes, std::size_t count);
+  // Writes out what the buffer holds.
+  void Flush();
+  // 0, or the DOS error number of the first failed write.
+  int error() const { return error_; }
+  void set_error(int err) {
+    if (error_ == 0) error_ = err;
+  }
+
+ private:
+  platform::FileHandle file_ = platform::kNoFile;
+  unsigned char buffer_[kBufferBytes];
+  std::size_t used_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace talvo::html

@@ -1,0 +1,474 @@
+// Every example outline as a web page, judged by a browser and two word
+// processors: headless Chromium loads each page (its DOM must hold the
+// headings with their numbers, the paragraphs and the footnotes in order,
+// and a screenshot of it is kept under the build folder, in artifacts/);
+// LibreOffice turns each page into a flat ODT whose headings carry the
+// heading style of their level; pandoc reads each page into its JSON form
+// with the same headings and levels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "readers.h"
+#include "run_binary.h"
+
+namespace talvo::e2e {
+namespace {
+
+struct Block {
+  std::string tag;   // h1 to h6, or p
+  std::string text;  // the text the block begins with, numbers included
+};
+
+struct Example {
+  const char* file;
+  std::vector<std::string> settings;
+  std::string title;
+  std::vector<Block> blocks;       // the main text's blocks, blank lines left out
+  std::vector<std::string> notes;  // the start of each footnote's text
+};
+
+// Written by hand from the example outlines.
+const std::vector<Example> kExamples = {
+    {"outline.pco",
+     {"/XI=N", "/IH=N", "/ST=1"},
+     "Rescuing Old Outlines",
+     {{"h1", "I. Rescuing Old Outlines"},
+      {"p", "Outlines written years ago still hold good thinking -- plans, notes"},
+      {"h2", "A. Finding the files"},
+      {"p", "Old outlines sit on floppy disks"},
+      {"h3", "1. Checking the copy"},
+      {"p", "Look at the first line of the copy"},
+      {"h2", "B. Converting"},
+      {"p", "Each heading becomes a numbered paragraph"},
+      {"p", "Asides like this one stand two stops in"},
+      {"h3", "1. After the conversion"},
+      {"p", "Read the result through once."},
+      {"h1", "II. Summary"},
+      {"p", "Copy first, convert second, check last."}},
+     {"Keep the original disk write-protected"}},
+    {"markup.pco",
+     {"/XI=N", "/IH=Y", "/IT=Y", "/ST=2", "/SH=1", "/XP=Y"},
+     "Marking up the text",
+     {{"h1", "I. Marking up the text"},
+      {"p",
+       "A structured file carries its emphasis in single bytes. Words can be underlined or "
+       "set in bold, and a formula such as H2O"},
+      {"h2", "A. Spaces and hyphens"},
+      {"p", "A hard space keeps Mr.\u00A0Smith on one line."},
+      {"h2", "B. Signs"},
+      {"p", "The rules are in \u00A7 12 and \u00A7 14 of the club book; see \u00B6 3"},
+      {"h1", "II. Summary"},
+      {"p", "Mark once, convert, and check the result."}},
+     {"The signs work in notes as well."}},
+    {"garden.pco",
+     {"/XI=Y", "/CN=Y", "/IH=Y", "/IT=N", "/ST=1", "/XP=N"},
+     "A Year in the Garden",
+     {{"p", "A Year in the Garden"},
+      {"p", "notes from a small allotment"},
+      {"h1", "I. Spring"},
+      {"p", "The soil wakes slowly."},
+      {"h2", "A. Seeds and labels"},
+      {"p", "Write every label before sowing"},
+      {"p", "A label that fades by June"},
+      {"h2", "B. Watering"},
+      {"p", "Water at the roots in the evening."},
+      {"h1", "II. Summer"},
+      {"p", "Pick beans every other day"},
+      {"h3", "1. Pests"},
+      {"p", "Net the cabbages against butterflies"},
+      {"h1", "III. Autumn"},
+      {"p", "Clear the spent crops"}},
+     {"A simple test: squeeze a handful", "Leaves wetted in the midday sun can scorch."}},
+};
+
+std::string Stem(const Example& e) {
+  std::string s = e.file;
+  return s.substr(0, s.find('.'));
+}
+
+// --- A little markup reading: tags dropped, the entities the page and the
+// readers write decoded, white space run together.
+
+std::string Collapse(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string TextOf(const std::string& markup) {
+  static const std::map<std::string, std::string> kEntities = {
+      {"amp", "&"}, {"lt", "<"},   {"gt", ">"},       {"quot", "\""},
+      {"#39", "'"}, {"apos", "'"}, {"nbsp", "\u00A0"}};
+  std::string out;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] == '<') {
+      std::size_t end = markup.find('>', i);
+      if (end == std::string::npos) break;
+      i = end;
+    } else if (markup[i] == '&') {
+      std::size_t end = markup.find(';', i);
+      auto it = end == std::string::npos ? kEntities.end()
+                                         : kEntities.find(markup.substr(i + 1, end - i - 1));
+      if (it == kEntities.end()) {
+        out += '&';
+      } else {
+        out += it->second;
+        i = end;
+      }
+    } else {
+      out += markup[i];
+    }
+  }
+  return Collapse(out);
+}
+
+// The elements named tag (with any attributes) in markup, in order: their
+// attributes and their content. Elements of one name do not nest here.
+struct Element {
+  std::string attributes;
+  std::string content;
+};
+std::vector<Element> Elements(const std::string& markup, const std::string& tag) {
+  std::vector<Element> out;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t open = markup.find("<" + tag, at);
+    if (open == std::string::npos) break;
+    std::size_t nameEnd = open + 1 + tag.size();
+    if (nameEnd >= markup.size() || (markup[nameEnd] != '>' && markup[nameEnd] != ' ')) {
+      at = nameEnd;
+      continue;
+    }
+    std::size_t gt = markup.find('>', nameEnd);
+    std::size_t close = markup.find("</" + tag + ">", gt);
+    if (gt == std::string::npos || close == std::string::npos) break;
+    out.push_back({markup.substr(nameEnd, gt - nameEnd), markup.substr(gt + 1, close - gt - 1)});
+    at = close;
+  }
+  return out;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+class HtmlReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const Example& e : kExamples) {
+      std::string source = SourceDir() + "/examples/" + e.file;
+      std::string page = Stem(e) + ".html";
+      std::vector<std::string> args = {"1", source, page};
+      args.insert(args.end(), e.settings.begin(), e.settings.end());
+      RunResult run = RunTalvo(args, dir_.path());
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      ASSERT_NE(run.output.find("DONE"), std::string::npos) << run.output;
+      ASSERT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+      ASSERT_TRUE(dir_.Exists(page));
+    }
+  }
+
+  std::string Page(const Example& e) const { return dir_.At(Stem(e) + ".html"); }
+
+  // Runs a shell command line in the folder; its standard output.
+  std::string Shell(const std::string& command, int timeoutMs = 120000) {
+    RunOptions options;
+    options.timeoutMs = timeoutMs;
+    RunResult run = RunCommand({"/bin/sh", "-c", command}, dir_.path(), options);
+    EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.output;
+    return run.output;
+  }
+
+  TempDir dir_;
+};
+
+std::string ChromiumCommand(const std::string& chromium, const std::string& profile) {
+  // Chromium refuses to run as root inside its sandbox.
+  std::string command = chromium + (geteuid() == 0 ? " --no-sandbox" : "") +
+                        " --headless --disable-gpu --no-first-run --disable-background-networking"
+                        " --disable-component-update --disable-sync --hide-scrollbars"
+                        " --user-data-dir=" +
+                        profile;
+  return command;
+}
+
+TEST_F(HtmlReaders, ChromiumShowsHeadingsNumbersParagraphsAndFootnotesInOrder) {
+  std::string chromium;
+  ASSERT_TRUE(ReaderInstalled(kChromiumTool, chromium));
+  std::string artifacts =
+      std::filesystem::path(TalvoBinary()).parent_path().string() + "/artifacts";
+  std::filesystem::create_directories(artifacts);
+  for (const Example& e : kExamples) {
+    SCOPED_TRACE(e.file);
+    std::string base = ChromiumCommand(chromium, dir_.At("profile-" + Stem(e)));
+    std::string dom = Shell(base + " --dump-dom file://" + Page(e) + " 2>/dev/null");
+    ASSERT_NE(dom.find("</html>"), std::string::npos) << dom;
+
+    EXPECT_EQ(TextOf(Elements(dom, "title").at(0).content), e.title);
+    // The main text: everything before the notes, block by block.
+    std::string main = dom.substr(0, dom.find("<section class=\"notes\""));
+    std::vector<Block> shown;
+    for (std::size_t at = main.find("<body>"); at < main.size();) {
+      std::size_t open = main.find('<', at + 1);
+      if (open == std::string::npos) break;
+      at = open;
+      std::string tag;
+      for (std::size_t i = open + 1; i < main.size() && std::isalnum(main[i]); ++i) tag += main[i];
+      if (tag != "p" && !(tag.size() == 2 && tag[0] == 'h')) continue;
+      std::size_t gt = main.find('>', open);
+      std::size_t close = main.find("</" + tag + ">", gt);
+      ASSERT_NE(close, std::string::npos) << main.substr(open, 200);
+      std::string attributes = main.substr(open, gt - open);
+      if (attributes.find("blank") == std::string::npos) {
+        shown.push_back({tag, TextOf(main.substr(gt + 1, close - gt - 1))});
+      }
+      at = close;
+    }
+    ASSERT_EQ(shown.size(), e.blocks.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].tag, e.blocks[i].tag) << "block " << i << ": " << shown[i].text;
+      EXPECT_TRUE(StartsWith(shown[i].text, e.blocks[i].text))
+          << "block " << i << ": " << shown[i].text;
+    }
+    // Each footnote: a numbered link in the text to its note, and back.
+    std::vector<Element> refs;
+    for (const Element& sup : Elements(main, "sup")) {
+      if (sup.attributes.find("fnref") != std::string::npos) refs.push_back(sup);
+    }
+    std::vector<Element> notes = Elements(dom, "li");
+    ASSERT_EQ(refs.size(), e.notes.size());
+    ASSERT_EQ(notes.size(), e.notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      std::string n = std::to_string(i + 1);
+      EXPECT_EQ(TextOf(refs[i].content), n);
+      EXPECT_NE(refs[i].content.find("href=\"#fn" + n + "\""), std::string::npos);
+      EXPECT_NE(notes[i].attributes.find("id=\"fn" + n + "\""), std::string::npos);
+      EXPECT_NE(notes[i].content.find("href=\"#fnref" + n + "\""), std::string::npos);
+      EXPECT_TRUE(StartsWith(TextOf(notes[i].content), e.notes[i])) << TextOf(notes[i].content);
+    }
+
+    std::string shot = artifacts + "/" + Stem(e) + ".png";
+    std::filesystem::remove(shot);
+    Shell(ChromiumCommand(chromium, dir_.At("shot-" + Stem(e))) +
+          " --window-size=900,1200 --screenshot=" + shot + " file://" + Page(e) +
+          " >/dev/null 2>&1");
+    EXPECT_GT(std::filesystem::exists(shot) ? std::filesystem::file_size(shot) : 0u, 1000u);
+  }
+}
+
+// The headings of a reader, with their levels, against the example's.
+void ExpectHeadings(const std::vector<std::pair<int, std::string>>& shown, const Example& e) {
+  std::vector<std::pair<int, std::string>> expected;
+  for (const Block& b : e.blocks) {
+    if (b.tag[0] == 'h') expected.push_back({b.tag[1] - '0', b.text});
+  }
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].first, expected[i].first) << shown[i].second;
+    EXPECT_EQ(shown[i].second, expected[i].second);
+  }
+}
+
+// The attribute name="..." of a tag's text.
+std::string Attribute(const std::string& attributes, const std::string& name) {
+  std::size_t at = attributes.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  at += name.size() + 3;
+  return attributes.substr(at, attributes.find('"', at) - at);
+}
+
+TEST_F(HtmlReaders, LibreOfficeGivesHeadingsTheHeadingStyleOfTheirLevel) {
+  std::string soffice;
+  ASSERT_TRUE(ReaderInstalled(kSofficeTool, soffice));
+  std::string pages;
+  for (const Example& e : kExamples) pages += " " + Page(e);
+  // Writer's own HTML import: the Writer/Web one keeps no outline level for h1.
+  Shell(soffice + " -env:UserInstallation=file://" + dir_.At("profile") +
+            " --headless --norestore \"--infilter=HTML (StarWriter)\" --convert-to fodt"
+            " --outdir " +
+            dir_.At("odt") + pages + " 2>&1",
+        240000);
+  for (const Example& e : kExamples) {
+    SCOPED_TRACE(e.file);
+    std::string odt = dir_.Read("odt/" + Stem(e) + ".fodt");
+    ASSERT_FALSE(odt.empty());
+    // Each style's parent, to follow a heading's style to a heading style.
+    std::map<std::string, std::string> parents;
+    for (const Element& style : Elements(odt, "style:style")) {
+      parents[Attribute(style.attributes, "style:name")] =
+          Attribute(style.attributes, "style:parent-style-name");
+    }
+    for (std::size_t at = 0; (at = odt.find("<style:style ", at)) != std::string::npos; ++at) {
+      std::string tag = odt.substr(at, odt.find('>', at) - at);
+      parents[Attribute(tag, "style:name")] = Attribute(tag, "style:parent-style-name");
+    }
+    std::vector<std::pair<int, std::string>> shown;
+    for (const Element& h : Elements(odt, "text:h")) {
+      int level = std::stoi(Attribute(h.attributes, "text:outline-level"));
+      std::string style = Attribute(h.attributes, "text:style-name");
+      std::string heading = "Heading_20_" + std::to_string(level);
+      for (int hops = 0; hops < 8 && style != heading && !style.empty(); ++hops) {
+        style = parents[style];
+      }
+      EXPECT_EQ(style, heading) << TextOf(h.content);
+      shown.push_back({level, TextOf(h.content)});
+    }
+    ExpectHeadings(shown, e);
+  }
+}
+
+// --- pandoc's JSON, read just far enough to find its headers.
+
+struct Json {
+  enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;        // an array's items, or an object's values
+  std::vector<std::string> keys;  // an object's keys, one for each value
+  const Json* Field(const std::string& name) const {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == name) return &items[i];
+    }
+    return nullptr;
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& s) : s_(s) {}
+  bool Read(Json& out) {
+    Blanks();
+    if (i_ >= s_.size()) return false;
+    char c = s_[i_];
+    if (c == '{' || c == '[') {
+      out.kind = c == '{' ? Json::kObject : Json::kArray;
+      ++i_;
+      for (;;) {
+        Blanks();
+        if (i_ < s_.size() && (s_[i_] == '}' || s_[i_] == ']')) return ++i_, true;
+        if (out.kind == Json::kObject) {
+          std::string key;
+          if (!String(key)) return false;
+          Blanks();
+          if (i_ >= s_.size() || s_[i_++] != ':') return false;
+          out.keys.push_back(key);
+        }
+        out.items.emplace_back();
+        if (!Read(out.items.back())) return false;
+        Blanks();
+        if (i_ < s_.size() && s_[i_] == ',') ++i_;
+      }
+    }
+    if (c == '"') {
+      out.kind = Json::kString;
+      return String(out.text);
+    }
+    std::size_t start = i_;
+    while (i_ < s_.size() && std::string(",]} \n").find(s_[i_]) == std::string::npos) ++i_;
+    std::string word = s_.substr(start, i_ - start);
+    if (!word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-')) {
+      out.kind = Json::kNumber;
+      out.number = std::stod(word);
+    }
+    return true;
+  }
+
+ private:
+  void Blanks() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  bool String(std::string& out) {
+    if (i_ >= s_.size() || s_[i_] != '"') return false;
+    for (++i_; i_ < s_.size(); ++i_) {
+      char c = s_[i_];
+      if (c == '"') return ++i_, true;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      char e = s_[++i_];
+      if (e == 'u') {
+        unsigned code = static_cast<unsigned>(std::stoul(s_.substr(i_ + 1, 4), nullptr, 16));
+        i_ += 4;
+        if (code < 0x80) {
+          out += static_cast<char>(code);
+        } else if (code < 0x800) {
+          out += static_cast<char>(0xC0 | (code >> 6));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          out += static_cast<char>(0xE0 | (code >> 12));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+      } else {
+        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+      }
+    }
+    return false;
+  }
+  const std::string& s_;
+  std::size_t i_ = 0;
+};
+
+// The text of pandoc inlines: strings, spaces, and what spans, links and
+// emphasis hold.
+void Stringify(const Json& inlines, std::string& out) {
+  for (const Json& in : inlines.items) {
+    const Json* t = in.Field("t");
+    const Json* c = in.Field("c");
+    if (t == nullptr) continue;
+    if (t->text == "Str") {
+      out += c->text;
+    } else if (t->text == "Space" || t->text == "SoftBreak" || t->text == "LineBreak") {
+      out += ' ';
+    } else if (c != nullptr && c->kind == Json::kArray) {
+      // Span and Link carry attributes first; emphasis and scripts only inlines.
+      if (t->text == "Span" || t->text == "Link") {
+        if (c->items.size() >= 2) Stringify(c->items[1], out);
+      } else {
+        Stringify(*c, out);
+      }
+    }
+  }
+}
+
+TEST_F(HtmlReaders, PandocReadsTheSameHeadingsAndLevels) {
+  std::string pandoc;
+  ASSERT_TRUE(ReaderInstalled(kPandocTool, pandoc));
+  for (const Example& e : kExamples) {
+    SCOPED_TRACE(e.file);
+    std::string json = Shell(pandoc + " -f html -t json " + Page(e) + " 2>/dev/null");
+    Json doc;
+    ASSERT_TRUE(JsonReader(json).Read(doc)) << json.substr(0, 300);
+    const Json* blocks = doc.Field("blocks");
+    ASSERT_NE(blocks, nullptr);
+    std::vector<std::pair<int, std::string>> shown;
+    for (const Json& b : blocks->items) {
+      const Json* t = b.Field("t");
+      if (t == nullptr || t->text != "Header") continue;
+      const Json& c = *b.Field("c");
+      std::string text;
+      Stringify(c.items.at(2), text);
+      shown.push_back({static_cast<int>(c.items.at(0).number), Collapse(text)});
+    }
+    ExpectHeadings(shown, e);
+  }
+}
+
+}  // namespace
+}  // namespace talvo::e2e
