@@ -123,6 +123,8 @@ void Rewrite(LineText& line, std::size_t from, Code code) {
   out.Assign(line.bytes().first(from - 1));
   std::size_t i = from;
   while (i <= line.size()) i += code(line.bytes().subspan(i - 1), out);
+  // A full scratch line may have cut what would not fit.
+  if (out.size() == out.capacity()) gStorageCut = true;
   line.Assign(out.bytes());
 }
 
