@@ -39,12 +39,11 @@ constexpr unsigned char kOff = wp::UnderlineOffCode;
 
 // How the pass treats a byte (TranslationTable::Act).
 enum : unsigned char {
-  kCopy = 0,              // copied as it is
-  kRunOfHyphens,          // a hyphen: the hyphen rules look at its run and neighbours
-  kAtSign,                // with a hyphen after it, a soft hyphen
-  kPiece,                 // its piece
-  kScript,                // a half-line shift (5.0)
-  kFootnoteEndCharacter,  // E2h as a character, which a 4.2 footnote cannot hold
+  kCopy = 0,      // copied as it is
+  kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
+  kAtSign,        // with a hyphen after it, a soft hyphen
+  kPiece,         // its piece
+  kScript,        // a half-line shift (5.0)
 };
 
 enum ScriptCode { kSuperscriptOn, kSubscriptOn, kSubscriptOff, kSuperscriptOff };
@@ -189,9 +188,6 @@ void BuildTable(TranslationTable& t) {
   t.Act[kHyphen] = kRunOfHyphens;
   t.Act[kAt] = kAtSign;
   if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
-  if (!t.Wp50 && IsEightBitCharacter(t, wp::Wp42FootnoteEnd)) {
-    t.Act[wp::Wp42FootnoteEnd] = kFootnoteEndCharacter;
-  }
 
   int acting = 0;
   for (int c = 0x20; c < 0x80; ++c) {
@@ -313,9 +309,6 @@ class Pass {
     }
   }
 
-  // The E2h characters that a 4.2 footnote line left out.
-  std::size_t LeftOut() const { return leftOut_; }
-
  private:
   // Count: how many printable bytes act, 0 when eight bytes at a time are
   // not looked at.
@@ -399,14 +392,6 @@ class Pass {
           ++i;
           break;
         }
-        case kFootnoteEndCharacter:
-          if (gSettings.CurrentContext == Footnote) {
-            ++leftOut_;
-          } else {
-            Put(t_.Pieces[c]);
-          }
-          ++i;
-          break;
         default:
           Put(t_.Pieces[c]);
           ++i;
@@ -457,17 +442,27 @@ class Pass {
   unsigned char* out_;
   unsigned char* start_;
   bool& open_;
-  std::size_t leftOut_ = 0;
 };
 
 // Translates x to out, which has room for MostPerByte bytes for each of x.
 std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
   bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
   Pass pass(t, out, open);
-  const std::size_t n = pass.Run(x, gReader.StartsWithFootnoteEnd ? 1 : 0);
-  if (pass.LeftOut() > 0)
+  // A 4.2 footnote ends at the first E2h after its start code, so it cannot
+  // hold that character: the line goes on without it, before any rule looks
+  // at neighbours.
+  unsigned char kept[kLineStorage];
+  if (!t.Wp50 && gSettings.CurrentContext == Footnote &&
+      IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
+      std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
+    std::size_t n = 0;
+    for (unsigned char c : x) {
+      if (c != wp::Wp42FootnoteEnd) kept[n++] = c;
+    }
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
-  return n;
+    x = Bytes(kept, n);
+  }
+  return pass.Run(x, gReader.StartsWithFootnoteEnd ? 1 : 0);
 }
 
 }  // namespace
