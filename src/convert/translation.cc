@@ -405,7 +405,9 @@ class Pass {
 
   void Put(const TranslationPiece& p) {
     if (!p.HasUnderlineCode) {
-      std::memcpy(out_, p.Bytes, p.Length);
+      // The whole room moves; the bytes behind the piece are overwritten by
+      // what follows, and the output has kPieceRoom bytes to spare.
+      std::memcpy(out_, p.Bytes, kPieceRoom);
       out_ += p.Length;
       return;
     }
@@ -444,7 +446,8 @@ class Pass {
   bool& open_;
 };
 
-// Translates x to out, which has room for MostPerByte bytes for each of x.
+// Translates x to out, which has room for MostPerByte bytes for each of x
+// and kPieceRoom more.
 std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
   bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
   Pass pass(t, out, open);
@@ -470,7 +473,7 @@ std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
 void TranslateLine() {
   const TranslationTable& t = Table();
   LineText& line = gDriver.CurrentLine;
-  unsigned char translated[kLineStorage * 54];
+  unsigned char translated[kLineStorage * 54 + kPieceRoom];
   std::size_t n = Translate(t, line.bytes(), translated);
   line.Assign(Bytes(translated, n));
 }
@@ -479,7 +482,7 @@ void AppendTranslatedLine() {
   const LineText& line = gDriver.CurrentLine;
   const TranslationTable& t = Table();
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
-  unsigned char* out = AppendSpace(most);
+  unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
   AppendUsed(static_cast<std::int32_t>(Translate(t, line.bytes(), out)));
 }
 

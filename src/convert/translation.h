@@ -11,13 +11,17 @@
 
 namespace talvo {
 
+inline constexpr std::size_t kPieceRoom = 16;
+
 // What one byte of the line becomes once the hyphen rules have run: a code
 // or a character, as the underline balancing receives it (an 8-bit
 // character: its finished code).
 struct TranslationPiece {
   std::uint8_t Length = 0;
   bool HasUnderlineCode = false;  // holds a 94h or 95h, which the balancing pairs
-  unsigned char Bytes[9] = {};
+  // Room for the longest code (9 bytes) and more, so that a piece is
+  // copied in one fixed-size move.
+  unsigned char Bytes[kPieceRoom] = {};
 };
 
 // The table of a run's settings (version, underline characters), made again
