@@ -66,8 +66,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  TranslateLine();
-  AppendText(d.CurrentLine);
+  AppendTranslatedLine();
 }
 
 const wp::RoleCodes& Codes() {
