@@ -64,8 +64,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  TranslateLine();
-  AppendText(d.CurrentLine);
+  AppendTranslatedLine();
 }
 
 const wp::RoleCodes& Codes() {

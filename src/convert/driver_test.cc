@@ -246,11 +246,12 @@ TEST(Driver, HeadingLinesOfNineAndEightCharacters) {
                                kEndIndent42 + Number42(0x80) + kIndent42 + "End\n" + kEndIndent42);
 }
 
-// A heading followed by 50 paragraphs of 96 bytes each: the flush point is
-// passed once, after the 43rd paragraph (28 + 43 x 96 = 4,156 bytes).
-std::vector<std::string> FiftyParagraphsThen(const std::string& last) {
+// A heading followed by 700 paragraphs of 96 bytes each: the flush point of
+// 65,536 pending bytes is passed once, after the 683rd paragraph
+// (28 + 683 x 96 = 65,596 bytes).
+std::vector<std::string> ParagraphsThen(const std::string& last) {
   std::vector<std::string> lines = {".HEAD 1  A"};
-  for (int i = 0; i < 50; ++i) lines.push_back("     " + std::string(94, 'y'));
+  for (int i = 0; i < 700; ++i) lines.push_back("     " + std::string(94, 'y'));
   lines.push_back(last);
   return lines;
 }
@@ -270,20 +271,20 @@ TEST(Driver, FatalStopsLeaveNoDocument) {
   EXPECT_EQ(badLevel.messages, "\aerror reading level number\n\a\a\a\n");
   EXPECT_EQ(fake.Files(), onlyTheInput);
 
-  // Past the flush point: 43 paragraphs had been written out.
-  Conversion tooDeep = RunConversion(fake, FiftyParagraphsThen(".HEAD 8  Deep"), 1);
+  // Past the flush point: 683 paragraphs had been written out.
+  Conversion tooDeep = RunConversion(fake, ParagraphsThen(".HEAD 8  Deep"), 1);
   EXPECT_EQ(tooDeep.exitCode, 3);
   EXPECT_EQ(tooDeep.messages, "\atoo many outline levels\n\a\a\a\n");
   EXPECT_EQ(fake.Files(), onlyTheInput);
 
   // Level 8 is 7 after the subtraction: too deep for 4.2, not for 5.0.
-  Conversion deep50 = RunConversion(fake, FiftyParagraphsThen(".HEAD 8  Deep"), 2);
+  Conversion deep50 = RunConversion(fake, ParagraphsThen(".HEAD 8  Deep"), 2);
   EXPECT_EQ(deep50.exitCode, 0);
   Conversion tooDeep50 = RunConversion(fake, {".HEAD 1  A", ".HEAD 10 Deep"}, 2);
   EXPECT_EQ(tooDeep50.exitCode, 3);
 }
 
-// Thousands of paragraphs: every write but the last carries at least 4,096
+// Thousands of paragraphs: every write but the last carries at least 65,536
 // bytes, and the document is whole and in order.
 TEST(Driver, LongDocumentCrossesTheFlushPointManyTimes) {
   std::vector<std::string> lines = {".HEAD 1  A"};
@@ -303,10 +304,10 @@ TEST(Driver, LongDocumentCrossesTheFlushPointManyTimes) {
   for (const std::string& entry : fake.FileLog()) {
     if (entry.rfind("write ", 0) == 0) writes.push_back(std::stoul(entry.substr(6)));
   }
-  ASSERT_GT(writes.size(), 50u);
+  ASSERT_GT(writes.size(), 4u);
   for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
-    EXPECT_GE(writes[i], 4096u) << "write " << i;
-    EXPECT_LT(writes[i], 4096u + 300u) << "write " << i;
+    EXPECT_GE(writes[i], 65536u) << "write " << i;
+    EXPECT_LT(writes[i], 65536u + 300u) << "write " << i;
   }
 }
 

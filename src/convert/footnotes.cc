@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "convert/reader.h"
 #include "platform/console.h"
@@ -20,10 +21,18 @@ namespace {
 constexpr std::size_t kStartDelimiterLength = FootnoteStartTag.size() + 1;
 
 // Position of the first start tag in s, 0 when there is none.
+// Every line passes here, so the tag's first byte is looked for with memchr.
 int StartTagPos(Bytes s) {
   Bytes tag = AsBytes(FootnoteStartTag);
-  auto hit = std::search(s.begin(), s.end(), tag.begin(), tag.end());
-  return hit == s.end() ? 0 : static_cast<int>(hit - s.begin()) + 1;
+  std::size_t at = 0;
+  while (s.size() - at >= tag.size()) {
+    const void* hit = std::memchr(s.data() + at, tag[0], s.size() - at - tag.size() + 1);
+    if (hit == nullptr) return 0;
+    at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s.data());
+    if (std::memcmp(s.data() + at, tag.data(), tag.size()) == 0) return static_cast<int>(at) + 1;
+    ++at;
+  }
+  return 0;
 }
 
 // The remainder takes the line from position k on; the line keeps the

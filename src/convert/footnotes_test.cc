@@ -354,10 +354,18 @@ std::vector<std::string> LongFootnote(int lines) {
 }
 
 TEST(LongFootnoteTest, Wp50FootnotePastTheBufferIsWrittenWhole) {
-  // Eight paragraphs of ten lines inside one footnote: the paragraph ends
-  // inside it pass 4,096 pending bytes many times over, yet nothing is
+  // Thirty paragraphs of ten lines (60,330 bytes) stay pending in front of
+  // the footnote; then eight paragraphs of ten lines inside one footnote: the
+  // paragraph ends inside it pass 65,536 pending bytes, yet nothing is
   // written out until the end code is in.
-  std::vector<std::string> file = {".HEAD 1  Long", "", "Start@** Long note begins"};
+  std::vector<std::string> file = {".HEAD 1  Long", ""};
+  std::string front;
+  for (int i = 0; i < 300; ++i) {
+    file.push_back(std::string(200, 'w'));
+    front += std::string(200, 'w') + (i % 10 == 9 ? "\n\n" : "\r");
+    if (i % 10 == 9) file.push_back("");
+  }
+  file.push_back("Start@** Long note begins");
   std::string group;
   for (int i = 0; i < 80; ++i) {
     file.push_back(std::string(200, 'x'));
@@ -370,7 +378,7 @@ TEST(LongFootnoteTest, Wp50FootnotePastTheBufferIsWrittenWhole) {
   EXPECT_EQ(c.exitCode, 0);
   // 16 + "Long note begins" and 0D + 8 paragraphs of 2,011 bytes + 4.
   const int length = 16 + 17 + 8 * 2011 + 4;
-  EXPECT_BYTES(c.body, testing::Heading50("Long") + "\n" + "Start" + Start50(length) +
+  EXPECT_BYTES(c.body, testing::Heading50("Long") + "\n" + front + "Start" + Start50(length) +
                            "Long note begins\r" + group + End50(length) + "end.\n");
   // The prefix, everything through the end code in one block at the first
   // flush point after it, then the last line at the document end.
@@ -383,10 +391,11 @@ TEST(LongFootnoteTest, Wp50FootnotePastTheBufferIsWrittenWhole) {
 }
 
 TEST(LongFootnoteTest, Wp50FootnoteStartsWithThePendingBytesWrittenOut) {
-  // One paragraph of 30 long lines, so no paragraph end has written it out.
+  // One paragraph of 330 long lines (66,330 bytes), so no paragraph end has
+  // written it out.
   std::vector<std::string> file = {".HEAD 1  Long", ""};
   std::string before = testing::Heading50("Long") + "\n";
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 330; ++i) {
     file.push_back(std::string(200, 'y'));
     before += std::string(200, 'y') + "\r";
   }

@@ -1,5 +1,7 @@
 #include "convert/reader.h"
 
+#include <cstring>
+
 #include "convert/footnotes.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
@@ -26,23 +28,40 @@ void NoticeLongLine(std::int32_t lineInFile) {
       " of the structured file is longer than 255 characters; the rest of it was left out.");
 }
 
-// One line of the file into PendingLine: 255 characters at most, the rest
-// of a longer line skipped together with the line end; true when there was
-// such a rest.
+// One line of the file into reserve: 255 characters at most, the rest of a
+// longer line skipped together with the line end; true when there was such
+// a rest. The line stays in the read buffer where it can.
 bool ReadPendingLine() {
+  bool longer = false;
+  if (gDocument.Input.ViewLine(Str255::capacity(), gReader.PendingText, longer)) return longer;
   Str255& p = gReader.PendingLine;
   p.SetLength(gDocument.Input.ReadChars(p.data(), p.capacity()));
-  return gDocument.Input.SkipLine();
+  longer = gDocument.Input.SkipLine();
+  gReader.PendingText = p.bytes();
+  return longer;
 }
 
-bool IsHeadingLine(const Str255& line) {
+// The line in reserve into PendingLine, for a step that changes it. A view
+// of PendingLine itself shows a beginning of it (trailing tabs or a blank
+// line taken off).
+Str255& PendingLineToChange() {
+  Str255& p = gReader.PendingLine;
+  if (gReader.PendingText.data() == p.data()) {
+    p.SetLength(gReader.PendingText.size());
+  } else {
+    p.Assign(gReader.PendingText);
+  }
+  return p;
+}
+
+bool IsHeadingLine(Bytes line) {
   return line.size() >= HeadTag.size() &&
          BytesEqual(line.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()));
 }
 
-bool IsCommandLine(const Str255& line) {
-  if (line.size() < 2 || line.At(1) != CommandChar) return false;
-  unsigned char letter = line.At(2);
+bool IsCommandLine(Bytes line) {
+  if (line.size() < 2 || line[0] != CommandChar) return false;
+  unsigned char letter = line[1];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 0x20);
   return CharPos(letter, AsBytes(CommandLetters)) > 0;
 }
@@ -54,17 +73,31 @@ void ReadNextPending() {
   gReader.PendingIsCommand = false;
   bool cut = ReadPendingLine();
   ++gReader.LineNumber;
-  Str255& p = gReader.PendingLine;
-  StripTrailingChar(p, kTab);
-  int tabs = StripLeadingCharCount(p, kTab);
-  if (tabs > 0) {
+  Bytes& text = gReader.PendingText;
+  std::size_t length = text.size();
+  while (length > 0 && text[length - 1] == kTab) --length;
+  text = text.first(length);
+  if (!text.empty() && text[0] == kTab) {
+    Str255& p = PendingLineToChange();
+    int tabs = StripLeadingCharCount(p, kTab);
     // Its leading tabs, as blanks, can take the line past 255 characters.
-    const std::size_t length = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
+    const std::size_t expanded = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
     p.Insert(1, RepeatChar(kBlanksPerTab * tabs, kBlank));
-    cut = cut || length > p.capacity();
+    cut = cut || expanded > p.capacity();
+    text = p.bytes();
   }
   if (cut) NoticeLongLine(gReader.LineNumber + 1);
-  ClearIfBlank(p);
+  std::size_t blanks = 0;
+  while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
+  if (blanks == text.size()) text = text.first(0);
+}
+
+// Whether the footnote step may find a delimiter in the line: the start
+// tag's first character, or in a footnote its end character.
+bool MayHoldFootnoteDelimiter(Bytes text) {
+  if (std::memchr(text.data(), FootnoteStartTag[0], text.size()) != nullptr) return true;
+  return gSettings.CurrentContext == Footnote &&
+         std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
 }
 
 void AppendEndCode(LineText& line, bool endsParagraph) {
@@ -91,6 +124,7 @@ void ReadFirstLine() {
   // line end.
   gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
   if (ReadPendingLine()) NoticeLongLine(1);
+  gReader.PendingText = PendingLineToChange().bytes();
 }
 
 bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand) {
@@ -99,21 +133,31 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
   isCommand = gReader.PendingIsCommand;
   isHeading = gReader.PendingIsHeading;
 
-  const bool hadText = !gReader.PendingLine.empty();
-  Str255 remainder;
+  const bool hadText = !gReader.PendingText.empty();
+  bool cut = false;
   const bool inFootnote = gSettings.CurrentContext == Footnote;
-  HandleFootnoteDelimiters(gReader.PendingLine, remainder);
+  if (MayHoldFootnoteDelimiter(gReader.PendingText)) {
+    Str255& p = PendingLineToChange();
+    Str255 remainder;
+    HandleFootnoteDelimiters(p, remainder);
+    line.Assign(p);
+    if (!remainder.empty()) {
+      cut = true;
+      p = remainder;
+    }
+    gReader.PendingText = p.bytes();
+  } else {
+    line.Assign(gReader.PendingText);
+  }
   gReader.StartsWithFootnoteEnd =
       inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
-  line.Assign(gReader.PendingLine);
   gReader.EmptiedByFootnote = false;
 
-  if (!remainder.empty()) {
+  if (cut) {
     // A piece of a line cut at a footnote delimiter: no end code, and it
     // never ends a paragraph (that would put a paragraph's closing codes in
     // the middle of the line); the last piece settles the paragraph.
     endsParagraph = false;
-    gReader.PendingLine = remainder;
     gReader.PendingIsHeading = false;
     gReader.PendingIsCommand = false;
   } else {
@@ -126,9 +170,9 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
       gReader.EndOfInput = true;
     } else {
       ReadNextPending();
-      const Str255& p = gReader.PendingLine;
+      Bytes p = gReader.PendingText;
       endsParagraph = line.empty() && !gReader.EmptiedByFootnote;
-      if (p.empty() || p.At(1) == kBlank) {
+      if (p.empty() || p[0] == kBlank) {
         endsParagraph = true;
       } else if (IsHeadingLine(p)) {
         endsParagraph = true;
@@ -165,18 +209,18 @@ bool SentenceEnd(const LineText& line) {
   unsigned char mark = line.At(static_cast<std::size_t>(i));
   if (mark != '.' && mark != '!' && mark != '?') return false;
 
-  const Str255& p = gReader.PendingLine;
+  Bytes p = gReader.PendingText;
   const unsigned char underlineOn = gSettings.UnderlineOnChar;
-  std::size_t k = 1;
-  while (k <= p.size()) {
-    unsigned char c = p.At(k);
+  std::size_t k = 0;
+  while (k < p.size()) {
+    unsigned char c = p[k];
     if (c != kTab && c != kBlank && c != underlineOn && c != wp::UnderlineOnCode) break;
     ++k;
   }
   // Nothing but blanks, tabs and underline-on markers follows: nothing
   // speaks against a sentence end.
-  if (k > p.size()) return true;
-  unsigned char c = p.At(k);
+  if (k == p.size()) return true;
+  unsigned char c = p[k];
   if (c >= 'a' && c <= 'z') return false;
   if ((c >= '0' && c <= '9') || c == 0xE3 || c == 0xE8) {
     // A number or sign right after an abbreviation with a second full stop

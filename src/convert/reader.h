@@ -11,7 +11,10 @@
 namespace talvo {
 
 struct ReaderState {
+  // The line in reserve: PendingText shows it, in the file's read buffer
+  // where it lies there whole and unchanged, else in PendingLine.
   Str255 PendingLine;
+  Bytes PendingText;
   bool PendingIsHeading = true;  // the header line is a heading line
   bool PendingIsCommand = false;
   bool EndOfInput = false;

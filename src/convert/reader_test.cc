@@ -139,6 +139,11 @@ TEST(Reader, HandsOutLinesWithTheirEndCodesAndFlags) {
         {".HEAD 2\n", "PH"},
         {".HEAD 1  End\n", "PH"}}},
       {"empty file", "", {{"\n", "PH"}}},
+      // A line that ends the file without a line end is read by copying; its
+      // trailing tabs go all the same, also where the footnote step looks.
+      {"trailing tabs of a last line without a line end",
+       ".HEAD 1  H\r\nbody\r\nthe @x end\t\t",
+       {{".HEAD 1  H\r", "H"}, {"body\r", ""}, {"the @x end\n", "P"}}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,13 +1,15 @@
 #include "convert/translation.h"
 
-#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "convert/driver.h"
 #include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "textutil/text_utils.h"
 #include "wpout/cp437_characters.h"
+#include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -18,7 +20,8 @@ namespace {
 // themselves.
 constexpr unsigned char kHyphen = '-';
 constexpr unsigned char kBlank = ' ';
-constexpr unsigned char kPlaceholder = 0x01;  // a hyphen that stays plain
+constexpr unsigned char kAt = '@';
+constexpr unsigned char kPlaceholder = 0x01;  // comes out as a plain hyphen
 constexpr unsigned char kMarkPlainHyphen = 0xF6;
 constexpr unsigned char kMarkSoftHyphen = 0xF7;
 constexpr unsigned char kMarkHardSpace = 0xFA;
@@ -31,47 +34,19 @@ constexpr unsigned char kBoldOff = 0x9C;
 constexpr unsigned char kHalfLineUp = 0xBE;
 constexpr unsigned char kHalfLineDown = 0xBF;
 constexpr unsigned char kTab = 0x09;
+constexpr unsigned char kOn = wp::UnderlineOnCode;
+constexpr unsigned char kOff = wp::UnderlineOffCode;
 
-constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
+// How the pass treats a byte (TranslationTable::Act).
+enum : unsigned char {
+  kCopy = 0,      // copied as it is
+  kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
+  kAtSign,        // with a hyphen after it, a soft hyphen
+  kPiece,         // its piece
+  kScript,        // a half-line shift (5.0)
+};
 
-// One ReplaceAll, made in full: the line's storage holds every code that a
-// line of the structured file can come to, so ok is never false.
-void Replace(LineText& line, Bytes find, Bytes repl) {
-  bool ok = true;
-  ReplaceAll(line, find, repl, ok, line.capacity());
-}
-
-void Replace(LineText& line, unsigned char find, Bytes repl) {
-  Replace(line, Bytes(&find, 1), repl);
-}
-
-void InsertByte(LineText& line, int pos, unsigned char b) {
-  line.Insert(static_cast<std::size_t>(pos), Bytes(&b, 1));
-}
-
-// Whether any step of the translation acts on a byte of the line: a hyphen,
-// a placeholder, a marker, a tab, an underline code or any other 8-bit
-// character. Most lines of an outline hold none of them and are left as
-// they are.
-bool NeedsTranslation(const LineText& line) {
-  static constexpr auto kActedOn = [] {
-    std::array<bool, 256> t{};
-    for (std::size_t c = 0x80; c < t.size(); ++c) t[c] = true;
-    for (unsigned char c :
-         {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
-          kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
-          kHalfLineDown, kTab, wp::UnderlineOnCode, wp::UnderlineOffCode}) {
-      t[c] = true;
-    }
-    return t;
-  }();
-  const unsigned char on = gSettings.UnderlineOnChar;
-  const unsigned char off = gSettings.UnderlineOffChar;
-  for (unsigned char c : line.bytes()) {
-    if (kActedOn[c] || c == on || c == off) return true;
-  }
-  return false;
-}
+enum ScriptCode { kSuperscriptOn, kSubscriptOn, kSubscriptOff, kSuperscriptOff };
 
 // The 8-bit bytes that are markers whatever the settings.
 bool IsFixedMarker(unsigned char c) {
@@ -93,223 +68,422 @@ bool IsFixedMarker(unsigned char c) {
   }
 }
 
-// What the 8-bit step does with a byte: nothing (it is below 80h, or a fixed
-// marker), the underline code (it is an underline character), or the IBM
-// character code.
-enum class EightBit { kLeave, kUnderlineOn, kUnderlineOff, kCharacter };
-
-EightBit EightBitRole(unsigned char c) {
-  if (c < 0x80 || IsFixedMarker(c)) return EightBit::kLeave;
-  if (c == gSettings.UnderlineOnChar) return EightBit::kUnderlineOn;
-  if (c == gSettings.UnderlineOffChar) return EightBit::kUnderlineOff;
-  return EightBit::kCharacter;
+// Whether a byte is an 8-bit character: from 80h up and no marker.
+bool IsEightBitCharacter(const TranslationTable& t, unsigned char c) {
+  return c >= 0x80 && !IsFixedMarker(c) && c != t.UnderlineOn && c != t.UnderlineOff;
 }
 
-// Rewrites the line from position from on into a scratch line: code(rest,
-// out) appends what the bytes at the start of rest become and says how many
-// it took, 1 or more.
-template <typename Code>
-void Rewrite(LineText& line, std::size_t from, Code code) {
-  LineText out;
-  out.Assign(line.bytes().first(from - 1));
-  std::size_t i = from;
-  while (i <= line.size()) i += code(line.bytes().subspan(i - 1), out);
-  line.Assign(out.bytes());
+// The last character substitutions of a line, which reach every byte, also
+// those of the codes put in before them.
+unsigned char FinalChar(const TranslationTable& t, unsigned char c) {
+  if (c == kMarkHardSpace) c = wp::HardSpace;
+  if (c == kMarkPlainHyphen) c = kHyphen;
+  if (t.OnLast && c == t.UnderlineOn) c = kOn;
+  if (t.OffLast && c == t.UnderlineOff) c = kOff;
+  return c;
+}
+
+void SetPiece(const TranslationTable& t, TranslationPiece& p, Bytes code) {
+  p.Length = static_cast<std::uint8_t>(code.size());
+  p.HasUnderlineCode = false;
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    p.Bytes[k] = FinalChar(t, code[k]);
+    if (p.Bytes[k] == kOn || p.Bytes[k] == kOff) p.HasUnderlineCode = true;
+  }
+}
+
+// The most output a piece can give: an underline code may get its partner
+// inserted, and in 5.0 each becomes a 3-byte code.
+std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
+  const int code = t.Wp50 ? 3 : 1;
+  int n = 0;
+  for (std::size_t k = 0; k < p.Length; ++k) {
+    n += p.Bytes[k] == kOn || p.Bytes[k] == kOff ? 2 * code : 1;
+  }
+  return static_cast<std::uint8_t>(n);
+}
+
+// An 8-bit character in WordPerfect's own form: the IBM character code in
+// 4.2, the WordPerfect character that is the same code-page-437 character in
+// 5.0 (or the hard-space code for the no-break space).
+void SetCharacterPiece(const TranslationTable& t, TranslationPiece& p, unsigned char c) {
+  p.HasUnderlineCode = false;
+  if (!t.Wp50) {
+    wp::Code<3> code = wp::Wp42IbmCharacterTemplate;
+    code[1] = c;
+    p.Length = 3;
+    std::memcpy(p.Bytes, code.data(), 3);
+    return;
+  }
+  const wp::Cp437Character& ch = wp::kCp437Characters[c - 0x80u];
+  if (wp::IsHardSpaceEntry(ch)) {
+    p.Length = 1;
+    p.Bytes[0] = wp::HardSpace;
+    return;
+  }
+  wp::Code<4> code = wp::Wp50CharacterTemplate;
+  code[wp::Wp50CharacterOffset] = ch.Wp50Character;
+  code[wp::Wp50CharacterSetOffset] = ch.Wp50Set;
+  p.Length = 4;
+  std::memcpy(p.Bytes, code.data(), 4);
+}
+
+void BuildTable(TranslationTable& t) {
+  t.Built = true;
+  t.Wp50 = gSettings.WritingWp50;
+  t.UnderlineOn = gSettings.UnderlineOnChar;
+  t.UnderlineOff = gSettings.UnderlineOffChar;
+  t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
+  t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
+  for (int c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    // An underline character found first is its code from the start.
+    if (!t.OnLast && b == t.UnderlineOn) b = kOn;
+    if (!t.OffLast && b == t.UnderlineOff) b = kOff;
+    SetPiece(t, t.Pieces[c], Bytes(&b, 1));
+  }
+  auto code = [&](unsigned char c, Bytes bytes) { SetPiece(t, t.Pieces[c], bytes); };
+  code(kPlaceholder, AsBytes("-"));
+  constexpr unsigned char kSoft = wp::SoftHyphen;
+  code(kMarkSoftHyphen, Bytes(&kSoft, 1));
+  if (!t.Wp50) {
+    code(kSectionSign, wp::B(wp::Wp42SectionSign));
+    code(kParagraphSign, wp::B(wp::Wp42ParagraphSign));
+    code(kAltSectionSign, wp::B(wp::Wp42SectionSign));
+    code(kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
+  } else {
+    code(kSectionSign, wp::B(wp::Wp50SectionSign));
+    code(kParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    code(kAltSectionSign, wp::B(wp::Wp50SectionSign));
+    code(kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    code(kBoldOn, wp::B(wp::Wp50BoldOn));
+    code(kBoldOff, wp::B(wp::Wp50BoldOff));
+    code(kTab, wp::B(wp::Wp50TabTemplate));
+  }
+  SetPiece(t, t.ScriptPieces[kSuperscriptOn], wp::B(wp::Wp50SuperscriptOn));
+  SetPiece(t, t.ScriptPieces[kSubscriptOn], wp::B(wp::Wp50SubscriptOn));
+  SetPiece(t, t.ScriptPieces[kSubscriptOff], wp::B(wp::Wp50SubscriptOff));
+  SetPiece(t, t.ScriptPieces[kSuperscriptOff], wp::B(wp::Wp50SuperscriptOff));
+  constexpr unsigned char kHard = wp::HardHyphen;
+  SetPiece(t, t.HardHyphenPiece, Bytes(&kHard, 1));
+  SetPiece(t, t.SoftHyphenPiece, Bytes(&kSoft, 1));
+
+  for (int c = 0x80; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    if (IsEightBitCharacter(t, b)) SetCharacterPiece(t, t.Pieces[c], b);
+  }
+
+  t.MostPerByte = 1;
+  for (int c = 0; c < 256; ++c) {
+    const TranslationPiece& p = t.Pieces[c];
+    bool same = p.Length == 1 && p.Bytes[0] == c && !p.HasUnderlineCode;
+    t.Act[c] = same ? kCopy : kPiece;
+    std::uint8_t most = MostOutput(t, p);
+    if (most > t.MostPerByte) t.MostPerByte = most;
+  }
+  for (const TranslationPiece& p : t.ScriptPieces) {
+    std::uint8_t most = MostOutput(t, p);
+    if (most > t.MostPerByte) t.MostPerByte = most;
+  }
+  t.Act[kHyphen] = kRunOfHyphens;
+  t.Act[kAt] = kAtSign;
+  if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+
+  int acting = 0;
+  for (int c = 0x20; c < 0x80; ++c) {
+    if (t.Act[c] == kCopy) continue;
+    if (acting < 4) t.ActingAscii[acting] = static_cast<unsigned char>(c);
+    ++acting;
+  }
+  t.WordScan = acting <= 4;
+  t.ActingAsciiCount = static_cast<std::uint8_t>(acting <= 4 ? acting : 4);
+}
+
+// Finds, eight bytes at a time, the first byte that may act: a control
+// byte, a byte from 80h up, or one of the Count printable bytes that act.
+template <std::size_t Count>
+class WordFilter {
+ public:
+  explicit WordFilter(const TranslationTable& t) {
+    for (std::size_t k = 0; k < Count; ++k) equal_[k] = t.ActingAscii[k] * kOnes;
+  }
+
+  // How many of the eight bytes of v (in memory order) come before the first
+  // that may act; 8 when none may. The top bit of each byte of found flags
+  // it, and the lowest flag is exact.
+  std::size_t PlainInFront(std::uint64_t v) const { return FirstFlagged(Found(v)); }
+
+  // The top bit of each byte of the result flags a byte that may act; a
+  // borrow may flag a byte above a flagged one, but the lowest flag is exact.
+  std::uint64_t Found(std::uint64_t v) const {
+    // From 80h up, or (by the borrow) below 20h.
+    std::uint64_t found = ((v - 0x20 * kOnes) | v) & kHigh;
+    for (std::uint64_t e : equal_) {
+      std::uint64_t y = v ^ e;
+      found |= (y - kOnes) & ~y & kHigh;
+    }
+    return found;
+  }
+
+  // How many bytes come before the first flagged one; 8 when none is.
+  static std::size_t FirstFlagged(std::uint64_t found) {
+    if (found == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  static constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t equal_[Count];
+};
+
+const TranslationTable& Table() {
+  TranslationTable& t = gTranslation.Table;
+  if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
+      t.UnderlineOff != gSettings.UnderlineOffChar) {
+    BuildTable(t);
+  }
+  return t;
+}
+
+// The script code that a half-line shift gives in the state before it, and
+// the state after it; -1 when the shift repeats the open one and is dropped.
+int ScriptStep(std::uint8_t& state, bool up) {
+  if (state == 0) {
+    state = up ? 2 : 1;
+    return up ? kSuperscriptOn : kSubscriptOn;
+  }
+  if (state == 1 && up) {
+    state = 0;
+    return kSubscriptOff;
+  }
+  if (state == 2 && !up) {
+    state = 0;
+    return kSuperscriptOff;
+  }
+  return -1;
+}
+
+// A hyphen that is a line's only one at its place: whether it stays plain.
+// Two placeholders in front of it (one may be the second of a pair of
+// hyphens) claim it, as do a blank on either side and the line's ends.
+bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
+  const std::size_t n = x.size();
+  if (i == 0 || i + 1 == n || x[i - 1] == kBlank || x[i + 1] == kBlank) return true;
+  return i >= 2 && x[i - 1] == kPlaceholder &&
+         (x[i - 2] == kPlaceholder || (x[i - 2] == kHyphen && evenRunEnd == i - 1));
+}
+
+// One pass over a line.
+class Pass {
+ public:
+  Pass(const TranslationTable& t, unsigned char* out, bool& open)
+      : t_(t), out_(out), start_(out), open_(open) {}
+
+  // from: where the line's own characters begin; the byte in front of it,
+  // the 4.2 footnote end code, is a code already.
+  std::size_t Run(Bytes x, std::size_t from) {
+    if (from > 0 && !x.empty()) {
+      // Written as it is, unless it is a byte the later steps act on.
+      const unsigned char c = x[0];
+      if (c >= 0x80 && !IsFixedMarker(c)) {
+        *out_++ = c;
+      } else {
+        from = 0;
+      }
+    }
+    // The hyphen and the @ always act; printable underline characters add
+    // to them.
+    switch (t_.WordScan ? t_.ActingAsciiCount : 0) {
+      case 2:
+        return RunWith<2>(x, from);
+      case 3:
+        return RunWith<3>(x, from);
+      case 4:
+        return RunWith<4>(x, from);
+      default:
+        return RunWith<0>(x, from);
+    }
+  }
+
+ private:
+  // Count: how many printable bytes act, 0 when eight bytes at a time are
+  // not looked at.
+  template <std::size_t Count>
+  std::size_t RunWith(Bytes x, std::size_t from) {
+    const unsigned char* p = x.data();
+    const std::size_t n = x.size();
+    const unsigned char* act = t_.Act;
+    constexpr bool wordScan = Count != 0;
+    const WordFilter<Count == 0 ? 1 : Count> filter(t_);
+    std::size_t evenRunEnd = static_cast<std::size_t>(-1);
+    std::size_t i = from;
+    // Plain bytes go through a local pointer: stores through the member
+    // would make the compiler load everything again after each.
+    unsigned char* o = out_;
+    while (i < n) {
+      if constexpr (wordScan) {
+        // The bytes go out whole, sixteen or eight at a time; only those in
+        // front of the first that may act count. The output has room for the
+        // rest of the line.
+        std::size_t plain = 16;
+        while (plain == 16 && n - i >= 16) {
+          std::uint64_t v[2];
+          std::memcpy(v, p + i, 16);
+          std::memcpy(o, v, 16);
+          const std::uint64_t low = filter.Found(v[0]);
+          const std::uint64_t high = filter.Found(v[1]);
+          plain =
+              low != 0 ? WordFilter<1>::FirstFlagged(low) : 8 + WordFilter<1>::FirstFlagged(high);
+          o += plain;
+          i += plain;
+        }
+        while (plain >= 8 && n - i >= 8) {
+          std::uint64_t v;
+          std::memcpy(&v, p + i, 8);
+          std::memcpy(o, &v, 8);
+          plain = filter.PlainInFront(v);
+          o += plain;
+          i += plain;
+        }
+        if (i == n) break;
+      }
+      const unsigned char c = p[i];
+      if (act[c] == kCopy) {
+        *o++ = c;
+        ++i;
+        continue;
+      }
+      out_ = o;
+      switch (act[c]) {
+        case kRunOfHyphens: {
+          std::size_t e = i + 1;
+          while (e < n && x[e] == kHyphen) ++e;
+          if (e - i >= 2) {
+            // A dash: every hyphen of it stays plain.
+            for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
+            if ((e - i) % 2 == 0) evenRunEnd = e;
+          } else {
+            Put(SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen] : t_.HardHyphenPiece);
+          }
+          i = e;
+          break;
+        }
+        case kAtSign:
+          if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
+            Put(t_.SoftHyphenPiece);
+            i += 2;
+          } else {
+            Put(t_.Pieces[c]);
+            ++i;
+          }
+          break;
+        case kScript: {
+          int code = ScriptStep(gTranslation.ScriptState, c == kHalfLineUp);
+          if (code >= 0) {
+            Put(t_.ScriptPieces[code]);
+          } else {
+            ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
+                                            : "DoubleSuperscipring. Probably error. Check file.");
+          }
+          ++i;
+          break;
+        }
+        default:
+          Put(t_.Pieces[c]);
+          ++i;
+          break;
+      }
+      o = out_;
+    }
+    out_ = o;
+    return static_cast<std::size_t>(out_ - start_);
+  }
+
+  void Put(const TranslationPiece& p) {
+    if (!p.HasUnderlineCode) {
+      // The whole room moves; the bytes behind the piece are overwritten by
+      // what follows, and the output has kPieceRoom bytes to spare.
+      std::memcpy(out_, p.Bytes, kPieceRoom);
+      out_ += p.Length;
+      return;
+    }
+    for (std::size_t k = 0; k < p.Length; ++k) PutBalanced(p.Bytes[k]);
+  }
+
+  // The codes alternate strictly: an on while open gets an off in front of
+  // it, an off while closed an on; the open state carries from line to line.
+  void PutBalanced(unsigned char b) {
+    if (b == kOn) {
+      if (open_) PutCode(kOff);
+      PutCode(kOn);
+      open_ = true;
+    } else if (b == kOff) {
+      if (!open_) PutCode(kOn);
+      PutCode(kOff);
+      open_ = false;
+    } else {
+      *out_++ = b;
+    }
+  }
+
+  void PutCode(unsigned char b) {
+    if (!t_.Wp50) {
+      *out_++ = b;
+      return;
+    }
+    const auto& code = b == kOn ? wp::Wp50UnderlineOn : wp::Wp50UnderlineOff;
+    std::memcpy(out_, code.data(), code.size());
+    out_ += code.size();
+  }
+
+  const TranslationTable& t_;
+  unsigned char* out_;
+  unsigned char* start_;
+  bool& open_;
+};
+
+// Translates x to out, which has room for MostPerByte bytes for each of x
+// and kPieceRoom more.
+std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
+  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  Pass pass(t, out, open);
+  // A 4.2 footnote ends at the first E2h after its start code, so it cannot
+  // hold that character: the line goes on without it, before any rule looks
+  // at neighbours.
+  unsigned char kept[kLineStorage];
+  if (!t.Wp50 && gSettings.CurrentContext == Footnote &&
+      IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
+      std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
+    std::size_t n = 0;
+    for (unsigned char c : x) {
+      if (c != wp::Wp42FootnoteEnd) kept[n++] = c;
+    }
+    ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+    x = Bytes(kept, n);
+  }
+  return pass.Run(x, gReader.StartsWithFootnoteEnd ? 1 : 0);
 }
 
 }  // namespace
 
-// From position from on, every 8-bit byte that is no fixed marker: an
-// underline character becomes its underline code at once (no step before
-// the underline codes are made acts on it, and the codes those steps write
-// may hold the same byte), and every other one the IBM character code
-// E1 xx E1. No later step acts on either byte of that code: xx is no
-// marker, and no other code of the translation holds an E1.
-void EightBitToIbmCharacters(LineText& line, std::size_t from) {
-  if (from > line.size()) return;
-  bool any = false;
-  for (unsigned char c : line.bytes().subspan(from - 1)) {
-    any = any || EightBitRole(c) != EightBit::kLeave;
-  }
-  if (!any) return;
-  // A 4.2 footnote ends at the first E2h byte after its start code, so it
-  // cannot hold that character, not even as an IBM character code.
-  const bool in42Footnote = !gSettings.WritingWp50 && gSettings.CurrentContext == Footnote;
-  bool leftOut = false;
-  Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
-    const unsigned char c = rest[0];
-    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(c) == EightBit::kCharacter) {
-      leftOut = true;
-      return 1;
-    }
-    switch (EightBitRole(c)) {
-      case EightBit::kLeave:
-        out.Append(c);
-        break;
-      case EightBit::kUnderlineOn:
-        out.Append(wp::UnderlineOnCode);
-        break;
-      case EightBit::kUnderlineOff:
-        out.Append(wp::UnderlineOffCode);
-        break;
-      case EightBit::kCharacter:
-        out.Append(wp::B(wp::Wp42IbmCharacterTemplate));
-        out.At(out.size() - 1) = c;
-        break;
-    }
-    return 1;
-  });
-  if (leftOut) ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
-}
-
-// For 5.0, every IBM character code becomes the WordPerfect character that
-// is the same character of code page 437 (C0 cc ss C0), or the hard-space
-// code for the no-break space.
-void IbmToWp50Characters(LineText& line) {
-  if (CharPos(wp::Wp42IbmCharacterTemplate[0], line.bytes()) == 0) return;
-  Rewrite(line, 1, [](Bytes rest, LineText& out) -> std::size_t {
-    if (rest[0] != wp::Wp42IbmCharacterTemplate[0] || rest.size() < 3 || rest[1] < 0x80) {
-      out.Append(rest[0]);
-      return 1;
-    }
-    const wp::Cp437Character& c = wp::kCp437Characters[rest[1] - 0x80u];
-    if (wp::IsHardSpaceEntry(c)) {
-      out.Append(wp::HardSpace);
-    } else {
-      wp::Code<4> code = wp::Wp50CharacterTemplate;
-      code[wp::Wp50CharacterOffset] = c.Wp50Character;
-      code[wp::Wp50CharacterSetOffset] = c.Wp50Set;
-      out.Append(wp::B(code));
-    }
-    return 3;
-  });
-}
-
 void TranslateLine() {
+  const TranslationTable& t = Table();
   LineText& line = gDriver.CurrentLine;
-  if (!NeedsTranslation(line)) return;
-  // The 4.2 footnote end code that the footnote step put in front of the
-  // line is a code already.
-  EightBitToIbmCharacters(line, gReader.StartsWithFootnoteEnd ? 2 : 1);
-  TranslateDashes(line);
-  if (!gSettings.WritingWp50) {
-    // ReplaceAll resumes behind what it inserted, so the 15h inside
-    // E1 15 E1 is not replaced again.
-    Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
-    Replace(line, kParagraphSign, wp::B(wp::Wp42ParagraphSign));
-    Replace(line, kAltSectionSign, wp::B(wp::Wp42SectionSign));
-    Replace(line, kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
-  } else {
-    Replace(line, kSectionSign, wp::B(wp::Wp50SectionSign));
-    Replace(line, kParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    Replace(line, kAltSectionSign, wp::B(wp::Wp50SectionSign));
-    Replace(line, kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    Replace(line, kBoldOn, wp::B(wp::Wp50BoldOn));
-    Replace(line, kBoldOff, wp::B(wp::Wp50BoldOff));
-    TranslateScripts(line);
-    Replace(line, kTab, wp::B(wp::Wp50TabTemplate));
-  }
-  ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
-  ReplaceChar(line, kMarkPlainHyphen, kHyphen);
-  // Underline characters below 80h, or fixed markers, take their turn here.
-  const unsigned char on = gSettings.UnderlineOnChar;
-  const unsigned char off = gSettings.UnderlineOffChar;
-  if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
-  if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
-  BalanceUnderlines(line);
-  if (gSettings.WritingWp50) IbmToWp50Characters(line);
+  unsigned char translated[kLineStorage * 54 + kPieceRoom];
+  std::size_t n = Translate(t, line.bytes(), translated);
+  line.Assign(Bytes(translated, n));
 }
 
-// Hyphens that must stay plain are parked as 01h while the blank and
-// line-end rules run; whatever hyphen is left may break a line (A9h).
-void TranslateDashes(LineText& line) {
-  constexpr unsigned char kTwoHyphens[] = {kHyphen, kHyphen};
-  constexpr unsigned char kTwoPlaceholders[] = {kPlaceholder, kPlaceholder};
-  constexpr unsigned char kOddOfRun[] = {kPlaceholder, kPlaceholder, kHyphen};
-  constexpr unsigned char kThreePlaceholders[] = {kPlaceholder, kPlaceholder, kPlaceholder};
-  constexpr unsigned char kAtHyphen[] = {'@', kHyphen};
-  constexpr unsigned char kSoftHyphen[] = {wp::SoftHyphen};
-  constexpr unsigned char kBlankHyphen[] = {kBlank, kHyphen};
-  constexpr unsigned char kBlankPlaceholder[] = {kBlank, kPlaceholder};
-  constexpr unsigned char kHyphenBlank[] = {kHyphen, kBlank};
-  constexpr unsigned char kPlaceholderBlank[] = {kPlaceholder, kBlank};
-
-  Replace(line, Bytes(kTwoHyphens), Bytes(kTwoPlaceholders));
-  Replace(line, Bytes(kOddOfRun), Bytes(kThreePlaceholders));
-  Replace(line, Bytes(kAtHyphen), Bytes(kSoftHyphen));
-  ReplaceChar(line, kMarkSoftHyphen, wp::SoftHyphen);
-  Replace(line, Bytes(kBlankHyphen), Bytes(kBlankPlaceholder));
-  Replace(line, Bytes(kHyphenBlank), Bytes(kPlaceholderBlank));
-  if (!line.empty() && line.At(1) == kHyphen) line.At(1) = kPlaceholder;
-  if (!line.empty() && line.Last() == kHyphen) line.Last() = kPlaceholder;
-  ReplaceChar(line, kHyphen, wp::HardHyphen);
-  ReplaceChar(line, kPlaceholder, kHyphen);
-}
-
-// Each pass consumes the leftmost half-line marker; the codes put in its
-// place hold no marker, so the loop ends. The insertion is made in full:
-// the line's storage has room beyond the line limit.
-void TranslateScripts(LineText& line) {
-  for (;;) {
-    int pos = FirstPosOfAny(Bytes(kHalfLineMarks), line.bytes());
-    if (pos == 0) return;
-    bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
-    line.Delete(static_cast<std::size_t>(pos), 1);
-    Bytes code;
-    std::uint8_t& state = gTranslation.ScriptState;
-    if (state == 0) {
-      code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
-      state = up ? 2 : 1;
-    } else if (state == 1) {
-      if (up) {
-        code = wp::B(wp::Wp50SubscriptOff);
-        state = 0;
-      } else {
-        ConWriteLine("Double Subscripting.  Probable error. Check file.");
-      }
-    } else {
-      if (!up) {
-        code = wp::B(wp::Wp50SuperscriptOff);
-        state = 0;
-      } else {
-        ConWriteLine("DoubleSuperscipring. Probably error. Check file.");
-      }
-    }
-    if (!code.empty()) line.Insert(static_cast<std::size_t>(pos), code);
-  }
-}
-
-// Pairs the underline codes, carrying the open state of the current context
-// from line to line: an on while open gets an off in front of it, an off
-// while closed an on. Insertions are made in full, as in TranslateScripts.
-void BalanceUnderlines(LineText& line) {
-  constexpr unsigned char kOn = wp::UnderlineOnCode;
-  constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
-  int on = CharPos(kOn, line.bytes());
-  int off = CharPos(kOff, line.bytes());
-  while (on != 0 || off != 0) {
-    bool onFirst = on != 0 && (off == 0 || on < off);
-    if (!open && onFirst) {
-      open = true;
-      on = CharPosAfter(kOn, line.bytes(), on);
-    } else if (!open) {
-      InsertByte(line, off, kOn);
-      off = CharPosAfter(kOff, line.bytes(), off + 1);
-      if (on != 0) ++on;
-    } else if (!onFirst) {
-      open = false;
-      off = CharPosAfter(kOff, line.bytes(), off);
-    } else {
-      InsertByte(line, on, kOff);
-      on = CharPosAfter(kOn, line.bytes(), on + 1);
-      if (off != 0) ++off;
-    }
-  }
-  if (gSettings.WritingWp50) {
-    Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
-    Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
-  }
+void AppendTranslatedLine() {
+  const LineText& line = gDriver.CurrentLine;
+  const TranslationTable& t = Table();
+  const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
+  unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
+  AppendUsed(static_cast<std::int32_t>(Translate(t, line.bytes(), out)));
 }
 
 }  // namespace talvo

@@ -1,7 +1,8 @@
 // In-line translation: the markers of a line (hyphens, underline, bold,
 // half-line shifts, special signs, tabs, hard spaces) and its 8-bit
-// characters become WordPerfect codes, in place in CurrentLine, whatever
-// the line's length.
+// characters become WordPerfect codes, whatever the line's length. One pass
+// over the line, driven by a table of the bytes that act: runs of plain
+// text are copied as they are.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,57 @@
 
 namespace talvo {
 
+inline constexpr std::size_t kPieceRoom = 16;
+
+// What one byte of the line becomes once the hyphen rules have run: a code
+// or a character, as the underline balancing receives it (an 8-bit
+// character: its finished code).
+struct TranslationPiece {
+  std::uint8_t Length = 0;
+  bool HasUnderlineCode = false;  // holds a 94h or 95h, which the balancing pairs
+  // Room for the longest code (9 bytes) and more, so that a piece is
+  // copied in one fixed-size move.
+  unsigned char Bytes[kPieceRoom] = {};
+};
+
+// The table of a run's settings (version, underline characters), made again
+// when they change.
+struct TranslationTable {
+  bool Built = false;
+  bool Wp50 = false;
+  unsigned char UnderlineOn = 0;
+  unsigned char UnderlineOff = 0;
+  // An underline character below 80h or one of the fixed markers is found
+  // last, in every byte (also of the codes); any other is found first.
+  bool OnLast = false;
+  bool OffLast = false;
+  unsigned char Act[256] = {};  // how the pass treats the byte; 0: copied as it is
+  TranslationPiece Pieces[256];
+  TranslationPiece ScriptPieces[4];  // superscript on, subscript on, subscript off, superscript off
+  // What the hyphen rules make of a hyphen that may break a line, and of
+  // "@-": codes, where the bytes themselves would be 8-bit characters.
+  TranslationPiece HardHyphenPiece;
+  TranslationPiece SoftHyphenPiece;
+  std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
+  // The printable ASCII bytes that act (at most four, else WordScan is
+  // false): with them, eight bytes at a time are found plain.
+  bool WordScan = false;
+  unsigned char ActingAscii[4] = {};
+  std::uint8_t ActingAsciiCount = 0;
+};
+
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
+  TranslationTable Table;
 };
 
 inline TranslationState gTranslation;
 
 // Translates gDriver.CurrentLine in place, keeping its end code last.
 void TranslateLine();
-void EightBitToIbmCharacters(LineText& line, std::size_t from);
-void TranslateDashes(LineText& line);
-void TranslateScripts(LineText& line);
-void BalanceUnderlines(LineText& line);
-void IbmToWp50Characters(LineText& line);
+// Appends the translation of gDriver.CurrentLine to the output buffer,
+// leaving the line as it was.
+void AppendTranslatedLine();
 
 }  // namespace talvo

@@ -20,7 +20,7 @@ enum class LineEnds {
 
 class TextFile {
  public:
-  static constexpr std::size_t kBufferSize = 4096;
+  static constexpr std::size_t kBufferSize = 1 << 16;
 
   // Opens the file by its DOS name for reading, with CR line ends; returns
   // 0 or a DOS error.
@@ -35,6 +35,13 @@ class TextFile {
   // Skips the rest of the current line and its line end; true when that
   // rest held characters.
   bool SkipLine();
+  // As ReadChars then SkipLine, without a copy, when the line and its end
+  // lie in the read buffer with more behind them and the line-end rule is
+  // settled (CR or LF): chars then shows at most max characters of the line
+  // inside the buffer, valid until the file is read again (AtEnd keeps it
+  // valid), and longer says whether the line held more. False, with nothing
+  // read, when the line or its end reaches the end of the buffer.
+  bool ViewLine(std::size_t max, Bytes& chars, bool& longer);
   // True at the physical end of the file or in front of a 1A byte.
   bool AtEnd();
   // Closes the file when it is open; returns 0 or a DOS error.
@@ -49,11 +56,14 @@ class TextFile {
   // Whether the line ends in front of the byte at pos_, settling
   // kFirstEndDecides when it does.
   bool EndsLineHere();
+  // Where the first 1A of the block just read lies.
+  void FindCtrlZ();
 
   FileHandle handle_ = kNoFile;
   LineEnds ends_ = LineEnds::kCr;
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;
+  std::size_t ctrlZ_ = 0;  // where the block's first 1A lies, fill_ when it holds none
   bool physicalEnd_ = false;
   unsigned char buffer_[kBufferSize] = {};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@ namespace talvo::platform {
 namespace {
 
 // Reads a file as the structured-file reader does: up to max characters of
-// each line, the rest of the line skipped, until the end.
-std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max,
-                                 LineEnds ends = LineEnds::kCr) {
+// each line, the rest of the line skipped, until the end; with views, each
+// line that lies whole in the buffer is viewed there instead of copied.
+std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, LineEnds ends,
+                                     bool views) {
   testing::FakePlatform fake;
   testing::StartFresh(fake);
   fake.AddFile("C:\\WORK\\T.TXT", bytes);
@@ -23,12 +25,31 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max,
   file.SetLineEnds(ends);
   std::vector<std::string> lines;
   std::string line(max, '\0');
+  Bytes chars;
   while (!file.AtEnd()) {
+    // A view lasts until the next read, past AtEnd.
+    if (views && !lines.empty() && chars.data() != nullptr) {
+      EXPECT_EQ(std::string(chars.begin(), chars.end()), lines.back());
+    }
+    chars = Bytes();
+    bool longer = false;
+    if (views && file.ViewLine(max, chars, longer)) {
+      lines.emplace_back(chars.begin(), chars.end());
+      continue;
+    }
     std::size_t n = file.ReadChars(reinterpret_cast<unsigned char*>(line.data()), max);
     lines.push_back(line.substr(0, n));
     file.SkipLine();
   }
   EXPECT_EQ(file.Close(), 0);
+  return lines;
+}
+
+// Both ways must give the same lines.
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t max,
+                                 LineEnds ends = LineEnds::kCr) {
+  std::vector<std::string> lines = ReadAllOnce(bytes, max, ends, false);
+  EXPECT_EQ(ReadAllOnce(bytes, max, ends, true), lines);
   return lines;
 }
 
@@ -119,25 +140,53 @@ TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {
   EXPECT_EQ(lines[1], "next");
 
   std::string edge(TextFile::kBufferSize - 1, 'y');  // CR last in the buffer, LF first in the next
-  lines = ReadAll(edge + "\r\nz\r\n", 8192);
+  lines = ReadAll(edge + "\r\nz\r\n", TextFile::kBufferSize);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], edge);
   EXPECT_EQ(lines[1], "z");
 
+  // A line whose CR LF ends the block: AtEnd reads the next one.
+  std::string filled;
+  while (filled.size() + 40 < TextFile::kBufferSize) filled += "abcdefghij\r\n";
+  const std::string last(TextFile::kBufferSize - filled.size() - 2, 'e');
+  filled += last + "\r\n";
+  std::string next;  // a whole block behind it, so that reading it writes over the view
+  while (next.size() < TextFile::kBufferSize) next += "zyxwvutsrq\r\n";
+  lines = ReadAll(filled + next + "after\r\n", 255);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), last), 1);
+  EXPECT_EQ(lines.back(), "after");
+
+  // Short lines up to a boundary, one across it, and a 1A in the next block.
+  std::string shortLines;
+  while (shortLines.size() < TextFile::kBufferSize - 20) shortLines += "abcdefghij\r\n";
+  lines = ReadAll(shortLines + std::string(40, 'w') + "\r\nlast\x1a" + "gone\r\n", 255);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "abcdefghij");
+  EXPECT_EQ(lines[lines.size() - 2], std::string(40, 'w'));
+  EXPECT_EQ(lines.back(), "last");
+
   // Under the LF rule a CR last in the buffer is looked past.
-  lines = ReadAll(edge + "\r\nz\rw\n", 8192, LineEnds::kLf);
+  lines = ReadAll(edge + "\r\nz\rw\n", 2 * TextFile::kBufferSize, LineEnds::kLf);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], edge);
   EXPECT_EQ(lines[1], "z\rw");
-  lines = ReadAll(edge + "\rq\n", 8192, LineEnds::kLf);
+  lines = ReadAll(edge + "\rq\n", 2 * TextFile::kBufferSize, LineEnds::kLf);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], edge + "\rq");
+  // LF line ends in the buffer: a CR in front of the LF is part of the end,
+  // any other is a character; the same lines across a block boundary.
+  lines = ReadAll(shortLines + "a\rb\r\n\r\nc\r\r\nlast\x1a", 255, LineEnds::kLf);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"a\rb", "", "c\r", "last"}));
 }
 
 TEST(TextFile, ReadsInBlocksOfItsBuffer) {
   testing::FakePlatform fake;
   testing::StartFresh(fake);
-  fake.AddFile("C:\\WORK\\T.TXT", std::string(10000, 'a'));
+  // Two and a half buffers: three reads of a whole buffer's size, and one
+  // more that finds the end.
+  fake.AddFile("C:\\WORK\\T.TXT", std::string(150000, 'a'));
   TextFile file;
   ASSERT_EQ(file.Open(AsBytes("T.TXT")), 0);
   unsigned char buf[255];
@@ -150,7 +199,8 @@ TEST(TextFile, ReadsInBlocksOfItsBuffer) {
   for (const std::string& entry : fake.FileLog()) {
     if (entry.rfind("read", 0) == 0) reads.push_back(entry);
   }
-  EXPECT_EQ(reads, (std::vector<std::string>{"read 4096", "read 4096", "read 4096", "read 4096"}));
+  EXPECT_EQ(reads,
+            (std::vector<std::string>{"read 65536", "read 65536", "read 65536", "read 65536"}));
 }
 
 }  // namespace

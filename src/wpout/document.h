@@ -11,7 +11,7 @@
 namespace talvo {
 
 struct DocumentState {
-  platform::TextFile Input;  // the structured file, read through 4096 bytes
+  platform::TextFile Input;  // the structured file, read in blocks of 64 KiB
   platform::FileHandle Output = platform::kNoFile;
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;

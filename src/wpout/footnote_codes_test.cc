@@ -55,7 +55,7 @@ TEST(FootnoteCodes, FiveZeroFootnoteStartsAfterAFlushPoint) {
   fake.AddFile(kOut);
   ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
   gSettings.WritingWp50 = true;
-  std::string before(4096, 'x');
+  std::string before(static_cast<std::size_t>(kFlushThreshold), 'x');
   for (std::size_t at = 0; at < before.size(); at += 255) {
     AppendText(AsBytes(std::string_view(before).substr(at, 255)));
   }

@@ -56,6 +56,15 @@ void AppendBytes(const unsigned char* bytes, std::int32_t count) {
   gOutput.FillPosition += count;
 }
 
+unsigned char* AppendSpace(std::int32_t most) {
+  if (most > 0) MakeRoom(most);
+  return gArea + Pending();
+}
+
+void AppendUsed(std::int32_t count) {
+  if (count > 0) gOutput.FillPosition += count;
+}
+
 void AppendText(Bytes text) {
   AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
 }

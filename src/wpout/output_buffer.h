@@ -25,11 +25,15 @@ struct OutputBufferState {
 
 inline OutputBufferState gOutput;
 
-inline constexpr std::int32_t kFlushThreshold = 4096;
+inline constexpr std::int32_t kFlushThreshold = 1 << 16;
 
 void AppendText(Bytes text);
 void AppendBytes(const unsigned char* bytes, std::int32_t count);
-// Writes all pending bytes when 4,096 or more are pending.
+// Room for up to most bytes at the end of the pending bytes, for a caller
+// that writes them in place; AppendUsed then says how many it wrote.
+unsigned char* AppendSpace(std::int32_t most);
+void AppendUsed(std::int32_t count);
+// Writes all pending bytes when 65,536 or more are pending.
 void FlushIfFull();
 // Writes all pending bytes.
 void FlushAll();

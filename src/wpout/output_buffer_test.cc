@@ -53,11 +53,11 @@ class OutputBufferTest : public ::testing::Test {
   FakePlatform fake_;
 };
 
-TEST_F(OutputBufferTest, FlushIfFullWritesAtFourThousandNinetySixPendingBytes) {
-  std::string first = AppendPattern(4095);
+TEST_F(OutputBufferTest, FlushIfFullWritesAtSixtyFourKiBPending) {
+  std::string first = AppendPattern(65535);
   FlushIfFull();
   EXPECT_EQ(File(), "");
-  EXPECT_EQ(gOutput.FillPosition, 4096);
+  EXPECT_EQ(gOutput.FillPosition, 65536);
 
   first += AppendPattern(1, 'Z');
   FlushIfFull();
@@ -159,7 +159,7 @@ TEST_F(OutputBufferTest, WritingEarlyKeepsAnOpenFootnoteWhole) {
 TEST_F(OutputBufferTest, FailedWritesAreRunTimeErrorsAndLoseNoByte) {
   fake_.AddFile(kOut).limit = 3000;
   ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
-  std::string all = AppendPattern(5000);
+  std::string all = AppendPattern(70000);
   EXPECT_EQ(RunUntilEnd(FlushIfFull), 101);
   EXPECT_BYTES(File(), all.substr(0, 3000));
 

@@ -1,0 +1,146 @@
+// Fuzzes the in-line translation: the one-pass form that the program uses
+// must give, line after line, exactly the bytes, the console messages and
+// the carried state (underline flags, script state) of the sequential form.
+// The first three bytes choose the version, the state at the start and the
+// two underline characters; then each line is two bytes (its context, its
+// length, whether it follows a 4.2 footnote's end) and its characters, at
+// most the 256 bytes of a line of the structured file with its end code.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "convert/driver.h"
+#include "convert/reader.h"
+#include "convert/translation.h"
+#include "fake_platform.h"
+#include "in_process.h"
+#include "settings/conversion_settings.h"
+#include "translation_reference.h"
+#include "wpout/output_buffer.h"
+
+using talvo::gSettings;
+using talvo::gTranslation;
+
+namespace {
+
+#define Check(ok) CheckAt(ok, __LINE__)
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
+}
+
+std::string HexOf(const std::string& s) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char c : s) {
+    h += kDigits[c >> 4];
+    h += kDigits[c & 15];
+    h += ' ';
+  }
+  return h;
+}
+
+// Underline characters worth trying: the defaults, the usual stand-ins, and
+// bytes that the markers or the codes themselves hold.
+unsigned char FlagChar(unsigned char b) {
+  static const unsigned char kChars[] = {0xF4, 0xF5, '~',  '^',  '_',  '-',  0x01, '@',  ' ',  0x09,
+                                         0x00, 0x0D, 0x0A, 0x05, 0x06, 0x0C, 0x0E, 0x14, 0x15, 0x94,
+                                         0x95, 0x9C, 0x9D, 0xA0, 0xA9, 0xAC, 0xBE, 0xBF, 0xC0, 0xC1,
+                                         0xC3, 0xC4, 0xE1, 0xE3, 0xE8, 0xF6, 0xF7, 0xFA, 0x04, 'a'};
+  constexpr std::size_t kCount = sizeof kChars;
+  return b < 128 ? kChars[b % kCount] : b;
+}
+
+struct Outcome {
+  std::string bytes;
+  std::string console;
+  bool open[2];
+  std::uint8_t script;
+};
+
+Outcome Take(talvo::testing::FakePlatform& fake, const std::string& bytes) {
+  Outcome o{bytes,
+            fake.Screen(),
+            {gTranslation.UnderlineOpen[0], gTranslation.UnderlineOpen[1]},
+            gTranslation.ScriptState};
+  fake.ClearScreenLog();
+  return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  talvo::testing::FakePlatform fake;
+  talvo::testing::StartFresh(fake);
+  gSettings.WritingWp50 = data[0] & 1;
+  gTranslation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
+  gTranslation.UnderlineOpen[0] = data[0] & 8;
+  gTranslation.UnderlineOpen[1] = data[0] & 16;
+  gSettings.UnderlineOnChar = FlagChar(data[1]);
+  gSettings.UnderlineOffChar = FlagChar(data[2]);
+  // The settings never let the two be equal.
+  if (gSettings.UnderlineOffChar == gSettings.UnderlineOnChar) gSettings.UnderlineOffChar ^= 1;
+  fake.ClearScreenLog();
+
+  talvo::LineText& line = talvo::gDriver.CurrentLine;
+  std::size_t i = 3;
+  while (i + 2 <= size) {
+    gSettings.CurrentContext = data[i] & 1;
+    // As the reader sets it: only for 4.2, on the piece behind a footnote.
+    talvo::gReader.StartsWithFootnoteEnd =
+        !gSettings.WritingWp50 && gSettings.CurrentContext == talvo::MainText && (data[i] & 4);
+    std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
+    i += 2;
+    if (length > size - i) length = size - i;
+    if (length > 256) length = 256;
+    talvo::Bytes text(data + i, length);
+    i += length;
+
+    const talvo::TranslationState before = gTranslation;
+    line.Assign(text);
+    const bool cut = talvo::testing::ReferenceTranslateLine(line);
+    const Outcome reference = Take(fake, std::string(line.view()));
+
+    gTranslation = before;
+    line.Assign(text);
+    talvo::gOutput = talvo::OutputBufferState{};
+    talvo::AppendTranslatedLine();
+    std::string fast;
+    for (std::int32_t p = 1; p < talvo::gOutput.FillPosition; ++p) {
+      fast += static_cast<char>(talvo::PendingByte(p));
+    }
+    const Outcome quick = Take(fake, fast);
+    Check(fast.size() <= length * gTranslation.Table.MostPerByte);
+    // The line is handed to the translation unchanged.
+    Check(line.bytes().size() == length && std::equal(text.begin(), text.end(), line.data()));
+
+    if (cut) {
+      // The sequential form's storage was full and cut the line (underline
+      // characters that the codes hold can make a line grow past it); the
+      // one-pass form writes on. Go on from the reference's state.
+      gTranslation.UnderlineOpen[0] = reference.open[0];
+      gTranslation.UnderlineOpen[1] = reference.open[1];
+      gTranslation.ScriptState = reference.script;
+      continue;
+    }
+    if (quick.bytes != reference.bytes) {
+      std::fprintf(
+          stderr,
+          "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
+          gSettings.WritingWp50 ? "5.0" : "4.2", gSettings.UnderlineOnChar,
+          gSettings.UnderlineOffChar, gSettings.CurrentContext,
+          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
+          HexOf(quick.bytes).c_str());
+    }
+    Check(quick.bytes == reference.bytes);
+    Check(quick.console == reference.console);
+    Check(quick.open[0] == reference.open[0] && quick.open[1] == reference.open[1]);
+    Check(quick.script == reference.script);
+  }
+  return 0;
+}

@@ -1,0 +1,327 @@
+#include "translation_reference.h"
+
+#include <array>
+
+#include "convert/reader.h"
+#include "convert/translation.h"
+#include "platform/console.h"
+#include "settings/conversion_settings.h"
+#include "textutil/text_utils.h"
+#include "wpout/cp437_characters.h"
+#include "wpout/wp_codes.h"
+
+namespace talvo::testing {
+
+namespace {
+
+// The marker bytes of the structured file that stand for more than
+// themselves.
+constexpr unsigned char kHyphen = '-';
+constexpr unsigned char kBlank = ' ';
+constexpr unsigned char kPlaceholder = 0x01;  // a hyphen that stays plain
+constexpr unsigned char kMarkPlainHyphen = 0xF6;
+constexpr unsigned char kMarkSoftHyphen = 0xF7;
+constexpr unsigned char kMarkHardSpace = 0xFA;
+constexpr unsigned char kSectionSign = 0x15;
+constexpr unsigned char kParagraphSign = 0x14;
+constexpr unsigned char kAltSectionSign = 0xE8;
+constexpr unsigned char kAltParagraphSign = 0xE3;
+constexpr unsigned char kBoldOn = 0x9D;
+constexpr unsigned char kBoldOff = 0x9C;
+constexpr unsigned char kHalfLineUp = 0xBE;
+constexpr unsigned char kHalfLineDown = 0xBF;
+constexpr unsigned char kTab = 0x09;
+
+constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
+
+// Set when a replacement or an insertion found the line's storage full.
+bool gStorageCut = false;
+
+// One ReplaceAll, made in full: the line's storage holds every code that a
+// line of the structured file can come to, so ok is never false.
+void Replace(LineText& line, Bytes find, Bytes repl) {
+  bool ok = true;
+  ReplaceAll(line, find, repl, ok, line.capacity());
+  if (!ok) gStorageCut = true;
+}
+
+void Replace(LineText& line, unsigned char find, Bytes repl) {
+  Replace(line, Bytes(&find, 1), repl);
+}
+
+void InsertBytes(LineText& line, std::size_t pos, Bytes b) {
+  if (line.size() + b.size() > line.capacity()) gStorageCut = true;
+  line.Insert(pos, b);
+}
+
+void InsertByte(LineText& line, int pos, unsigned char b) {
+  InsertBytes(line, static_cast<std::size_t>(pos), Bytes(&b, 1));
+}
+
+// Whether any step of the translation acts on a byte of the line: a hyphen,
+// a placeholder, a marker, a tab, an underline code or any other 8-bit
+// character. Most lines of an outline hold none of them and are left as
+// they are.
+bool NeedsTranslation(const LineText& line) {
+  static constexpr auto kActedOn = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x80; c < t.size(); ++c) t[c] = true;
+    for (unsigned char c :
+         {kHyphen, kPlaceholder, kMarkPlainHyphen, kMarkSoftHyphen, kMarkHardSpace, kSectionSign,
+          kParagraphSign, kAltSectionSign, kAltParagraphSign, kBoldOn, kBoldOff, kHalfLineUp,
+          kHalfLineDown, kTab, wp::UnderlineOnCode, wp::UnderlineOffCode}) {
+      t[c] = true;
+    }
+    return t;
+  }();
+  const unsigned char on = gSettings.UnderlineOnChar;
+  const unsigned char off = gSettings.UnderlineOffChar;
+  for (unsigned char c : line.bytes()) {
+    if (kActedOn[c] || c == on || c == off) return true;
+  }
+  return false;
+}
+
+// The 8-bit bytes that are markers whatever the settings.
+bool IsFixedMarker(unsigned char c) {
+  switch (c) {
+    case wp::UnderlineOnCode:
+    case wp::UnderlineOffCode:
+    case kBoldOff:
+    case kBoldOn:
+    case kHalfLineUp:
+    case kHalfLineDown:
+    case kAltParagraphSign:
+    case kAltSectionSign:
+    case kMarkPlainHyphen:
+    case kMarkSoftHyphen:
+    case kMarkHardSpace:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the 8-bit step does with a byte: nothing (it is below 80h, or a fixed
+// marker), the underline code (it is an underline character), or the IBM
+// character code.
+enum class EightBit { kLeave, kUnderlineOn, kUnderlineOff, kCharacter };
+
+EightBit EightBitRole(unsigned char c) {
+  if (c < 0x80 || IsFixedMarker(c)) return EightBit::kLeave;
+  if (c == gSettings.UnderlineOnChar) return EightBit::kUnderlineOn;
+  if (c == gSettings.UnderlineOffChar) return EightBit::kUnderlineOff;
+  return EightBit::kCharacter;
+}
+
+// Rewrites the line from position from on into a scratch line: code(rest,
+// out) appends what the bytes at the start of rest become and says how many
+// it took, 1 or more.
+template <typename Code>
+void Rewrite(LineText& line, std::size_t from, Code code) {
+  LineText out;
+  out.Assign(line.bytes().first(from - 1));
+  std::size_t i = from;
+  while (i <= line.size()) i += code(line.bytes().subspan(i - 1), out);
+  // A full scratch line may have cut what would not fit.
+  if (out.size() == out.capacity()) gStorageCut = true;
+  line.Assign(out.bytes());
+}
+
+}  // namespace
+
+// From position from on, every 8-bit byte that is no fixed marker: an
+// underline character becomes its underline code at once (no step before
+// the underline codes are made acts on it, and the codes those steps write
+// may hold the same byte), and every other one the IBM character code
+// E1 xx E1. No later step acts on either byte of that code: xx is no
+// marker, and no other code of the translation holds an E1.
+void EightBitToIbmCharacters(LineText& line, std::size_t from) {
+  if (from > line.size()) return;
+  bool any = false;
+  for (unsigned char c : line.bytes().subspan(from - 1)) {
+    any = any || EightBitRole(c) != EightBit::kLeave;
+  }
+  if (!any) return;
+  // A 4.2 footnote ends at the first E2h byte after its start code, so it
+  // cannot hold that character, not even as an IBM character code.
+  const bool in42Footnote = !gSettings.WritingWp50 && gSettings.CurrentContext == Footnote;
+  bool leftOut = false;
+  Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
+    const unsigned char c = rest[0];
+    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(c) == EightBit::kCharacter) {
+      leftOut = true;
+      return 1;
+    }
+    switch (EightBitRole(c)) {
+      case EightBit::kLeave:
+        out.Append(c);
+        break;
+      case EightBit::kUnderlineOn:
+        out.Append(wp::UnderlineOnCode);
+        break;
+      case EightBit::kUnderlineOff:
+        out.Append(wp::UnderlineOffCode);
+        break;
+      case EightBit::kCharacter:
+        out.Append(wp::B(wp::Wp42IbmCharacterTemplate));
+        out.At(out.size() - 1) = c;
+        break;
+    }
+    return 1;
+  });
+  if (leftOut) ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+}
+
+// For 5.0, every IBM character code becomes the WordPerfect character that
+// is the same character of code page 437 (C0 cc ss C0), or the hard-space
+// code for the no-break space.
+void IbmToWp50Characters(LineText& line) {
+  if (CharPos(wp::Wp42IbmCharacterTemplate[0], line.bytes()) == 0) return;
+  Rewrite(line, 1, [](Bytes rest, LineText& out) -> std::size_t {
+    if (rest[0] != wp::Wp42IbmCharacterTemplate[0] || rest.size() < 3 || rest[1] < 0x80) {
+      out.Append(rest[0]);
+      return 1;
+    }
+    const wp::Cp437Character& c = wp::kCp437Characters[rest[1] - 0x80u];
+    if (wp::IsHardSpaceEntry(c)) {
+      out.Append(wp::HardSpace);
+    } else {
+      wp::Code<4> code = wp::Wp50CharacterTemplate;
+      code[wp::Wp50CharacterOffset] = c.Wp50Character;
+      code[wp::Wp50CharacterSetOffset] = c.Wp50Set;
+      out.Append(wp::B(code));
+    }
+    return 3;
+  });
+}
+
+bool ReferenceTranslateLine(LineText& line) {
+  gStorageCut = false;
+  if (!NeedsTranslation(line)) return false;
+  // The 4.2 footnote end code that the footnote step put in front of the
+  // line is a code already.
+  EightBitToIbmCharacters(line, gReader.StartsWithFootnoteEnd ? 2 : 1);
+  TranslateDashes(line);
+  if (!gSettings.WritingWp50) {
+    // ReplaceAll resumes behind what it inserted, so the 15h inside
+    // E1 15 E1 is not replaced again.
+    Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
+    Replace(line, kParagraphSign, wp::B(wp::Wp42ParagraphSign));
+    Replace(line, kAltSectionSign, wp::B(wp::Wp42SectionSign));
+    Replace(line, kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
+  } else {
+    Replace(line, kSectionSign, wp::B(wp::Wp50SectionSign));
+    Replace(line, kParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    Replace(line, kAltSectionSign, wp::B(wp::Wp50SectionSign));
+    Replace(line, kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
+    Replace(line, kBoldOn, wp::B(wp::Wp50BoldOn));
+    Replace(line, kBoldOff, wp::B(wp::Wp50BoldOff));
+    TranslateScripts(line);
+    Replace(line, kTab, wp::B(wp::Wp50TabTemplate));
+  }
+  ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
+  ReplaceChar(line, kMarkPlainHyphen, kHyphen);
+  // Underline characters below 80h, or fixed markers, take their turn here.
+  const unsigned char on = gSettings.UnderlineOnChar;
+  const unsigned char off = gSettings.UnderlineOffChar;
+  if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
+  if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
+  BalanceUnderlines(line);
+  if (gSettings.WritingWp50) IbmToWp50Characters(line);
+  return gStorageCut;
+}
+
+// Hyphens that must stay plain are parked as 01h while the blank and
+// line-end rules run; whatever hyphen is left may break a line (A9h).
+void TranslateDashes(LineText& line) {
+  constexpr unsigned char kTwoHyphens[] = {kHyphen, kHyphen};
+  constexpr unsigned char kTwoPlaceholders[] = {kPlaceholder, kPlaceholder};
+  constexpr unsigned char kOddOfRun[] = {kPlaceholder, kPlaceholder, kHyphen};
+  constexpr unsigned char kThreePlaceholders[] = {kPlaceholder, kPlaceholder, kPlaceholder};
+  constexpr unsigned char kAtHyphen[] = {'@', kHyphen};
+  constexpr unsigned char kSoftHyphen[] = {wp::SoftHyphen};
+  constexpr unsigned char kBlankHyphen[] = {kBlank, kHyphen};
+  constexpr unsigned char kBlankPlaceholder[] = {kBlank, kPlaceholder};
+  constexpr unsigned char kHyphenBlank[] = {kHyphen, kBlank};
+  constexpr unsigned char kPlaceholderBlank[] = {kPlaceholder, kBlank};
+
+  Replace(line, Bytes(kTwoHyphens), Bytes(kTwoPlaceholders));
+  Replace(line, Bytes(kOddOfRun), Bytes(kThreePlaceholders));
+  Replace(line, Bytes(kAtHyphen), Bytes(kSoftHyphen));
+  ReplaceChar(line, kMarkSoftHyphen, wp::SoftHyphen);
+  Replace(line, Bytes(kBlankHyphen), Bytes(kBlankPlaceholder));
+  Replace(line, Bytes(kHyphenBlank), Bytes(kPlaceholderBlank));
+  if (!line.empty() && line.At(1) == kHyphen) line.At(1) = kPlaceholder;
+  if (!line.empty() && line.Last() == kHyphen) line.Last() = kPlaceholder;
+  ReplaceChar(line, kHyphen, wp::HardHyphen);
+  ReplaceChar(line, kPlaceholder, kHyphen);
+}
+
+// Each pass consumes the leftmost half-line marker; the codes put in its
+// place hold no marker, so the loop ends. The insertion is made in full:
+// the line's storage has room beyond the line limit.
+void TranslateScripts(LineText& line) {
+  for (;;) {
+    int pos = FirstPosOfAny(Bytes(kHalfLineMarks), line.bytes());
+    if (pos == 0) return;
+    bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
+    line.Delete(static_cast<std::size_t>(pos), 1);
+    Bytes code;
+    std::uint8_t& state = gTranslation.ScriptState;
+    if (state == 0) {
+      code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
+      state = up ? 2 : 1;
+    } else if (state == 1) {
+      if (up) {
+        code = wp::B(wp::Wp50SubscriptOff);
+        state = 0;
+      } else {
+        ConWriteLine("Double Subscripting.  Probable error. Check file.");
+      }
+    } else {
+      if (!up) {
+        code = wp::B(wp::Wp50SuperscriptOff);
+        state = 0;
+      } else {
+        ConWriteLine("DoubleSuperscipring. Probably error. Check file.");
+      }
+    }
+    if (!code.empty()) InsertBytes(line, static_cast<std::size_t>(pos), code);
+  }
+}
+
+// Pairs the underline codes, carrying the open state of the current context
+// from line to line: an on while open gets an off in front of it, an off
+// while closed an on. Insertions are made in full, as in TranslateScripts.
+void BalanceUnderlines(LineText& line) {
+  constexpr unsigned char kOn = wp::UnderlineOnCode;
+  constexpr unsigned char kOff = wp::UnderlineOffCode;
+  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  int on = CharPos(kOn, line.bytes());
+  int off = CharPos(kOff, line.bytes());
+  while (on != 0 || off != 0) {
+    bool onFirst = on != 0 && (off == 0 || on < off);
+    if (!open && onFirst) {
+      open = true;
+      on = CharPosAfter(kOn, line.bytes(), on);
+    } else if (!open) {
+      InsertByte(line, off, kOn);
+      off = CharPosAfter(kOff, line.bytes(), off + 1);
+      if (on != 0) ++on;
+    } else if (!onFirst) {
+      open = false;
+      off = CharPosAfter(kOff, line.bytes(), off);
+    } else {
+      InsertByte(line, on, kOff);
+      on = CharPosAfter(kOn, line.bytes(), on + 1);
+      if (off != 0) ++off;
+    }
+  }
+  if (gSettings.WritingWp50) {
+    Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
+    Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
+  }
+}
+
+}  // namespace talvo::testing

@@ -1,0 +1,21 @@
+// The in-line translation in its sequential form: one replacement or scanner
+// after another over the whole line, in the order that defines the result.
+// The program uses the one-pass form (convert/translation.h); the tests and
+// the translation fuzz target check it against this one, byte for byte. It
+// reads the settings and the translation state the program's form reads.
+#pragma once
+
+#include "convert/line.h"
+
+namespace talvo::testing {
+
+// Translates line in place; true when a replacement or an insertion found
+// the line's storage full (the one-pass form writes on without cutting).
+bool ReferenceTranslateLine(LineText& line);
+void EightBitToIbmCharacters(LineText& line, std::size_t from);
+void TranslateDashes(LineText& line);
+void TranslateScripts(LineText& line);
+void BalanceUnderlines(LineText& line);
+void IbmToWp50Characters(LineText& line);
+
+}  // namespace talvo::testing
