@@ -25,12 +25,11 @@ run() {
   shift 4
   rm -rf "$dir" && mkdir -p "$dir/tty" && cp "$input" "$dir/in.pco" && cp "$input" "$dir/tty/in.pco"
   (cd "$dir" && TALVO_PAUSE_MS=0 "$bin" "$@" <<<"$answers" >console 2>&1; echo $? >rc)
-  (cd "$dir/tty" && printf '%s' "$answers" |
+  # The keys are typed once the program has the terminal: typed ahead, the
+  # terminal would echo them as soon or as late as the program starts.
+  (cd "$dir/tty" && (sleep 0.3; printf '%s' "$answers") |
     TALVO_PAUSE_MS=0 timeout 20 script -qec "$bin $*" log >/dev/null 2>&1; echo $? >rc)
-  # Keys typed ahead are echoed by the terminal until the program takes it
-  # over, as soon or as late as it happens to start: the log begins with
-  # the program's first clearing of the screen.
-  sed -i '1d;$d;2s/^.*\x1b\[2J/\x1b[2J/' "$dir/tty/log"
+  sed -i '1d;$d' "$dir/tty/log"
 }
 
 # A dot in a folder name above the input would hide its extension from run
