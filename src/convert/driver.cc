@@ -39,7 +39,8 @@ void Append(const wp::Code<N>& code) {
   AppendBytes(code.data(), static_cast<std::int32_t>(N));
 }
 
-// The next line into CurrentLine and its flags; false when no line is left.
+// The next line into CurrentLine and its flags; false when no line is left
+// or the reader stops.
 bool NextOrEnd() {
   return NextLine(d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
 }
@@ -288,7 +289,8 @@ Stop ConvertStructuredFile() {
     WriteWp50Prefix();
   }
 
-  if (!NextOrEnd()) return Stop::None();
+  // A line not handed out is the end of the input, or a stop of the reader.
+  if (!NextOrEnd()) return gReader.Halt;
   if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {
     if (!s.TitleDenied) s.TitleFirst = true;
     if (!s.TitleFirst) s.KeepLevelNumbers = true;
@@ -298,7 +300,7 @@ Stop ConvertStructuredFile() {
     if (Stop stop = ConvertLine()) return stop;
     more = NextOrEnd();
   }
-  return Stop::None();
+  return gReader.Halt;
 }
 
 }  // namespace talvo

@@ -7,7 +7,6 @@
 #include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
-#include "shell/stops.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/footnote_codes.h"
@@ -50,19 +49,19 @@ void WriteLineNumberTail() {
   ConWriteLine(" in structured file. Aborting.");
 }
 
-[[noreturn]] void DelimiterError() {
+Stop DelimiterError() {
   ConBellLine("Missing footnote delimiter at or before");
   WriteLineNumberTail();
-  FatalStop();
+  return Stop::Fatal();
 }
 
-void HandleInMainText(Str255& pendingLine, Str255& remainder) {
+Stop HandleInMainText(Str255& pendingLine, Str255& remainder) {
   int p = StartTagPos(pendingLine.bytes());
-  if (p == 0) return;  // a backslash in main text is text
+  if (p == 0) return Stop::None();  // a backslash in main text is text
   if (p > 1) {
     // The text in front of the footnote goes out first.
     CutAt(pendingLine, p, remainder);
-    return;
+    return Stop::None();
   }
   OpenFootnote();
   pendingLine.Delete(1, kStartDelimiterLength);
@@ -70,21 +69,22 @@ void HandleInMainText(Str255& pendingLine, Str255& remainder) {
   if (q > 0) {
     CutAt(pendingLine, q, remainder);
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
-    DelimiterError();
+    return DelimiterError();
   }
   gSettings.CurrentContext = Footnote;
+  return Stop::None();
 }
 
-void HandleInFootnote(Str255& pendingLine, Str255& remainder) {
+Stop HandleInFootnote(Str255& pendingLine, Str255& remainder) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
-    if (StartTagPos(pendingLine.bytes()) > 0) DelimiterError();
-    return;
+    if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError();
+    return Stop::None();
   }
   if (q > 1) {
     // The footnote text in front of the end character goes out first.
     CutAt(pendingLine, q, remainder);
-    return;
+    return Stop::None();
   }
   gSettings.CurrentContext = MainText;
   if (!gSettings.WritingWp50) {
@@ -97,28 +97,26 @@ void HandleInFootnote(Str255& pendingLine, Str255& remainder) {
   }
   int p = StartTagPos(pendingLine.bytes());
   if (p > 0) CutAt(pendingLine, p, remainder);
+  return Stop::None();
 }
 
 }  // namespace
 
-void HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder) {
+Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder) {
   remainder.Clear();
-  if (gSettings.CurrentContext == MainText) {
-    HandleInMainText(pendingLine, remainder);
-  } else {
-    HandleInFootnote(pendingLine, remainder);
-  }
+  if (gSettings.CurrentContext == MainText) return HandleInMainText(pendingLine, remainder);
+  return HandleInFootnote(pendingLine, remainder);
 }
 
 // A 5.0 footnote code carries its length in 16 bits; a longer footnote
 // would be written with a wrong length, so the run stops before that.
-void CheckFootnoteLength() {
-  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return;
-  if (OpenFootnoteLength() <= kMaxWp50FootnoteLength) return;
+Stop CheckFootnoteLength() {
+  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return Stop::None();
+  if (OpenFootnoteLength() <= kMaxWp50FootnoteLength) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail();
-  FatalStop();
+  return Stop::Fatal();
 }
 
 }  // namespace talvo

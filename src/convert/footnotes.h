@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textutil/counted_string.h"
+#include "textutil/stop.h"
 
 namespace talvo {
 
@@ -13,10 +14,11 @@ inline constexpr std::string_view FootnoteStartTag = "@**";
 inline constexpr unsigned char FootnoteEndChar = '\\';
 
 // Acts on the delimiters of pendingLine; what was cut off, from the
-// delimiter on, goes to remainder (empty when nothing was cut).
-void HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder);
-// Stops the run when the open 5.0 footnote has grown past what its length
-// field can hold; the reader asks before each line.
-void CheckFootnoteLength();
+// delimiter on, goes to remainder (empty when nothing was cut). A missing
+// delimiter is reported and handed back as a fatal stop.
+Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder);
+// A fatal stop, reported, when the open 5.0 footnote has grown past what
+// its length field can hold; the reader asks before each line.
+Stop CheckFootnoteLength();
 
 }  // namespace talvo

@@ -62,7 +62,7 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      HandleFootnoteDelimiters(pending, remainder);
+      EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder));
       pieces.push_back({gSettings.CurrentContext, std::string(pending.view())});
       AppendText(pending);
       if (remainder.empty()) return pieces;
@@ -144,7 +144,8 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     gReader.LineNumber = 1234;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(testing::RunUntilEnd([&] { HandleFootnoteDelimiters(pending, remainder); }), 3);
+    EXPECT_EQ(testing::RunUntilStop([&] { return HandleFootnoteDelimiters(pending, remainder); }),
+              3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -157,14 +158,14 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   gReader.LineNumber = 12;
   Str255 pending("@** ");
   Str255 remainder;
-  HandleFootnoteDelimiters(pending, remainder);
+  EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
   AppendText(AsBytes(text));
   EXPECT_EQ(OpenFootnoteLength(), 65535);
-  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
   AppendText(AsBytes("y"));
-  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), 3);
+  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), 3);
   EXPECT_EQ(fake_.Screen(),
             "\aFootnote too long at or before line 12 in structured file. Aborting.\n\a\a\a\n");
 }
@@ -172,10 +173,10 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
   gSettings.CurrentContext = Footnote;  // 4.2 footnotes carry no length
   AppendText(AsBytes(std::string(70000, 'x')));
-  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
   gSettings.WritingWp50 = true;
   gSettings.CurrentContext = MainText;
-  EXPECT_EQ(testing::RunUntilEnd(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
 

@@ -128,8 +128,8 @@ void ReadFirstLine() {
 }
 
 bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand) {
-  CheckFootnoteLength();
-  if (gReader.EndOfInput) return false;
+  gReader.Halt = CheckFootnoteLength();
+  if (gReader.Halt || gReader.EndOfInput) return false;
   isCommand = gReader.PendingIsCommand;
   isHeading = gReader.PendingIsHeading;
 
@@ -139,7 +139,8 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
   if (MayHoldFootnoteDelimiter(gReader.PendingText)) {
     Str255& p = PendingLineToChange();
     Str255 remainder;
-    HandleFootnoteDelimiters(p, remainder);
+    gReader.Halt = HandleFootnoteDelimiters(p, remainder);
+    if (gReader.Halt) return false;
     line.Assign(p);
     if (!remainder.empty()) {
       cut = true;

@@ -7,6 +7,7 @@
 
 #include "convert/line.h"
 #include "textutil/counted_string.h"
+#include "textutil/stop.h"
 
 namespace talvo {
 
@@ -26,6 +27,9 @@ struct ReaderState {
   bool StartsWithFootnoteEnd = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
+  // The stop that a footnote fault asked for, reported; no line is handed
+  // out after it.
+  Stop Halt;
 };
 
 inline ReaderState gReader;
@@ -36,7 +40,8 @@ inline constexpr std::string_view CommandLetters = "ELRS";
 
 // Reads the first line of the structured file into PendingLine unchanged.
 void ReadFirstLine();
-// Hands out the next line and its flags; false when no line is left.
+// Hands out the next line and its flags; false when no line is left, or
+// when Halt holds a stop.
 bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand);
 // Whether the line being handed out (CurrentLine) ends a sentence.
 bool SentenceEnd(const LineText& line);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Calls go one way: each subsystem includes only itself and what it may
+# call. Its tests may include more (they run it as the program would).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A may=(
+  [textutil]="textutil"
+  [platform]="platform textutil"
+  [settings]="settings platform textutil"
+  [wpout]="wpout settings platform textutil"
+  [htmlout]="htmlout wpout settings platform textutil"
+  [convert]="convert htmlout wpout settings platform textutil"
+  [underline]="underline settings platform textutil"
+  [shell]="shell settings convert underline htmlout wpout platform textutil"
+)
+
+bad=0
+for sub in "${!may[@]}"; do
+  for f in src/"$sub"/*.cc src/"$sub"/*.h; do
+    [[ -e "$f" ]] || continue
+    case "$f" in *_test.cc | *_test_util.h) continue ;; esac
+    while read -r inc; do
+      top="${inc%%/*}"
+      if [[ " ${may[$sub]} " != *" $top "* ]]; then
+        echo "$f includes $inc: $sub may not call $top"
+        bad=1
+      fi
+    done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$f")
+  done
+done
+exit $bad
