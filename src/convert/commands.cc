@@ -3,6 +3,7 @@
 #include "convert/driver.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "wpout/output_buffer.h"
 
 namespace talvo {
@@ -25,7 +26,7 @@ void RunAtCommand() {
   const LineText& line = gDriver.CurrentLine;
   if (line.size() < 2) return;
   unsigned char letter = line.At(2);
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 0x20);
+  letter = UpperAscii(letter);
   bool hasArgument = line.size() >= 3;
   unsigned char argument = hasArgument ? line.At(3) : 0;
   std::uint8_t& style =

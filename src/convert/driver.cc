@@ -8,6 +8,7 @@
 #include "convert/translation.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
@@ -18,8 +19,6 @@ namespace talvo {
 
 namespace {
 
-constexpr unsigned char kBlank = 0x20;
-constexpr unsigned char kTab = 0x09;
 constexpr std::size_t kHeadingPrefixLength = 9;  // ".HEAD", level, the column before the text
 constexpr std::size_t kTitlePrefixLength = 10;
 constexpr std::size_t kMaxLineLength = 255;

@@ -5,6 +5,7 @@
 #include "convert/footnotes.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
@@ -15,8 +16,6 @@ namespace talvo {
 
 namespace {
 
-constexpr unsigned char kTab = 0x09;
-constexpr unsigned char kBlank = 0x20;
 constexpr int kBlanksPerTab = 5;
 
 // The user is told of every line that was cut; lineInFile counts the
@@ -62,7 +61,7 @@ bool IsHeadingLine(Bytes line) {
 bool IsCommandLine(Bytes line) {
   if (line.size() < 2 || line[0] != CommandChar) return false;
   unsigned char letter = line[1];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 0x20);
+  letter = UpperAscii(letter);
   return CharPos(letter, AsBytes(CommandLetters)) > 0;
 }
 

@@ -8,6 +8,7 @@
 #include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
@@ -19,7 +20,6 @@ namespace {
 // The marker bytes of the structured file that stand for more than
 // themselves.
 constexpr unsigned char kHyphen = '-';
-constexpr unsigned char kBlank = ' ';
 constexpr unsigned char kAt = '@';
 constexpr unsigned char kPlaceholder = 0x01;  // comes out as a plain hyphen
 constexpr unsigned char kMarkPlainHyphen = 0xF6;
@@ -33,7 +33,6 @@ constexpr unsigned char kBoldOn = 0x9D;
 constexpr unsigned char kBoldOff = 0x9C;
 constexpr unsigned char kHalfLineUp = 0xBE;
 constexpr unsigned char kHalfLineDown = 0xBF;
-constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kOn = wp::UnderlineOnCode;
 constexpr unsigned char kOff = wp::UnderlineOffCode;
 

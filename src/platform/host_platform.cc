@@ -19,14 +19,13 @@
 
 #include "platform/host_files.h"
 #include "platform/host_keys.h"
+#include "textutil/ascii.h"
 
 namespace talvo::platform {
 
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kBell = 0x07;
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int kEscapeWaitMs = 50;

@@ -22,15 +22,12 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
 inline constexpr int kNotEnoughMemory = 8;
-inline constexpr int kInvalidDrive = 15;
 inline constexpr int kWriteFault = 29;
 inline constexpr int kReadFault = 30;
 inline constexpr int kGeneralFailure = 31;
 inline constexpr int kShortRead = 100;   // a block read returned fewer bytes
 inline constexpr int kShortWrite = 101;  // a block write wrote fewer (disk full)
 inline constexpr int kFileNotOpen = 103;
-inline constexpr int kDivisionByZero = 200;
-inline constexpr int kStackOverflow = 202;
 inline constexpr int kHeapOverflow = 203;
 }  // namespace dos
 

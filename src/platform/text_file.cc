@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "textutil/ascii.h"
+
 namespace talvo::platform {
 
 namespace {
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kCtrlZ = 0x1A;
 
 // The length of the run at the start of [p, p + n) that holds none of the
 // bytes that may end a line or the file under the rule.

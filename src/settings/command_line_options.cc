@@ -5,18 +5,13 @@
 
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
 namespace talvo {
 
 namespace {
-
-// The option is examined in place, upper-cased a character at a time, so
-// that no copy can cut it and nothing of an earlier parameter is seen.
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
-}
 
 // Writes the report of a bad parameter; the caller stops.
 void ReportBadParameter(Bytes param) {
@@ -34,7 +29,7 @@ void ReportBadParameter(Bytes param) {
 // The value character at position 5; a shorter parameter has none.
 bool ValueChar(Bytes param, unsigned char& c) {
   if (param.size() < 5) return false;
-  c = Upper(param[4]);
+  c = UpperAscii(param[4]);
   return true;
 }
 
@@ -67,7 +62,7 @@ bool FlagCharValue(Bytes param, unsigned char& flag) {
 }
 
 bool IsConfigFileOption(Bytes param) {
-  return param.size() >= 3 && Upper(param[2]) == 'F';
+  return param.size() >= 3 && UpperAscii(param[2]) == 'F';
 }
 
 // The name from position 5 on, in the case typed: the host matches it as
@@ -95,8 +90,8 @@ void SetWpVersionOption(Bytes param, ConversionSettings& s) {
 // Stores one option and its answered flag; false for a bad one.
 bool ParseOption(Bytes param, ConversionSettings& s) {
   if (param.size() < 3) return false;
-  unsigned char variant = Upper(param[1]);
-  switch (Upper(param[2])) {
+  unsigned char variant = UpperAscii(param[1]);
+  switch (UpperAscii(param[2])) {
     case 'H':
       if (variant == 'I') {
         s.HeadingsIndentedAnswered = true;

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
@@ -13,10 +14,6 @@ namespace talvo {
 namespace {
 
 using KeyPart = CountedString<3>;
-
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
-}
 
 bool IsIn(unsigned char c, std::string_view chars) {
   return CharPos(c, AsBytes(chars)) != 0;
@@ -47,7 +44,7 @@ bool SetSpacing(const Str255& value, bool& answered, std::int16_t& spacing) {
 
 bool SetNumberStyle(const Str255& value, ConversionSettings& s) {
   if (s.NumberStyleAnswered) return true;
-  unsigned char c = value.empty() ? 0 : Upper(value.At(1));
+  unsigned char c = value.empty() ? 0 : UpperAscii(value.At(1));
   if (c != 'A' && c != 'F') return false;
   s.NumberStyle = c == 'A' ? 0 : 1;
   s.NumberStyleAnswered = true;
@@ -80,8 +77,8 @@ void SetWpVersionFromLine(Str255& value, ConversionSettings& s) {
 // or a value is bad, except for R, whose missing number counts as 0.
 bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
   if (key.size() < 2) return false;
-  unsigned char variant = Upper(key.At(1));
-  switch (Upper(key.At(2))) {
+  unsigned char variant = UpperAscii(key.At(1));
+  switch (UpperAscii(key.At(2))) {
     case 'H':
       if (variant == 'I') {
         return SetYesNo(value, s.HeadingsIndentedAnswered, s.HeadingsIndented, nullptr);

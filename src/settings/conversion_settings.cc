@@ -4,6 +4,7 @@
 #include "settings/command_line_options.h"
 #include "settings/config_file.h"
 #include "settings/questions.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
@@ -16,9 +17,7 @@ bool EndsWithUpper(Bytes text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
   Bytes tail = text.subspan(text.size() - suffix.size());
   for (std::size_t i = 0; i < suffix.size(); ++i) {
-    unsigned char c = tail[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-    if (c != static_cast<unsigned char>(suffix[i])) return false;
+    if (UpperAscii(tail[i]) != static_cast<unsigned char>(suffix[i])) return false;
   }
   return true;
 }

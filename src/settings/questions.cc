@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/text_utils.h"
 
 namespace talvo {
@@ -28,8 +29,7 @@ void AnswerYesNo(unsigned char& answer) {
     answer = platform::Get().ReadKey();
     ConWriteShown(Bytes(&answer, 1));
     ConEndLine();
-    unsigned char up =
-        answer >= 'a' && answer <= 'z' ? static_cast<unsigned char>(answer - 0x20) : answer;
+    unsigned char up = UpperAscii(answer);
     if (up == 'Y' || up == 'N') return;
   }
 }
@@ -84,7 +84,7 @@ void AskSpacing(Bytes label, std::int16_t& spacing) {
       ConWriteShown(Bytes(&key, 1));
     }
     ConEndLine();
-    if (key >= 'a' && key <= 'z') key = static_cast<unsigned char>(key - 0x20);
+    key = UpperAscii(key);
     if (key == 'S' || key == '1') {
       spacing = 1;
       return;

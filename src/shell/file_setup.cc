@@ -5,6 +5,7 @@
 #include "settings/conversion_settings.h"
 #include "shell/dialogs.h"
 #include "shell/stops.h"
+#include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 
@@ -23,14 +24,10 @@ constexpr std::int64_t kMarginNumerator = 105;
 constexpr std::int64_t kMarginDenominator = 100;
 static_assert(SpaceMargin * kMarginDenominator == kMarginNumerator);
 
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
-}
-
 // Drive number of a letter (A is 1); 0 for anything that is no drive letter,
 // so that such a character never reaches the platform as "the current drive".
 int DriveNumber(unsigned char letter) {
-  unsigned char up = Upper(letter);
+  unsigned char up = UpperAscii(letter);
   return up >= 'A' && up <= 'Z' ? up - 64 : 0;
 }
 
@@ -139,7 +136,7 @@ void SetUpFiles(bool& ready) {
         // A key without a character is followed by its code, which is no
         // answer, whatever letter its value happens to be.
         if (key == 0) platform::Get().ReadKey();
-        key = Upper(key);
+        key = UpperAscii(key);
       } while (key != 'Y' && key != 'N');
       if (key == 'N') return;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "textutil/ascii.h"
+
 namespace talvo {
 
 namespace {
@@ -120,8 +122,7 @@ void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::size_t maxLen)
 
 void UpperCaseAscii(TextRef s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s.data[i] >= 'a' && s.data[i] <= 'z')
-      s.data[i] = static_cast<unsigned char>(s.data[i] - 0x20);
+    s.data[i] = UpperAscii(s.data[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "settings/run_state.h"
+#include "textutil/ascii.h"
 #include "textutil/counted_string.h"
 #include "textutil/text_utils.h"
 
@@ -22,7 +23,6 @@ constexpr std::size_t kHalfSize = kFileImageSize / 2;
 constexpr std::size_t kAreaStartOffset = 134;
 constexpr std::size_t kAreaEndOffset = 138;
 
-constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kLessThan = 0x3C;
 
 // What besides text after a code lets it stand before text.

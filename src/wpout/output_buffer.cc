@@ -77,14 +77,6 @@ void FlushAll() {
   WriteFront(Pending());
 }
 
-void FlushAllQuietly() {
-  if (gDocument.Output == platform::kNoFile || Pending() <= 0) return;
-  std::size_t written = 0;
-  PassToDocument(gArea, static_cast<std::size_t>(Pending()), written);
-  gOutput.FillPosition = 1;
-  gOutput.HeldFrom = 0;
-}
-
 void PatchWord(std::int32_t p, std::uint16_t value) {
   // A position no longer pending has nothing to patch; ignore it rather
   // than write outside the pending bytes.

@@ -5,7 +5,7 @@
 // The area is a fixed megabyte: only an append that would pass it writes
 // early, and then only the bytes in front of an open footnote. A failed or
 // short write is a run-time error; the bytes that did reach the file leave
-// the buffer first, so a last FlushAllQuietly adds only what is missing.
+// the buffer first, so a later write adds only what is missing.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,6 @@ void AppendUsed(std::int32_t count);
 void FlushIfFull();
 // Writes all pending bytes.
 void FlushAll();
-// As FlushAll, ignoring any failure (for the end handler).
-void FlushAllQuietly();
 // Stores value's low byte at position p and its high byte at p + 1.
 void PatchWord(std::int32_t p, std::uint16_t value);
 // The byte at position p (1-based), for tests and back-patching.

@@ -155,7 +155,7 @@ TEST_F(OutputBufferTest, WritingEarlyKeepsAnOpenFootnoteWhole) {
 }
 
 // A short write keeps the buffer's order: the bytes that reached the file
-// leave the buffer, so the end handler's last write adds only the rest.
+// leave the buffer, so a later write adds only the rest.
 TEST_F(OutputBufferTest, FailedWritesAreRunTimeErrorsAndLoseNoByte) {
   fake_.AddFile(kOut).limit = 3000;
   ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
@@ -164,15 +164,13 @@ TEST_F(OutputBufferTest, FailedWritesAreRunTimeErrorsAndLoseNoByte) {
   EXPECT_BYTES(File(), all.substr(0, 3000));
 
   fake_.AddFile(kOut, all.substr(0, 3000));  // room again, as after freeing space
-  FlushAllQuietly();
+  FlushAll();
   EXPECT_BYTES(File(), all);
 
   fake_.AddFile(kOut).writeError = platform::dos::kWriteFault;
   ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
   AppendText(AsBytes("x"));
   EXPECT_EQ(RunUntilEnd(FlushAll), platform::dos::kWriteFault);
-  FlushAllQuietly();  // fails again, silently
-  EXPECT_EQ(gOutput.FillPosition, 1);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ inline constexpr unsigned char SoftReturn = 0x0D;
 inline constexpr unsigned char EndOfCentredLine = 0x83;
 
 // --- WordPerfect 4.2.
-inline constexpr unsigned char Wp42Tab = 0x09;
 inline constexpr Code<5> Wp42Centre = {0xC3, 0x00, 0x00, 0x00, 0xC3};
 // Line spacing: C1, the old spacing (00), the new spacing in half lines, C1.
 inline constexpr Code<4> Wp42SpacingTemplate = {0xC1, 0x00, 0x00, 0xC1};

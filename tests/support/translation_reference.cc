@@ -6,6 +6,7 @@
 #include "convert/translation.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
 #include "textutil/text_utils.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/wp_codes.h"
@@ -17,7 +18,6 @@ namespace {
 // The marker bytes of the structured file that stand for more than
 // themselves.
 constexpr unsigned char kHyphen = '-';
-constexpr unsigned char kBlank = ' ';
 constexpr unsigned char kPlaceholder = 0x01;  // a hyphen that stays plain
 constexpr unsigned char kMarkPlainHyphen = 0xF6;
 constexpr unsigned char kMarkSoftHyphen = 0xF7;
@@ -30,7 +30,6 @@ constexpr unsigned char kBoldOn = 0x9D;
 constexpr unsigned char kBoldOff = 0x9C;
 constexpr unsigned char kHalfLineUp = 0xBE;
 constexpr unsigned char kHalfLineDown = 0xBF;
-constexpr unsigned char kTab = 0x09;
 
 constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
 
