@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 namespace talvo::platform {
 namespace {
 
-using talvo::testing::ScratchDir;
+using talvo::testing::TempDir;
 
 TEST(DosFormOfHostDirectory, Table) {
   const struct {
@@ -41,7 +41,7 @@ class DosNameMapping : public ::testing::Test {
     cwd_ = dir_.At("work");
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
   std::string cwd_;
 };
 

@@ -13,12 +13,12 @@
 
 #include "bytes_diff.h"
 #include "platform/dos_names.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 namespace talvo::platform {
 namespace {
 
-using talvo::testing::ScratchDir;
+using talvo::testing::TempDir;
 
 class HostFilesTest : public ::testing::Test {
  protected:
@@ -32,7 +32,7 @@ class HostFilesTest : public ::testing::Test {
     return files_.Open(AsBytes(dosName), mode, h);
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
   HostFiles files_{dir_.At("work")};
 };
 

@@ -7,29 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace talvo::e2e {
 
-// A fresh folder under the system's temporary directory, removed with its
-// contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Path of name inside the folder.
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  // Names in the folder, sorted.
-  std::vector<std::string> List() const;
-
- private:
-  std::string path_;
-};
+using testing::TempDir;
 
 struct RunResult {
   int exitCode = -1;   // the exit status; 128 + signal when killed by one
