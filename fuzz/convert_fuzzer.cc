@@ -26,6 +26,7 @@
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wpout/wp_codes.h"
 
 using talvo::gSettings;
 
@@ -81,7 +82,7 @@ Texts Wp50Text(const std::string& doc) {
         AddUtf8(out, talvo::html::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
                                                          static_cast<unsigned char>(doc[i + 1])));
       }
-      i += talvo::testing::Wp50CodeSize(b);
+      i += talvo::wp::Wp50FixedCodeSize(b);
       continue;
     }
     ++i;

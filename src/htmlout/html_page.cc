@@ -50,34 +50,14 @@ constexpr unsigned kInlineCount = 4;
 
 unsigned AttributeBit(unsigned char attribute) {
   switch (attribute) {
-    case 0x0C:
-      return 1;  // bold
-    case 0x0E:
-      return 2;  // underline
-    case 0x05:
-      return 4;  // superscript
-    case 0x06:
-      return 8;  // subscript
-    default:
-      return 0;
-  }
-}
-
-std::size_t FixedCodeSize(unsigned char group) {
-  switch (group) {
-    case 0xC0:
+    case wp::Wp50Bold:
+      return 1;
+    case wp::Wp50Underline:
+      return 2;
+    case wp::Wp50Superscript:
       return 4;
-    case 0xC1:
-      return 9;
-    case 0xC2:
-      return 11;
-    case 0xC3:
-    case 0xC4:
-      return 3;
-    case 0xC5:
-      return 5;
-    case 0xC6:
-      return 6;
+    case wp::Wp50Subscript:
+      return 8;
     default:
       return 0;
   }
@@ -148,10 +128,10 @@ void HtmlPage::Byte(unsigned char b) {
   } else if (codeNeeded_ > 0) {
     code_[codeLength_++] = b;
     if (codeLength_ == codeNeeded_) Code();
-  } else if (FixedCodeSize(b) != 0 || b >= 0xD0) {
+  } else if (wp::Wp50FixedCodeSize(b) != 0 || b >= wp::Wp50FirstGroup) {
     code_[0] = b;
     codeLength_ = 1;
-    codeNeeded_ = b >= 0xD0 ? 4 : FixedCodeSize(b);
+    codeNeeded_ = b >= wp::Wp50FirstGroup ? 4 : wp::Wp50FixedCodeSize(b);
   } else {
     Character(b);
   }
@@ -173,56 +153,57 @@ void HtmlPage::Code() {
   const std::size_t length = codeLength_;
   codeNeeded_ = 0;
   codeLength_ = 0;
-  if (group >= 0xD0 && length == 4) {
+  if (group >= wp::Wp50FirstGroup && length == 4) {
     // Only the header of a variable-length code so far.
     std::uint32_t size = code_[2] | static_cast<std::uint32_t>(code_[3]) << 8;
-    bool wanted = (group == 0xD0 && size == 8) || (group == 0xD8 && size == 24) ||
-                  (group == 0xD6 && size >= 20 && !inNote_);
+    bool wanted = (group == wp::Wp50FormatGroup && size == 8) ||
+                  (group == wp::Wp50ParagraphNumberGroup && size == 24) ||
+                  (group == wp::Wp50FootnoteGroup && size >= 20 && !inNote_);
     if (!wanted) {
       skip_ = size;
       return;
     }
     codeLength_ = 4;
-    codeNeeded_ = group == 0xD6 ? 20 : 4 + size;
+    codeNeeded_ = group == wp::Wp50FootnoteGroup ? wp::Wp50FootnoteStartTemplate.size() : 4 + size;
     return;
   }
   switch (group) {
-    case 0xC0:
+    case wp::Wp50ExtendedCharacter:
       Text(UnicodeOfWp50Character(code_[2], code_[1]));
       break;
-    case 0xC1:
+    case wp::Wp50TabFunction:
       if (code_[wp::Wp50CentreOffset] == wp::Wp50CentreFlag) {
         if (!flow_->open) flow_->centred = true;
       } else {
         Tab();
       }
       break;
-    case 0xC2:
+    case wp::Wp50IndentFunction:
       if (flow_->open) {
         Tab();
       } else if (flow_->stops < kMaxStops) {
         flow_->margin = ++flow_->stops;
-        if (code_[1] == wp::Wp50IndentFlag1Template[1]) ++flow_->right;
+        if (code_[1] == wp::Wp50LeftRightIndentFlag) ++flow_->right;
       }
       break;
-    case 0xC3:
-    case 0xC4:
-      Attribute(code_[1], group == 0xC3);
+    case wp::Wp50AttributeOn:
+    case wp::Wp50AttributeOff:
+      Attribute(code_[1], group == wp::Wp50AttributeOn);
       break;
-    case 0xC5:
+    case wp::Wp50BlockProtect:
       flow_->protect = code_[1] == 0;
       break;
-    case 0xD0: {
+    case wp::Wp50FormatGroup: {
       // The new spacing in 1/256 lines, low byte first: its high byte is n.
       unsigned char lines = code_[wp::Wp50LineSpacingOffset + 1];
       flow_->spacing = lines == 0 ? 1 : lines;
       break;
     }
-    case 0xD6:
+    case wp::Wp50FootnoteGroup:
       // The note's text: its length less the rest of the start code and the end code.
       OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - 20);
       break;
-    case 0xD8:
+    case wp::Wp50ParagraphNumberGroup:
       Number(code_[wp::Wp50ParagraphNumberLevelOffset]);
       break;
     default:  // end of indent: the paragraph's end ends its indent here

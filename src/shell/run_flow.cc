@@ -52,7 +52,7 @@ void RunProgram() {
 void RunConversionMode() {
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  EndOnStop(CreateOutputDocument());
+  EndOnStop(CreateOutputDocument(gRun));
   EndOnStop(SettleConversionSettings(gSettings, gRun));
   EndOnStop(ConvertStructuredFile());
   FinishConversion();

@@ -30,13 +30,13 @@ constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
 
 }  // namespace
 
-Stop CreateOutputDocument() {
-  int err = gDocument.Input.Open(gRun.InputHostName);
+Stop CreateOutputDocument(const RunState& run) {
+  int err = gDocument.Input.Open(run.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
   // The document is written beside the output and takes its place only at
   // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  err = platform::Get().CreateTempFile(gRun.OutputHostName, out);
+  err = platform::Get().CreateTempFile(run.OutputHostName, out);
   if (err != 0) {
     gDocument.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "settings/run_state.h"
 #include "textutil/stop.h"
 #include "wpout/document_sink.h"
 
@@ -27,7 +28,7 @@ inline constexpr std::size_t kWp50PrefixSize = 66;
 // Opens the structured file and creates the output document (a temporary
 // file beside the output); when it cannot be created, a paused stop whose
 // message the shell writes.
-Stop CreateOutputDocument();
+Stop CreateOutputDocument(const RunState& run);
 void WriteWp50Prefix();
 // Closes what is open, writes out the buffer, closes the input, puts the
 // document in the output's place.

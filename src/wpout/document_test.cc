@@ -44,7 +44,7 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
   FakePlatform fake;
   StartWith(fake);
   fake.AddFile(kOut, "old").readOnly = true;
-  EXPECT_EQ(RunUntilStop(CreateOutputDocument), 3);
+  EXPECT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), 3);
   EXPECT_EQ(fake.Screen(), "\aCannot create output file. Disk probably full.\n");
   EXPECT_EQ(fake.PausedMilliseconds(), 5000);
   EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -54,7 +54,7 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
 TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
   StartWith(fake);
-  ASSERT_EQ(RunUntilStop(CreateOutputDocument), -1);
+  ASSERT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), -1);
   WriteWp50Prefix();
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
   ASSERT_EQ(RunUntilEnd(FinishConversion), 0);
@@ -86,7 +86,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     StartWith(fake);
-    ASSERT_EQ(RunUntilStop(CreateOutputDocument), -1);
+    ASSERT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), -1);
     gSettings.WpVersion = c.wp50 ? 2 : 1;
     gSettings.WritingWp50 = c.wp50;
     gSettings.ProtectHeadings[MainText] = true;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 
 #include "textutil/counted_string.h"
 
@@ -42,44 +44,154 @@ inline constexpr Code<12> Wp42FootnoteStart = {0xE2, 0x00, 0x00, 0x00, 0x01, 0x0
                                                0x01, 0x01, 0xFF, 0x00, 0x00, 0x8D};
 inline constexpr unsigned char Wp42FootnoteEnd = 0xE2;
 
-// --- WordPerfect 5.0.
+// --- WordPerfect 5.0: the grammar.
+// Bytes C0 to CF begin a function of fixed length that ends with the same
+// byte; bytes D0 to FF begin a group of variable length: the group byte, a
+// subgroup, a 16-bit length of what follows it, the data, the length again,
+// the subgroup and the group byte again.
+inline constexpr unsigned char Wp50ExtendedCharacter = 0xC0;  // character, set
+inline constexpr unsigned char Wp50TabFunction = 0xC1;        // tab, centre, flush right
+inline constexpr unsigned char Wp50IndentFunction = 0xC2;     // indent, left and right indent
+inline constexpr unsigned char Wp50AttributeOn = 0xC3;
+inline constexpr unsigned char Wp50AttributeOff = 0xC4;
+inline constexpr unsigned char Wp50BlockProtect = 0xC5;  // 00 on, 01 off
+inline constexpr unsigned char Wp50EndOfIndentFunction = 0xC6;
+inline constexpr unsigned char Wp50FirstGroup = 0xD0;
+inline constexpr unsigned char Wp50FormatGroup = 0xD0;  // subgroup 02: line spacing
+inline constexpr unsigned char Wp50LineSpacingSubgroup = 0x02;
+inline constexpr unsigned char Wp50FootnoteGroup = 0xD6;
+inline constexpr unsigned char Wp50ParagraphNumberGroup = 0xD8;
+inline constexpr unsigned char Wp50ParagraphNumberSubgroup = 0x01;
+inline constexpr unsigned char Wp50FootnoteTextMark = 0xC8;    // in the footnote's start code
+inline constexpr unsigned char Wp50FootnoteNumberMark = 0x8D;  // where the number is shown
+
+// The attributes of C3 (on) and C4 (off).
+inline constexpr unsigned char Wp50Superscript = 0x05;
+inline constexpr unsigned char Wp50Subscript = 0x06;
+inline constexpr unsigned char Wp50Bold = 0x0C;
+inline constexpr unsigned char Wp50Underline = 0x0E;
+
+// The length of each fixed-length function, 0 for a byte that begins none:
+// the one table that the writer, the page and the document walkers share.
+inline constexpr std::size_t Wp50FixedCodeSize(unsigned char function) {
+  switch (function) {
+    case Wp50ExtendedCharacter:
+      return 4;
+    case Wp50TabFunction:
+      return 9;
+    case Wp50IndentFunction:
+      return 11;
+    case Wp50AttributeOn:
+    case Wp50AttributeOff:
+      return 3;
+    case Wp50BlockProtect:
+      return 5;
+    case Wp50EndOfIndentFunction:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+// A fixed-length function of N bytes: the function byte, the bytes given
+// (the rest 00), the function byte; its size is the table's.
+template <std::size_t N>
+constexpr Code<N> Wp50Function(unsigned char function, std::initializer_list<unsigned char> data) {
+  static_assert(N >= 3);
+  Code<N> c{};
+  c[0] = c[N - 1] = function;
+  std::size_t i = 1;
+  for (unsigned char b : data) c[i++] = b;
+  return c;
+}
+// A variable-length group of N bytes with its data 00.
+template <std::size_t N>
+constexpr Code<N> Wp50Group(unsigned char group, unsigned char subgroup) {
+  static_assert(N >= 8);
+  Code<N> c{};
+  c[0] = c[N - 1] = group;
+  c[1] = c[N - 2] = subgroup;
+  c[2] = c[N - 4] = static_cast<unsigned char>((N - 4) & 0xFF);
+  c[3] = c[N - 3] = static_cast<unsigned char>((N - 4) >> 8);
+  return c;
+}
+constexpr Code<3> Wp50On(unsigned char attribute) {
+  return Wp50Function<3>(Wp50AttributeOn, {attribute});
+}
+constexpr Code<3> Wp50Off(unsigned char attribute) {
+  return Wp50Function<3>(Wp50AttributeOff, {attribute});
+}
+
+// --- WordPerfect 5.0: the codes written.
 inline constexpr Code<4> Wp50FileId = {0xFF, 0x57, 0x50, 0x43};
-inline constexpr Code<9> Wp50TabTemplate = {0xC1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1};
+inline constexpr Code<9> Wp50TabTemplate = Wp50Function<9>(Wp50TabFunction, {});
 inline constexpr std::size_t Wp50CentreOffset = 1;  // E0 there makes the tab a centre code
 inline constexpr unsigned char Wp50CentreFlag = 0xE0;
-inline constexpr Code<12> Wp50LineSpacingTemplate = {0xD0, 0x02, 0x08, 0x00, 0x00, 0x00,
-                                                     0x00, 0x00, 0x08, 0x00, 0x02, 0xD0};
+inline constexpr Code<12> Wp50LineSpacingTemplate =
+    Wp50Group<12>(Wp50FormatGroup, Wp50LineSpacingSubgroup);
 inline constexpr std::size_t Wp50LineSpacingOffset = 6;  // new spacing, 16 bits, 1/256 lines
-inline constexpr Code<28> Wp50ParagraphNumberTemplate = {
-    0xD8, 0x01, 0x18, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0x18, 0x00, 0x01, 0xD8};
+inline constexpr Code<28> Wp50ParagraphNumberTemplate =
+    Wp50Group<28>(Wp50ParagraphNumberGroup, Wp50ParagraphNumberSubgroup);
 inline constexpr std::size_t Wp50ParagraphNumberLevelOffset = 4;
-inline constexpr Code<11> Wp50IndentTemplate = {0xC2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2};
-inline constexpr Code<11> Wp50IndentFlag1Template = {0xC2, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2};
-inline constexpr Code<6> Wp50EndOfIndent = {0xC6, 0x00, 0x00, 0x00, 0x00, 0xC6};
-inline constexpr Code<5> Wp50BlockProtectOn = {0xC5, 0x00, 0x00, 0x00, 0xC5};
-inline constexpr Code<5> Wp50BlockProtectOff = {0xC5, 0x01, 0x00, 0x00, 0xC5};
-inline constexpr Code<20> Wp50FootnoteStartTemplate = {
-    0xD6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8D};
+inline constexpr Code<11> Wp50IndentTemplate = Wp50Function<11>(Wp50IndentFunction, {});
+inline constexpr unsigned char Wp50LeftRightIndentFlag = 0x01;
+inline constexpr Code<11> Wp50IndentFlag1Template =
+    Wp50Function<11>(Wp50IndentFunction, {Wp50LeftRightIndentFlag});
+inline constexpr Code<6> Wp50EndOfIndent = Wp50Function<6>(Wp50EndOfIndentFunction, {});
+inline constexpr Code<5> Wp50BlockProtectOn = Wp50Function<5>(Wp50BlockProtect, {0x00});
+inline constexpr Code<5> Wp50BlockProtectOff = Wp50Function<5>(Wp50BlockProtect, {0x01});
+// The footnote's start: the group and subgroup 00, the length (filled in at
+// its end), five bytes, the text mark, ten 00, the number mark; its end is
+// the length again, the subgroup and the group byte.
+inline constexpr Code<20> Wp50FootnoteStartTemplate = {Wp50FootnoteGroup,
+                                                       0x00,
+                                                       0x00,
+                                                       0x00,
+                                                       0x00,
+                                                       0x00,
+                                                       0x00,
+                                                       0x00,
+                                                       Wp50FootnoteTextMark,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       Wp50FootnoteNumberMark};
 inline constexpr std::size_t Wp50FootnoteStartLengthOffset = 2;
-inline constexpr Code<4> Wp50FootnoteEndTemplate = {0x00, 0x00, 0x00, 0xD6};
+inline constexpr Code<4> Wp50FootnoteEndTemplate = {0x00, 0x00, 0x00, Wp50FootnoteGroup};
 
 // In-line codes of the 5.0 translation.
-inline constexpr Code<4> Wp50SectionSign = {0xC0, 0x06, 0x04, 0xC0};
-inline constexpr Code<4> Wp50ParagraphSign = {0xC0, 0x05, 0x04, 0xC0};
-inline constexpr Code<3> Wp50BoldOn = {0xC3, 0x0C, 0xC3};
-inline constexpr Code<3> Wp50BoldOff = {0xC4, 0x0C, 0xC4};
-inline constexpr Code<3> Wp50SuperscriptOn = {0xC3, 0x05, 0xC3};
-inline constexpr Code<3> Wp50SuperscriptOff = {0xC4, 0x05, 0xC4};
-inline constexpr Code<3> Wp50SubscriptOn = {0xC3, 0x06, 0xC3};
-inline constexpr Code<3> Wp50SubscriptOff = {0xC4, 0x06, 0xC4};
-inline constexpr Code<3> Wp50UnderlineOn = {0xC3, 0x0E, 0xC3};
-inline constexpr Code<3> Wp50UnderlineOff = {0xC4, 0x0E, 0xC4};
-
 // A WordPerfect character: C0, the character, the set, C0.
-inline constexpr Code<4> Wp50CharacterTemplate = {0xC0, 0x00, 0x00, 0xC0};
+inline constexpr Code<4> Wp50CharacterTemplate = Wp50Function<4>(Wp50ExtendedCharacter, {});
 inline constexpr std::size_t Wp50CharacterOffset = 1;
 inline constexpr std::size_t Wp50CharacterSetOffset = 2;
+inline constexpr unsigned char Wp50TypographicSet = 0x04;
+inline constexpr Code<4> Wp50SectionSign =
+    Wp50Function<4>(Wp50ExtendedCharacter, {0x06, Wp50TypographicSet});
+inline constexpr Code<4> Wp50ParagraphSign =
+    Wp50Function<4>(Wp50ExtendedCharacter, {0x05, Wp50TypographicSet});
+inline constexpr Code<3> Wp50BoldOn = Wp50On(Wp50Bold);
+inline constexpr Code<3> Wp50BoldOff = Wp50Off(Wp50Bold);
+inline constexpr Code<3> Wp50SuperscriptOn = Wp50On(Wp50Superscript);
+inline constexpr Code<3> Wp50SuperscriptOff = Wp50Off(Wp50Superscript);
+inline constexpr Code<3> Wp50SubscriptOn = Wp50On(Wp50Subscript);
+inline constexpr Code<3> Wp50SubscriptOff = Wp50Off(Wp50Subscript);
+inline constexpr Code<3> Wp50UnderlineOn = Wp50On(Wp50Underline);
+inline constexpr Code<3> Wp50UnderlineOff = Wp50Off(Wp50Underline);
+
+// Every fixed-length code written has the size that the table gives.
+static_assert(Wp50TabTemplate.size() == Wp50FixedCodeSize(Wp50TabFunction));
+static_assert(Wp50IndentTemplate.size() == Wp50FixedCodeSize(Wp50IndentFunction));
+static_assert(Wp50EndOfIndent.size() == Wp50FixedCodeSize(Wp50EndOfIndentFunction));
+static_assert(Wp50BlockProtectOn.size() == Wp50FixedCodeSize(Wp50BlockProtect));
+static_assert(Wp50CharacterTemplate.size() == Wp50FixedCodeSize(Wp50ExtendedCharacter));
+static_assert(Wp50BoldOn.size() == Wp50FixedCodeSize(Wp50AttributeOn));
 
 // In-line codes of the 4.2 translation.
 inline constexpr Code<3> Wp42SectionSign = {0xE1, 0x15, 0xE1};

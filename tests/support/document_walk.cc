@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "wpout/wp_codes.h"
+
 namespace talvo::testing {
 
 namespace {
@@ -40,26 +42,6 @@ bool IsSingleByteCode(unsigned char b, bool wp42) {
   }
 }
 
-std::size_t Wp50FixedCodeSize(unsigned char b) {
-  switch (b) {
-    case 0xC0:
-      return 4;
-    case 0xC1:
-      return 9;
-    case 0xC2:
-      return 11;
-    case 0xC3:
-    case 0xC4:
-      return 3;
-    case 0xC5:
-      return 5;
-    case 0xC6:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
 // The 4.2 codes of fixed length that begin and end with the same byte.
 std::size_t Wp42CodeSize(unsigned char b) {
   switch (b) {
@@ -88,10 +70,6 @@ unsigned Wp50Word(const std::string& doc, std::size_t at) {
   return Word(doc, at);
 }
 
-std::size_t Wp50CodeSize(unsigned char b) {
-  return Wp50FixedCodeSize(b);
-}
-
 std::string WalkWp50Document(const std::string& doc, bool complete) {
   if (doc.size() < 66 || At(doc, 0) != 0xFF || doc.compare(1, 3, "WPC") != 0) {
     return "no 5.0 prefix";
@@ -117,7 +95,7 @@ std::string WalkWp50Document(const std::string& doc, bool complete) {
       if (!IsSingleByteCode(b, false)) return Fault("8-bit byte outside a code", i);
       ++i;
     } else if (b < 0xD0) {
-      std::size_t n = Wp50FixedCodeSize(b);
+      std::size_t n = wp::Wp50FixedCodeSize(b);
       if (n == 0 || i + n > doc.size() || At(doc, i + n - 1) != b) {
         return Fault("bad fixed-length code", i);
       }

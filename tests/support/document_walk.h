@@ -16,9 +16,8 @@ namespace talvo::testing {
 std::string WalkWp50Document(const std::string& doc, bool complete);
 std::string WalkWp42Document(const std::string& doc, bool complete);
 
-// The 16-bit little-endian word at offset at, and the size of the fixed-length
-// 5.0 code that begins with b (0 when b begins none).
+// The 16-bit little-endian word at offset at. (The size of a fixed-length
+// 5.0 code is wp::Wp50FixedCodeSize, the writer's own table.)
 unsigned Wp50Word(const std::string& doc, std::size_t at);
-std::size_t Wp50CodeSize(unsigned char b);
 
 }  // namespace talvo::testing
