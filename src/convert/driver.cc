@@ -29,14 +29,6 @@ ConversionSettings& s = gSettings;
 std::uint8_t Ctx() {
   return s.CurrentContext;
 }
-bool Wp50() {
-  return s.WritingWp50;
-}
-
-template <std::size_t N>
-void Append(const wp::Code<N>& code) {
-  AppendBytes(code.data(), static_cast<std::int32_t>(N));
-}
 
 // The next line into CurrentLine and its flags; false when no line is left
 // or the reader stops.
@@ -54,13 +46,8 @@ void SpacingTo(std::int16_t spacing) {
 void LeadingBlankTabs() {
   int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
   if (tabs <= 0) return;
-  if (Wp50()) {
-    EmitTabs(static_cast<std::int16_t>(tabs));
-    return;
-  }
-  d.CurrentLine.Insert(1, RepeatChar(tabs, kTab));
-  // Five blanks make one tab, so this never bites; the 255 limit stands.
-  if (d.CurrentLine.size() > kMaxLineLength) d.CurrentLine.SetLength(kMaxLineLength);
+  // Five blanks make one tab, so the 255 limit never bites; it stands.
+  PutLeadingTabs(d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
 }
 
 void WriteLine() {
@@ -68,7 +55,7 @@ void WriteLine() {
 }
 
 const wp::RoleCodes& Codes() {
-  return wp::CodesFor(Wp50());
+  return wp::CodesFor(s.WritingWp50);
 }
 
 // A blank line, a heading line cut to its end code, or a line whose text
@@ -96,11 +83,7 @@ bool WriteCentredTitle() {
   }
   while (!d.IsHeading && d.CurrentLine.size() >= 2) {
     if (Ctx() == MainText) {
-      if (Wp50()) {
-        EmitCentre();
-      } else {
-        AppendText(wp::B(wp::Wp42Centre));
-      }
+      EmitCentre();
       StripLeadingChar(d.CurrentLine, kBlank);
       StripTrailingChar(d.CurrentLine, kBlank);
       TranslateLine();
@@ -184,21 +167,9 @@ Stop StartHeading() {
   auto levelByte = static_cast<unsigned char>(
       (s.NumberStyle == 1 ? d.HeadingLevel + 128 : d.HeadingLevel) & 0xFF);
 
-  if (Wp50()) {
-    if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
-    wp::Code<wp::Wp50ParagraphNumberTemplate.size()> number = wp::Wp50ParagraphNumberTemplate;
-    number[wp::Wp50ParagraphNumberLevelOffset] = levelByte;
-    Append(number);
-    Append(wp::Wp50IndentTemplate);
-    d.CurrentLine.Delete(1, kHeadingPrefixLength);
-  } else {
-    if (s.HeadingsIndented) AppendText(RepeatChar(d.HeadingLevel, kTab));
-    wp::Code<wp::Wp42ParagraphNumberTemplate.size()> number = wp::Wp42ParagraphNumberTemplate;
-    number[wp::Wp42ParagraphNumberLevelOffset] = levelByte;
-    AppendText(wp::B(number));
-    d.CurrentLine.Delete(1, kHeadingPrefixLength);
-    AppendText(wp::B(wp::Wp42Indent));
-  }
+  if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
+  EmitParagraphNumber(levelByte);
+  d.CurrentLine.Delete(1, kHeadingPrefixLength);
   LeadingBlankTabs();
   return Stop::None();
 }
@@ -207,14 +178,8 @@ void StartParagraph() {
   d.AtParagraphStart = false;
   SpacingTo(s.TextSpacing[Ctx()]);
   if (s.TextIndented[Ctx()]) {
-    if (Wp50()) {
-      EmitTabs(d.HeadingLevel);
-      Append(wp::Wp50IndentTemplate);
-    } else {
-      Str255 codes = RepeatChar(d.HeadingLevel, kTab);
-      codes.Append(wp::B(wp::Wp42Indent));
-      AppendText(codes);
-    }
+    EmitTabs(d.HeadingLevel);
+    AppendText(Codes().Indent);
   }
   std::uint8_t style = gCommands.ParagraphIndentStyle[Ctx()];
   if (style == 1 || style == 2) {

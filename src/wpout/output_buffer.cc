@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
+#include "textutil/ascii.h"
+#include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/wp_codes.h"
 
@@ -107,12 +109,39 @@ void EmitSpacing(std::int16_t n) {
 }
 
 void EmitTabs(std::int16_t n) {
+  if (TabsAreText()) {
+    AppendText(RepeatChar(n, kTab));
+    return;
+  }
   for (std::int16_t k = 1; k <= n; ++k) {
     AppendBytes(wp::Wp50TabTemplate.data(), static_cast<std::int32_t>(wp::Wp50TabTemplate.size()));
   }
 }
 
+bool TabsAreText() {
+  return !gSettings.WritingWp50;
+}
+
+void EmitParagraphNumber(unsigned char levelByte) {
+  if (!gSettings.WritingWp50) {
+    wp::Code<wp::Wp42ParagraphNumberTemplate.size()> number = wp::Wp42ParagraphNumberTemplate;
+    number[wp::Wp42ParagraphNumberLevelOffset] = levelByte;
+    AppendText(wp::B(number));
+    AppendText(wp::B(wp::Wp42Indent));
+    return;
+  }
+  wp::Code<wp::Wp50ParagraphNumberTemplate.size()> number = wp::Wp50ParagraphNumberTemplate;
+  number[wp::Wp50ParagraphNumberLevelOffset] = levelByte;
+  AppendBytes(number.data(), static_cast<std::int32_t>(number.size()));
+  AppendBytes(wp::Wp50IndentTemplate.data(),
+              static_cast<std::int32_t>(wp::Wp50IndentTemplate.size()));
+}
+
 void EmitCentre() {
+  if (!gSettings.WritingWp50) {
+    AppendText(wp::B(wp::Wp42Centre));
+    return;
+  }
   unsigned char code[wp::Wp50TabTemplate.size()];
   std::memcpy(code, wp::Wp50TabTemplate.data(), sizeof code);
   code[wp::Wp50CentreOffset] = wp::Wp50CentreFlag;

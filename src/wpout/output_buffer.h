@@ -1,5 +1,6 @@
 // The output buffer through which the whole document body passes, and the
-// emitters of spacing, 5.0 tabs and the 5.0 centre code. Bytes reach the
+// emitters of the codes whose form differs by version: spacing, tabs, the
+// paragraph number, the centre code. Bytes reach the
 // output document in the order appended, in large blocks, at the flush
 // points the reader chooses; an open 5.0 footnote is never written out.
 // The area is a fixed megabyte: only an append that would pass it writes
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 
+#include "textutil/ascii.h"
 #include "textutil/counted_string.h"
+#include "textutil/text_utils.h"
 
 namespace talvo {
 
@@ -42,8 +45,26 @@ void PatchWord(std::int32_t p, std::uint16_t value);
 // The byte at position p (1-based), for tests and back-patching.
 unsigned char PendingByte(std::int32_t p);
 
+// The codes of a role, in the version being written.
 void EmitSpacing(std::int16_t n);
+// n tabs (none for 0 or less): tab characters in 4.2, tab codes in 5.0.
 void EmitTabs(std::int16_t n);
+// Whether a tab is a character of the text (4.2) rather than a code (5.0).
+bool TabsAreText();
+// Tabs in front of a line's text: in 4.2 characters of the line itself (put
+// in front of it, the line cut to maxLength), in 5.0 codes.
+template <std::size_t N>
+void PutLeadingTabs(CountedString<N>& line, std::int16_t n, std::size_t maxLength) {
+  if (!TabsAreText()) {
+    EmitTabs(n);
+    return;
+  }
+  line.Insert(1, RepeatChar(n, kTab));
+  if (line.size() > maxLength) line.SetLength(maxLength);
+}
+// A heading's paragraph number with the given level byte, and the indent
+// after it.
+void EmitParagraphNumber(unsigned char levelByte);
 void EmitCentre();
 
 }  // namespace talvo
