@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
+#include "settings/option_table.h"
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
@@ -62,7 +63,9 @@ bool FlagCharValue(Bytes param, unsigned char& flag) {
 }
 
 bool IsConfigFileOption(Bytes param) {
-  return param.size() >= 3 && UpperAscii(param[2]) == 'F';
+  if (param.size() < 3) return false;
+  const Option* option = FindOption(param[1], param[2]);
+  return option != nullptr && option->Kind == OptionKind::kConfigFile;
 }
 
 // The name from position 5 on, in the case typed: the host matches it as
@@ -90,67 +93,35 @@ void SetWpVersionOption(Bytes param, ConversionSettings& s) {
 // Stores one option and its answered flag; false for a bad one.
 bool ParseOption(Bytes param, ConversionSettings& s) {
   if (param.size() < 3) return false;
-  unsigned char variant = UpperAscii(param[1]);
-  switch (UpperAscii(param[2])) {
-    case 'H':
-      if (variant == 'I') {
-        s.HeadingsIndentedAnswered = true;
-        return YesNoValue(param, s.HeadingsIndented);
-      }
-      if (variant == 'S') {
-        s.HeadingSpacingAnswered = true;
-        return SpacingValue(param, s.HeadingSpacing);
-      }
-      return false;
-    case 'T':
-      if (variant == 'I') {
-        s.TextIndentedAnswered = true;
-        return YesNoValue(param, s.TextIndented[MainText]);
-      }
-      if (variant == 'S') {
-        s.TextSpacingAnswered = true;
-        return SpacingValue(param, s.TextSpacing[MainText]);
-      }
-      return false;
-    case 'P':
-      s.ProtectHeadingsAnswered = true;
-      return YesNoValue(param, s.ProtectHeadings[MainText]);
-    case '1':
-      s.UnderlineOnAnswered = true;
-      return FlagCharValue(param, s.UnderlineOnChar);
-    case '2':
-      s.UnderlineOffAnswered = true;
-      return FlagCharValue(param, s.UnderlineOffChar);
-    case 'I': {
-      s.TitleFirstAnswered = true;
-      // Both fields follow the latest option, so a later one fully overrides.
+  const Option* option = FindOption(param[1], param[2]);
+  if (option == nullptr) return false;
+  if (option->Answered != nullptr) s.*(option->Answered) = true;
+  switch (option->Kind) {
+    case OptionKind::kYesNo: {
       bool yes = false;
       if (!YesNoValue(param, yes)) return false;
-      s.TitleFirst = yes;
-      s.TitleDenied = !yes;
+      // Both fields follow the latest option, so a later one fully overrides.
+      option->Yes(s) = yes;
+      if (option->No != nullptr) option->No(s) = !yes;
       return true;
     }
-    case 'F':
-      return SetConfigFileName(param, s);
-    case 'N':
-      if (variant == 'C') {
-        s.CenterTitleAnswered = true;
-        return YesNoValue(param, s.CenterTitle);
-      }
-      if (variant == 'P') {
-        s.NumberStyleAnswered = true;
-        unsigned char c = 0;
-        if (!ValueChar(param, c) || (c != 'A' && c != 'F')) return false;
-        s.NumberStyle = c == 'A' ? 0 : 1;
-        return true;
-      }
-      return false;
-    case 'R':
+    case OptionKind::kSpacing:
+      return SpacingValue(param, option->Spacing(s));
+    case OptionKind::kFlagChar:
+      return FlagCharValue(param, option->Flag(s));
+    case OptionKind::kNumberStyle: {
+      unsigned char c = 0;
+      if (!ValueChar(param, c) || (c != 'A' && c != 'F')) return false;
+      s.NumberStyle = c == 'A' ? 0 : 1;
+      return true;
+    }
+    case OptionKind::kWpVersion:
       SetWpVersionOption(param, s);
       return true;
-    default:
-      return false;
+    case OptionKind::kConfigFile:
+      return SetConfigFileName(param, s);
   }
+  return false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "settings/conversion_settings.h"
+#include "settings/option_table.h"
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
@@ -77,40 +78,25 @@ void SetWpVersionFromLine(Str255& value, ConversionSettings& s) {
 // or a value is bad, except for R, whose missing number counts as 0.
 bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
   if (key.size() < 2) return false;
-  unsigned char variant = UpperAscii(key.At(1));
-  switch (UpperAscii(key.At(2))) {
-    case 'H':
-      if (variant == 'I') {
-        return SetYesNo(value, s.HeadingsIndentedAnswered, s.HeadingsIndented, nullptr);
-      }
-      if (variant == 'S') return SetSpacing(value, s.HeadingSpacingAnswered, s.HeadingSpacing);
-      return false;
-    case 'T':
-      if (variant == 'I') {
-        return SetYesNo(value, s.TextIndentedAnswered, s.TextIndented[MainText], nullptr);
-      }
-      if (variant == 'S') {
-        return SetSpacing(value, s.TextSpacingAnswered, s.TextSpacing[MainText]);
-      }
-      return false;
-    case 'P':
-      return SetYesNo(value, s.ProtectHeadingsAnswered, s.ProtectHeadings[MainText], nullptr);
-    case 'I':
-      return SetYesNo(value, s.TitleFirstAnswered, s.TitleFirst, &s.TitleDenied);
-    case 'N':
-      if (variant == 'C') return SetYesNo(value, s.CenterTitleAnswered, s.CenterTitle, nullptr);
-      if (variant == 'P') return SetNumberStyle(value, s);
-      return false;
-    case '1':
-      return SetFlagChar(value, s.UnderlineOnAnswered, s.UnderlineOnChar);
-    case '2':
-      return SetFlagChar(value, s.UnderlineOffAnswered, s.UnderlineOffChar);
-    case 'R':
+  const Option* option = FindOption(key.At(1), key.At(2));
+  if (option == nullptr) return false;
+  switch (option->Kind) {
+    case OptionKind::kYesNo:
+      return SetYesNo(value, s.*(option->Answered), option->Yes(s),
+                      option->No != nullptr ? &option->No(s) : nullptr);
+    case OptionKind::kSpacing:
+      return SetSpacing(value, s.*(option->Answered), option->Spacing(s));
+    case OptionKind::kNumberStyle:
+      return SetNumberStyle(value, s);
+    case OptionKind::kFlagChar:
+      return SetFlagChar(value, s.*(option->Answered), option->Flag(s));
+    case OptionKind::kWpVersion:
       SetWpVersionFromLine(value, s);
       return true;
-    default:
+    case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }
+  return false;
 }
 
 // Two lines, then the end at once: no pause, no fatal stop.
