@@ -1,7 +1,5 @@
 #include "shell/run_flow.h"
 
-#include <charconv>
-
 #include "convert/driver.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -11,6 +9,7 @@
 #include "shell/file_setup.h"
 #include "shell/stops.h"
 #include "shell/usage.h"
+#include "textutil/integer.h"
 #include "underline/underline_changer.h"
 #include "wpout/document.h"
 
@@ -93,11 +92,8 @@ void ExitHandler(int exitCode, bool runTimeError) {
   if (!runTimeError) return;
   ConEndLine();
   ConBellLine("Unrecognized error. Aborting.");
-  char digits[16];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, exitCode);
-  (void)ec;  // an int always fits
   ConWrite("Error code is ");
-  ConWriteLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  ConWriteLine(DecimalText(exitCode).view());
 
   // The files may never have been opened, and a failure here is no second
   // error. What the document holds so far is not kept: the platform removes

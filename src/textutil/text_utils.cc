@@ -62,13 +62,6 @@ bool Overlaps(Bytes b, TextRef s) {
   return b.data() < hi && b.data() + b.size() > lo;
 }
 
-bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::size_t maxLen) {
@@ -104,7 +97,7 @@ void ReplaceAll(TextRef s, Bytes find, Bytes repl, bool& ok, std::size_t maxLen)
     const void* hit = std::memchr(s.data + scan + key, f[key], s.size() - scan - key);
     if (hit == nullptr) return;
     std::size_t p = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s.data) - key;
-    if (p + flen > s.size() || !SameBytes(s.data + p, f, flen)) {
+    if (p + flen > s.size() || std::memcmp(s.data + p, f, flen) != 0) {
       scan = p + 1;
       continue;
     }
