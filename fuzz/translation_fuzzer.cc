@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gTranslation = before;
     line.Assign(text);
     talvo::gOutput = talvo::OutputBufferState{};
-    talvo::AppendTranslatedLine();
+    talvo::AppendTranslatedLine(gTranslation, line, talvo::gReader.StartsWithFootnoteEnd);
     std::string fast;
     for (std::int32_t p = 1; p < talvo::gOutput.FillPosition; ++p) {
       fast += static_cast<char>(talvo::PendingByte(p));

@@ -1,6 +1,5 @@
 #include "convert/commands.h"
 
-#include "convert/driver.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
@@ -22,21 +21,19 @@ bool IsDigit(unsigned char c) {
 
 // The letter is the second character and the argument the third; a command
 // without argument usually has the line's end code there.
-void RunAtCommand() {
-  const LineText& line = gDriver.CurrentLine;
+void RunAtCommand(CommandState& commands, const LineText& line) {
   if (line.size() < 2) return;
   unsigned char letter = line.At(2);
   letter = UpperAscii(letter);
   bool hasArgument = line.size() >= 3;
   unsigned char argument = hasArgument ? line.At(3) : 0;
-  std::uint8_t& style =
-      gCommands.ParagraphIndentStyle[gSettings.CurrentContext == MainText ? 0 : 1];
+  std::uint8_t& style = commands.ParagraphIndentStyle[gSettings.CurrentContext == MainText ? 0 : 1];
 
   switch (letter) {
     case 'L':
     case 'R':
       style = letter == 'L' ? kLeftIndent : kLeftRightIndent;
-      gCommands.ParagraphIndentCount =
+      commands.ParagraphIndentCount =
           hasArgument && IsDigit(argument) ? static_cast<std::int16_t>(argument - '0') : 1;
       break;
     case 'E':

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "convert/line.h"
+
 namespace talvo {
 
 struct CommandState {
@@ -13,7 +15,7 @@ struct CommandState {
 
 inline CommandState gCommands;
 
-// Carries out the command line in gDriver.CurrentLine; writes nothing of it.
-void RunAtCommand();
+// Carries out the command line; writes nothing of it.
+void RunAtCommand(CommandState& commands, const LineText& line);
 
 }  // namespace talvo

@@ -90,7 +90,7 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       gCommands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
       gCommands.ParagraphIndentCount = c.before.count;
       gDriver.CurrentLine.Assign(AsBytes(c.line));
-      RunAtCommand();
+      RunAtCommand(gCommands, gDriver.CurrentLine);
       EXPECT_EQ(gCommands.ParagraphIndentStyle[MainText], c.after.mainStyle);
       EXPECT_EQ(gCommands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
       EXPECT_EQ(gCommands.ParagraphIndentCount, c.after.count);

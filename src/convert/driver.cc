@@ -51,7 +51,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  AppendTranslatedLine();
+  AppendTranslatedLine(gTranslation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
 }
 
 const wp::RoleCodes& Codes() {
@@ -86,7 +86,7 @@ bool WriteCentredTitle() {
       EmitCentre();
       StripLeadingChar(d.CurrentLine, kBlank);
       StripTrailingChar(d.CurrentLine, kBlank);
-      TranslateLine();
+      TranslateLine(gTranslation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
       if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
         d.CurrentLine.Last() = wp::HardReturn;
       }
@@ -214,7 +214,7 @@ Stop ConvertLine() {
     if (Stop stop = StartHeading()) return stop;
   }
   if (d.IsCommand) {
-    RunAtCommand();
+    RunAtCommand(gCommands, d.CurrentLine);
     return Stop::None();
   }
   // A one-character piece begins a paragraph like any text; left out, the

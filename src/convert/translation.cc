@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/driver.h"
-#include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
@@ -239,8 +237,8 @@ class WordFilter {
   std::uint64_t equal_[Count];
 };
 
-const TranslationTable& Table() {
-  TranslationTable& t = gTranslation.Table;
+const TranslationTable& Table(TranslationState& state) {
+  TranslationTable& t = state.Table;
   if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
       t.UnderlineOff != gSettings.UnderlineOffChar) {
     BuildTable(t);
@@ -279,8 +277,8 @@ bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
 // One pass over a line.
 class Pass {
  public:
-  Pass(const TranslationTable& t, unsigned char* out, bool& open)
-      : t_(t), out_(out), start_(out), open_(open) {}
+  Pass(const TranslationTable& t, unsigned char* out, bool& open, std::uint8_t& scriptState)
+      : t_(t), out_(out), start_(out), open_(open), scriptState_(scriptState) {}
 
   // from: where the line's own characters begin; the byte in front of it,
   // the 4.2 footnote end code, is a code already.
@@ -381,7 +379,7 @@ class Pass {
           }
           break;
         case kScript: {
-          int code = ScriptStep(gTranslation.ScriptState, c == kHalfLineUp);
+          int code = ScriptStep(scriptState_, c == kHalfLineUp);
           if (code >= 0) {
             Put(t_.ScriptPieces[code]);
           } else {
@@ -443,13 +441,15 @@ class Pass {
   unsigned char* out_;
   unsigned char* start_;
   bool& open_;
+  std::uint8_t& scriptState_;
 };
 
 // Translates x to out, which has room for MostPerByte bytes for each of x
 // and kPieceRoom more.
-std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
-  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
-  Pass pass(t, out, open);
+std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
+                      unsigned char* out, bool startsWithFootnoteEnd) {
+  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  Pass pass(t, out, open, state.ScriptState);
   // A 4.2 footnote ends at the first E2h after its start code, so it cannot
   // hold that character: the line goes on without it, before any rule looks
   // at neighbours.
@@ -464,25 +464,25 @@ std::size_t Translate(const TranslationTable& t, Bytes x, unsigned char* out) {
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
     x = Bytes(kept, n);
   }
-  return pass.Run(x, gReader.StartsWithFootnoteEnd ? 1 : 0);
+  return pass.Run(x, startsWithFootnoteEnd ? 1 : 0);
 }
 
 }  // namespace
 
-void TranslateLine() {
-  const TranslationTable& t = Table();
-  LineText& line = gDriver.CurrentLine;
+void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(t, line.bytes(), translated);
+  std::size_t n = Translate(state, t, line.bytes(), translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
-void AppendTranslatedLine() {
-  const LineText& line = gDriver.CurrentLine;
-  const TranslationTable& t = Table();
+void AppendTranslatedLine(TranslationState& state, const LineText& line,
+                          bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
-  AppendUsed(static_cast<std::int32_t>(Translate(t, line.bytes(), out)));
+  AppendUsed(
+      static_cast<std::int32_t>(Translate(state, t, line.bytes(), out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo

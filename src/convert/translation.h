@@ -58,10 +58,13 @@ struct TranslationState {
 
 inline TranslationState gTranslation;
 
-// Translates gDriver.CurrentLine in place, keeping its end code last.
-void TranslateLine();
-// Appends the translation of gDriver.CurrentLine to the output buffer,
-// leaving the line as it was.
-void AppendTranslatedLine();
+// Translates line in place, keeping its end code last, with the state of
+// the underlines and scripts that are open. startsWithFootnoteEnd: the
+// line's first byte is the 4.2 footnote end code, a code already.
+void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
+// Appends the translation of line to the output buffer, leaving the line as
+// it was.
+void AppendTranslatedLine(TranslationState& state, const LineText& line,
+                          bool startsWithFootnoteEnd);
 
 }  // namespace talvo

@@ -7,6 +7,7 @@
 
 #include "bytes_diff.h"
 #include "convert/driver.h"
+#include "convert/reader.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 
@@ -29,7 +30,7 @@ class TranslationTest : public ::testing::Test {
     gSettings.WritingWp50 = wp50;
     gSettings.CurrentContext = context;
     gDriver.CurrentLine.Assign(AsBytes(in));
-    TranslateLine();
+    TranslateLine(gTranslation, gDriver.CurrentLine, gReader.StartsWithFootnoteEnd);
     return std::string(gDriver.CurrentLine.view());
   }
 
