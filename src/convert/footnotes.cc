@@ -111,12 +111,16 @@ Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder) {
 // A 5.0 footnote code carries its length in 16 bits; a longer footnote
 // would be written with a wrong length, so the run stops before that.
 Stop CheckFootnoteLength() {
-  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return Stop::None();
-  if (OpenFootnoteLength() <= kMaxWp50FootnoteLength) return Stop::None();
+  if (FootnoteLengthFits()) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail();
   return Stop::Fatal();
+}
+
+bool FootnoteLengthFits() {
+  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return true;
+  return OpenFootnoteLength() <= kMaxWp50FootnoteLength;
 }
 
 }  // namespace talvo

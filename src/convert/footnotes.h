@@ -18,7 +18,9 @@ inline constexpr unsigned char FootnoteEndChar = '\\';
 // delimiter is reported and handed back as a fatal stop.
 Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
-// its length field can hold; the reader asks before each line.
+// its length field can hold; the reader asks before each line, when
+// FootnoteLengthFits, the quick test, says no.
 Stop CheckFootnoteLength();
+bool FootnoteLengthFits();
 
 }  // namespace talvo

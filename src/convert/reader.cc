@@ -127,8 +127,11 @@ void ReadFirstLine() {
 }
 
 bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand) {
-  gReader.Halt = CheckFootnoteLength();
-  if (gReader.Halt || gReader.EndOfInput) return false;
+  if (!FootnoteLengthFits()) {
+    gReader.Halt = CheckFootnoteLength();
+    return false;
+  }
+  if (gReader.EndOfInput) return false;
   isCommand = gReader.PendingIsCommand;
   isHeading = gReader.PendingIsHeading;
 
@@ -138,8 +141,10 @@ bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isComm
   if (MayHoldFootnoteDelimiter(gReader.PendingText)) {
     Str255& p = PendingLineToChange();
     Str255 remainder;
-    gReader.Halt = HandleFootnoteDelimiters(p, remainder);
-    if (gReader.Halt) return false;
+    if (Stop stop = HandleFootnoteDelimiters(p, remainder)) {
+      gReader.Halt = stop;
+      return false;
+    }
     line.Assign(p);
     if (!remainder.empty()) {
       cut = true;

@@ -13,7 +13,7 @@ void FatalStop() {
 
 void EndOnStop(const Stop& stop) {
   if (!stop) return;
-  if (!stop.Message.empty()) ConBellLine(stop.Message);
+  if (stop.Message != nullptr) ConBellLine(stop.Message);
   switch (stop.Kind) {
     case StopKind::kFatal:
       FatalStop();

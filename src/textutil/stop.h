@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace talvo {
 
@@ -16,19 +15,21 @@ enum class StopKind : std::uint8_t {
   kAtOnce,  // exit code 3 at once: no bells, no pause
 };
 
+// Sixteen bytes, so that it is handed back in registers on the per-line
+// path, where nearly every call hands back none.
 struct [[nodiscard]] Stop {
-  StopKind Kind = StopKind::kNone;
-  // A line that the shell writes after a bell; empty when the finder has
+  // A line that the shell writes after a bell; none when the finder has
   // written its message itself.
-  std::string_view Message;
-  int ExitCode = 0;
+  const char* Message = nullptr;
+  StopKind Kind = StopKind::kNone;
+  std::uint8_t ExitCode = 0;
 
   explicit operator bool() const { return Kind != StopKind::kNone; }
 
   static Stop None() { return {}; }
-  static Stop Fatal(std::string_view message = {}) { return {StopKind::kFatal, message, 3}; }
-  static Stop Paused(std::string_view message) { return {StopKind::kPaused, message, 3}; }
-  static Stop AtOnce() { return {StopKind::kAtOnce, {}, 3}; }
+  static Stop Fatal(const char* message = nullptr) { return {message, StopKind::kFatal, 3}; }
+  static Stop Paused(const char* message) { return {message, StopKind::kPaused, 3}; }
+  static Stop AtOnce() { return {nullptr, StopKind::kAtOnce, 3}; }
 };
 
 }  // namespace talvo
