@@ -22,7 +22,6 @@
 #include "wpout/output_buffer.h"
 
 using talvo::gSettings;
-using talvo::gTranslation;
 
 namespace {
 
@@ -62,11 +61,12 @@ struct Outcome {
   std::uint8_t script;
 };
 
-Outcome Take(talvo::testing::FakePlatform& fake, const std::string& bytes) {
+Outcome Take(talvo::testing::FakePlatform& fake, const talvo::TranslationState& translation,
+             const std::string& bytes) {
   Outcome o{bytes,
             fake.Screen(),
-            {gTranslation.UnderlineOpen[0], gTranslation.UnderlineOpen[1]},
-            gTranslation.ScriptState};
+            {translation.UnderlineOpen[0], translation.UnderlineOpen[1]},
+            translation.ScriptState};
   fake.ClearScreenLog();
   return o;
 }
@@ -77,10 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   talvo::testing::FakePlatform fake;
   talvo::testing::StartFresh(fake);
+  talvo::TranslationState translation;
   gSettings.WritingWp50 = data[0] & 1;
-  gTranslation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
-  gTranslation.UnderlineOpen[0] = data[0] & 8;
-  gTranslation.UnderlineOpen[1] = data[0] & 16;
+  translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
+  translation.UnderlineOpen[0] = data[0] & 8;
+  translation.UnderlineOpen[1] = data[0] & 16;
   gSettings.UnderlineOnChar = FlagChar(data[1]);
   gSettings.UnderlineOffChar = FlagChar(data[2]);
   // The settings never let the two be equal.
@@ -101,21 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     talvo::Bytes text(data + i, length);
     i += length;
 
-    const talvo::TranslationState before = gTranslation;
+    const talvo::TranslationState before = translation;
     line.Assign(text);
-    const bool cut = talvo::testing::ReferenceTranslateLine(line);
-    const Outcome reference = Take(fake, std::string(line.view()));
+    const bool cut = talvo::testing::ReferenceTranslateLine(translation, line,
+                                                            talvo::gReader.StartsWithFootnoteEnd);
+    const Outcome reference = Take(fake, translation, std::string(line.view()));
 
-    gTranslation = before;
+    translation = before;
     line.Assign(text);
     talvo::gOutput = talvo::OutputBufferState{};
-    talvo::AppendTranslatedLine(gTranslation, line, talvo::gReader.StartsWithFootnoteEnd);
+    talvo::AppendTranslatedLine(translation, line, talvo::gReader.StartsWithFootnoteEnd);
     std::string fast;
     for (std::int32_t p = 1; p < talvo::gOutput.FillPosition; ++p) {
       fast += static_cast<char>(talvo::PendingByte(p));
     }
-    const Outcome quick = Take(fake, fast);
-    Check(fast.size() <= length * gTranslation.Table.MostPerByte);
+    const Outcome quick = Take(fake, translation, fast);
+    Check(fast.size() <= length * translation.Table.MostPerByte);
     // The line is handed to the translation unchanged.
     Check(line.bytes().size() == length && std::equal(text.begin(), text.end(), line.data()));
 
@@ -123,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The sequential form's storage was full and cut the line (underline
       // characters that the codes hold can make a line grow past it); the
       // one-pass form writes on. Go on from the reference's state.
-      gTranslation.UnderlineOpen[0] = reference.open[0];
-      gTranslation.UnderlineOpen[1] = reference.open[1];
-      gTranslation.ScriptState = reference.script;
+      translation.UnderlineOpen[0] = reference.open[0];
+      translation.UnderlineOpen[1] = reference.open[1];
+      translation.ScriptState = reference.script;
       continue;
     }
     if (quick.bytes != reference.bytes) {

@@ -13,8 +13,6 @@ struct CommandState {
   std::int16_t ParagraphIndentCount = 0;          // shared by both contexts
 };
 
-inline CommandState gCommands;
-
 // Carries out the command line; writes nothing of it.
 void RunAtCommand(CommandState& commands, const LineText& line);
 

@@ -86,14 +86,15 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       fake.ClearScreenLog();
       gSettings.WritingWp50 = wp50;
       gSettings.CurrentContext = c.context;
-      gCommands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
-      gCommands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
-      gCommands.ParagraphIndentCount = c.before.count;
+      CommandState commands;
+      commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
+      commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
+      commands.ParagraphIndentCount = c.before.count;
       gDriver.CurrentLine.Assign(AsBytes(c.line));
-      RunAtCommand(gCommands, gDriver.CurrentLine);
-      EXPECT_EQ(gCommands.ParagraphIndentStyle[MainText], c.after.mainStyle);
-      EXPECT_EQ(gCommands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
-      EXPECT_EQ(gCommands.ParagraphIndentCount, c.after.count);
+      RunAtCommand(commands, gDriver.CurrentLine);
+      EXPECT_EQ(commands.ParagraphIndentStyle[MainText], c.after.mainStyle);
+      EXPECT_EQ(commands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
+      EXPECT_EQ(commands.ParagraphIndentCount, c.after.count);
       EXPECT_BYTES(PendingOutput(), wp50 ? c.out50 : c.out42);
       EXPECT_EQ(fake.Screen(), c.message);
       // The spacing command leaves the driver's record of the spacing alone.

@@ -51,7 +51,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  AppendTranslatedLine(gTranslation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
+  AppendTranslatedLine(d.Translation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
 }
 
 const wp::RoleCodes& Codes() {
@@ -86,7 +86,7 @@ bool WriteCentredTitle() {
       EmitCentre();
       StripLeadingChar(d.CurrentLine, kBlank);
       StripTrailingChar(d.CurrentLine, kBlank);
-      TranslateLine(gTranslation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
+      TranslateLine(d.Translation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
       if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
         d.CurrentLine.Last() = wp::HardReturn;
       }
@@ -181,9 +181,9 @@ void StartParagraph() {
     EmitTabs(d.HeadingLevel);
     AppendText(Codes().Indent);
   }
-  std::uint8_t style = gCommands.ParagraphIndentStyle[Ctx()];
+  std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
   if (style == 1 || style == 2) {
-    for (std::int16_t k = 0; k < gCommands.ParagraphIndentCount; ++k) {
+    for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
       if (style == 1) {
         AppendText(Codes().Indent);
       } else {
@@ -214,7 +214,7 @@ Stop ConvertLine() {
     if (Stop stop = StartHeading()) return stop;
   }
   if (d.IsCommand) {
-    RunAtCommand(gCommands, d.CurrentLine);
+    RunAtCommand(d.Commands, d.CurrentLine);
     return Stop::None();
   }
   // A one-character piece begins a paragraph like any text; left out, the

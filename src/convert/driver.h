@@ -1,9 +1,11 @@
-// The conversion driver: run mode 1 from start to "DONE".
+// The conversion driver: a structured file from its first line to its last.
 #pragma once
 
 #include <cstdint>
 
+#include "convert/commands.h"
 #include "convert/line.h"
+#include "convert/translation.h"
 #include "textutil/stop.h"
 
 namespace talvo {
@@ -18,6 +20,10 @@ struct DriverState {
   bool IndentOpen = false;
   // The line spacing last put into the output, per context.
   std::int16_t CurrentSpacing[2] = {1, 1};
+  // What the driver's helpers keep from line to line: the open underlines
+  // and scripts with the translation's table, and the @ commands' indent.
+  TranslationState Translation;
+  CommandState Commands;
 };
 
 inline DriverState gDriver;

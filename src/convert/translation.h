@@ -56,8 +56,6 @@ struct TranslationState {
   TranslationTable Table;
 };
 
-inline TranslationState gTranslation;
-
 // Translates line in place, keeping its end code last, with the state of
 // the underlines and scripts that are open. startsWithFootnoteEnd: the
 // line's first byte is the 4.2 footnote end code, a code already.

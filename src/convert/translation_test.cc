@@ -30,11 +30,18 @@ class TranslationTest : public ::testing::Test {
     gSettings.WritingWp50 = wp50;
     gSettings.CurrentContext = context;
     gDriver.CurrentLine.Assign(AsBytes(in));
-    TranslateLine(gTranslation, gDriver.CurrentLine, gReader.StartsWithFootnoteEnd);
+    TranslateLine(translation_, gDriver.CurrentLine, false);
     return std::string(gDriver.CurrentLine.view());
   }
 
+  // A fresh start: the fake and the translation's state as a new run has them.
+  void Restart() {
+    testing::StartFresh(fake_);
+    translation_ = TranslationState{};
+  }
+
   testing::FakePlatform fake_;
+  TranslationState translation_;
 };
 
 struct MarkerCase {
@@ -174,12 +181,12 @@ TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
   for (bool wp50 : {false, true}) {
     for (const UnderlineScenario& s : scenarios) {
       SCOPED_TRACE(std::string(s.name) + (wp50 ? " (5.0)" : " (4.2)"));
-      testing::StartFresh(fake_);
+      Restart();
       for (const UnderlineLine& line : s.lines) {
         EXPECT_BYTES(Translate(line.in, wp50, line.context), wp50 ? line.wp50 : line.wp42);
       }
-      EXPECT_EQ(gTranslation.UnderlineOpen[MainText], s.mainOpenAfter);
-      EXPECT_EQ(gTranslation.UnderlineOpen[Footnote], s.footnoteOpenAfter);
+      EXPECT_EQ(translation_.UnderlineOpen[MainText], s.mainOpenAfter);
+      EXPECT_EQ(translation_.UnderlineOpen[Footnote], s.footnoteOpenAfter);
     }
   }
 }
@@ -228,13 +235,13 @@ TEST_F(TranslationTest, ScriptTableFor50) {
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "state " << int(c.stateBefore) << ", marker " << std::hex << int(c.marker));
-    testing::StartFresh(fake_);
+    Restart();
     fake_.ClearScreenLog();
-    gTranslation.ScriptState = c.stateBefore;
+    translation_.ScriptState = c.stateBefore;
     std::string in = "x";
     in += static_cast<char>(c.marker);
     EXPECT_BYTES(Translate(in + "y\r", true), "x" + c.code + "y\r");
-    EXPECT_EQ(gTranslation.ScriptState, c.stateAfter);
+    EXPECT_EQ(translation_.ScriptState, c.stateAfter);
     EXPECT_EQ(fake_.Screen(), c.message);
   }
 }
@@ -246,7 +253,7 @@ TEST_F(TranslationTest, ScriptsScanFromTheStartEachPass) {
                          true),
                "x" + Hex("C3 05 C3") + "2" + Hex("C4 05 C4") + " a" + Hex("C3 06 C3") + "i" +
                    Hex("C4 06 C4") + Hex("C3 05 C3") + "\r");
-  EXPECT_EQ(gTranslation.ScriptState, 2);
+  EXPECT_EQ(translation_.ScriptState, 2);
   EXPECT_EQ(fake_.Screen(), "");
 }
 
@@ -256,7 +263,7 @@ TEST_F(TranslationTest, ScriptOpenedInMainTextClosesInAFootnote) {
                          true, MainText),
                "E = mc" + Hex("C3 05 C3") + "2\r");
   EXPECT_BYTES(Translate("\xBF note\r", true, Footnote), Hex("C4 05 C4") + " note\r");
-  EXPECT_EQ(gTranslation.ScriptState, 0);
+  EXPECT_EQ(translation_.ScriptState, 0);
 }
 
 TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
@@ -265,7 +272,7 @@ TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
                          false),
                "a\xBE\xBE"
                "b\xBF\xBF\r");
-  EXPECT_EQ(gTranslation.ScriptState, 0);
+  EXPECT_EQ(translation_.ScriptState, 0);
   EXPECT_EQ(fake_.Screen(), "");
 }
 
@@ -281,7 +288,7 @@ TEST_F(TranslationTest, EveryTranslationIsMadeInFullWhateverTheLength) {
   std::string b(125, 'b');
   in = "\xF5" + a + "\xF4" + b + "\xF4\r";
   EXPECT_BYTES(Translate(in, false), kOn42 + kOff42 + a + kOn42 + b + kOff42 + kOn42 + "\r");
-  testing::StartFresh(fake_);
+  Restart();
   EXPECT_BYTES(Translate(in, true), kOn50 + kOff50 + a + kOn50 + b + kOff50 + kOn50 + "\r");
 
   // A 255-character line whose half-line marker becomes a 3-byte code.
@@ -300,7 +307,7 @@ TEST_F(TranslationTest, TheWorstLinesFitTheLineStorage) {
 
   // Underline-on markers while underlining is open: each after the first
   // gets an underline-off in front of it.
-  testing::StartFresh(fake_);
+  Restart();
   expected = kOn50;
   for (int i = 1; i < 255; ++i) expected += kOff50 + kOn50;
   EXPECT_BYTES(Translate(std::string(255, '\xF4') + "\r", true), expected + "\r");
@@ -363,7 +370,7 @@ TEST_F(TranslationTest, EightBitCharactersIn50AreWordPerfectCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::StartFresh(fake_);
+    Restart();
     EXPECT_BYTES(Translate(c.in, true), c.wp50);
   }
 }

@@ -19,8 +19,6 @@ void ResetAllState() {
   gSettings = ConversionSettings{};
   gReader = ReaderState{};
   gDriver = DriverState{};
-  gTranslation = TranslationState{};
-  gCommands = CommandState{};
   gOutput = OutputBufferState{};
   gFootnoteCodes = FootnoteCodeState{};
   gDocument.Input = platform::TextFile{};

@@ -195,12 +195,12 @@ void IbmToWp50Characters(LineText& line) {
   });
 }
 
-bool ReferenceTranslateLine(LineText& line) {
+bool ReferenceTranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
   gStorageCut = false;
   if (!NeedsTranslation(line)) return false;
   // The 4.2 footnote end code that the footnote step put in front of the
   // line is a code already.
-  EightBitToIbmCharacters(line, gReader.StartsWithFootnoteEnd ? 2 : 1);
+  EightBitToIbmCharacters(line, startsWithFootnoteEnd ? 2 : 1);
   TranslateDashes(line);
   if (!gSettings.WritingWp50) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
@@ -216,7 +216,7 @@ bool ReferenceTranslateLine(LineText& line) {
     Replace(line, kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
     Replace(line, kBoldOn, wp::B(wp::Wp50BoldOn));
     Replace(line, kBoldOff, wp::B(wp::Wp50BoldOff));
-    TranslateScripts(line);
+    TranslateScripts(state, line);
     Replace(line, kTab, wp::B(wp::Wp50TabTemplate));
   }
   ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
@@ -226,7 +226,7 @@ bool ReferenceTranslateLine(LineText& line) {
   const unsigned char off = gSettings.UnderlineOffChar;
   if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
   if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
-  BalanceUnderlines(line);
+  BalanceUnderlines(state, line);
   if (gSettings.WritingWp50) IbmToWp50Characters(line);
   return gStorageCut;
 }
@@ -260,14 +260,14 @@ void TranslateDashes(LineText& line) {
 // Each pass consumes the leftmost half-line marker; the codes put in its
 // place hold no marker, so the loop ends. The insertion is made in full:
 // the line's storage has room beyond the line limit.
-void TranslateScripts(LineText& line) {
+void TranslateScripts(TranslationState& translation, LineText& line) {
   for (;;) {
     int pos = FirstPosOfAny(Bytes(kHalfLineMarks), line.bytes());
     if (pos == 0) return;
     bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
     line.Delete(static_cast<std::size_t>(pos), 1);
     Bytes code;
-    std::uint8_t& state = gTranslation.ScriptState;
+    std::uint8_t& state = translation.ScriptState;
     if (state == 0) {
       code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
       state = up ? 2 : 1;
@@ -293,10 +293,10 @@ void TranslateScripts(LineText& line) {
 // Pairs the underline codes, carrying the open state of the current context
 // from line to line: an on while open gets an off in front of it, an off
 // while closed an on. Insertions are made in full, as in TranslateScripts.
-void BalanceUnderlines(LineText& line) {
+void BalanceUnderlines(TranslationState& state, LineText& line) {
   constexpr unsigned char kOn = wp::UnderlineOnCode;
   constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = gTranslation.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
   int on = CharPos(kOn, line.bytes());
   int off = CharPos(kOff, line.bytes());
   while (on != 0 || off != 0) {

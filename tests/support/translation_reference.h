@@ -6,16 +6,17 @@
 #pragma once
 
 #include "convert/line.h"
+#include "convert/translation.h"
 
 namespace talvo::testing {
 
 // Translates line in place; true when a replacement or an insertion found
 // the line's storage full (the one-pass form writes on without cutting).
-bool ReferenceTranslateLine(LineText& line);
+bool ReferenceTranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
 void EightBitToIbmCharacters(LineText& line, std::size_t from);
 void TranslateDashes(LineText& line);
-void TranslateScripts(LineText& line);
-void BalanceUnderlines(LineText& line);
+void TranslateScripts(TranslationState& state, LineText& line);
+void BalanceUnderlines(TranslationState& state, LineText& line);
 void IbmToWp50Characters(LineText& line);
 
 }  // namespace talvo::testing
