@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (i + 2 <= size) {
     gSettings.CurrentContext = data[i] & 1;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
-    talvo::gReader.StartsWithFootnoteEnd =
+    const bool startsWithFootnoteEnd =
         !gSettings.WritingWp50 && gSettings.CurrentContext == talvo::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
@@ -104,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const talvo::TranslationState before = translation;
     line.Assign(text);
-    const bool cut = talvo::testing::ReferenceTranslateLine(translation, line,
-                                                            talvo::gReader.StartsWithFootnoteEnd);
+    const bool cut =
+        talvo::testing::ReferenceTranslateLine(translation, line, startsWithFootnoteEnd);
     const Outcome reference = Take(fake, translation, std::string(line.view()));
 
     translation = before;
     line.Assign(text);
     talvo::gOutput = talvo::OutputBufferState{};
-    talvo::AppendTranslatedLine(translation, line, talvo::gReader.StartsWithFootnoteEnd);
+    talvo::AppendTranslatedLine(translation, line, startsWithFootnoteEnd);
     std::string fast;
     for (std::int32_t p = 1; p < talvo::gOutput.FillPosition; ++p) {
       fast += static_cast<char>(talvo::PendingByte(p));

@@ -33,7 +33,7 @@ std::uint8_t Ctx() {
 // The next line into CurrentLine and its flags; false when no line is left
 // or the reader stops.
 bool NextOrEnd() {
-  return NextLine(d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
+  return NextLine(d.Reader, d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
 }
 
 void SpacingTo(std::int16_t spacing) {
@@ -51,7 +51,7 @@ void LeadingBlankTabs() {
 }
 
 void WriteLine() {
-  AppendTranslatedLine(d.Translation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
+  AppendTranslatedLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
 }
 
 const wp::RoleCodes& Codes() {
@@ -86,7 +86,7 @@ bool WriteCentredTitle() {
       EmitCentre();
       StripLeadingChar(d.CurrentLine, kBlank);
       StripTrailingChar(d.CurrentLine, kBlank);
-      TranslateLine(d.Translation, d.CurrentLine, gReader.StartsWithFootnoteEnd);
+      TranslateLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
       if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
         d.CurrentLine.Last() = wp::HardReturn;
       }
@@ -225,7 +225,7 @@ Stop ConvertLine() {
     AppendText(d.CurrentLine);
     // A blank line neither starts nor ends a paragraph; the end code left of
     // a line whose text went to a footnote ends the paragraph that is open.
-    if (!gReader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
+    if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
   } else {
     WriteLine();
   }
@@ -238,8 +238,8 @@ Stop ConvertLine() {
 Stop ConvertStructuredFile() {
   ConWriteLine("Beginning to read Structured File");
 
-  ReadFirstLine();
-  const Str255& header = gReader.PendingLine;
+  ReadFirstLine(d.Reader);
+  const Str255& header = d.Reader.PendingLine;
   if (header.size() < HeadTag.size() ||
       !BytesEqual(header.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()))) {
     ConWriteLine("Input is not a structured file.");
@@ -254,7 +254,7 @@ Stop ConvertStructuredFile() {
   }
 
   // A line not handed out is the end of the input, or a stop of the reader.
-  if (!NextOrEnd()) return gReader.Halt;
+  if (!NextOrEnd()) return d.Reader.Halt;
   if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {
     if (!s.TitleDenied) s.TitleFirst = true;
     if (!s.TitleFirst) s.KeepLevelNumbers = true;
@@ -264,7 +264,7 @@ Stop ConvertStructuredFile() {
     if (Stop stop = ConvertLine()) return stop;
     more = NextOrEnd();
   }
-  return gReader.Halt;
+  return d.Reader.Halt;
 }
 
 }  // namespace talvo

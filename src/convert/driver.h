@@ -5,6 +5,7 @@
 
 #include "convert/commands.h"
 #include "convert/line.h"
+#include "convert/reader.h"
 #include "convert/translation.h"
 #include "textutil/stop.h"
 
@@ -24,6 +25,8 @@ struct DriverState {
   // and scripts with the translation's table, and the @ commands' indent.
   TranslationState Translation;
   CommandState Commands;
+  // The reader of the structured file, with its line in reserve.
+  ReaderState Reader;
 };
 
 inline DriverState gDriver;

@@ -43,19 +43,19 @@ void CutAt(Str255& line, int k, Str255& remainder) {
 }
 
 // "line N in structured file. Aborting." as a line, N the line in reserve.
-void WriteLineNumberTail() {
+void WriteLineNumberTail(std::int32_t lineNumber) {
   ConWrite("line ");
-  ConWrite(DecimalText(gReader.LineNumber < 0 ? 0 : gReader.LineNumber));
+  ConWrite(DecimalText(lineNumber < 0 ? 0 : lineNumber));
   ConWriteLine(" in structured file. Aborting.");
 }
 
-Stop DelimiterError() {
+Stop DelimiterError(std::int32_t lineNumber) {
   ConBellLine("Missing footnote delimiter at or before");
-  WriteLineNumberTail();
+  WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(Str255& pendingLine, Str255& remainder) {
+Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
   if (p > 1) {
@@ -69,16 +69,16 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder) {
   if (q > 0) {
     CutAt(pendingLine, q, remainder);
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
-    return DelimiterError();
+    return DelimiterError(lineNumber);
   }
   gSettings.CurrentContext = Footnote;
   return Stop::None();
 }
 
-Stop HandleInFootnote(Str255& pendingLine, Str255& remainder) {
+Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
-    if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError();
+    if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError(lineNumber);
     return Stop::None();
   }
   if (q > 1) {
@@ -102,19 +102,20 @@ Stop HandleInFootnote(Str255& pendingLine, Str255& remainder) {
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder) {
+Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
   remainder.Clear();
-  if (gSettings.CurrentContext == MainText) return HandleInMainText(pendingLine, remainder);
-  return HandleInFootnote(pendingLine, remainder);
+  if (gSettings.CurrentContext == MainText)
+    return HandleInMainText(pendingLine, remainder, lineNumber);
+  return HandleInFootnote(pendingLine, remainder, lineNumber);
 }
 
 // A 5.0 footnote code carries its length in 16 bits; a longer footnote
 // would be written with a wrong length, so the run stops before that.
-Stop CheckFootnoteLength() {
+Stop CheckFootnoteLength(std::int32_t lineNumber) {
   if (FootnoteLengthFits()) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
-  WriteLineNumberTail();
+  WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 

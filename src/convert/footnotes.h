@@ -3,6 +3,7 @@
 // switches CurrentContext and cuts the line at each delimiter.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textutil/counted_string.h"
@@ -15,12 +16,13 @@ inline constexpr unsigned char FootnoteEndChar = '\\';
 
 // Acts on the delimiters of pendingLine; what was cut off, from the
 // delimiter on, goes to remainder (empty when nothing was cut). A missing
-// delimiter is reported and handed back as a fatal stop.
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder);
+// delimiter is reported (at lineNumber, the line in reserve) and handed back
+// as a fatal stop.
+Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
 // its length field can hold; the reader asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
-Stop CheckFootnoteLength();
+Stop CheckFootnoteLength(std::int32_t lineNumber);
 bool FootnoteLengthFits();
 
 }  // namespace talvo

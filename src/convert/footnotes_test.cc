@@ -62,7 +62,7 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder));
+      EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 1));
       pieces.push_back({gSettings.CurrentContext, std::string(pending.view())});
       AppendText(pending);
       if (remainder.empty()) return pieces;
@@ -141,11 +141,11 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     testing::StartFresh(fake_);
     fake_.ClearScreenLog();
     gSettings.CurrentContext = c.context;
-    gReader.LineNumber = 1234;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(testing::RunUntilStop([&] { return HandleFootnoteDelimiters(pending, remainder); }),
-              3);
+    EXPECT_EQ(
+        testing::RunUntilStop([&] { return HandleFootnoteDelimiters(pending, remainder, 1234); }),
+        3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -155,17 +155,16 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
 
 TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   gSettings.WritingWp50 = true;
-  gReader.LineNumber = 12;
   Str255 pending("@** ");
   Str255 remainder;
-  EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder));
+  EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 12));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
   AppendText(AsBytes(text));
   EXPECT_EQ(OpenFootnoteLength(), 65535);
-  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
   AppendText(AsBytes("y"));
-  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), 3);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), 3);
   EXPECT_EQ(fake_.Screen(),
             "\aFootnote too long at or before line 12 in structured file. Aborting.\n\a\a\a\n");
 }
@@ -173,10 +172,10 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
   gSettings.CurrentContext = Footnote;  // 4.2 footnotes carry no length
   AppendText(AsBytes(std::string(70000, 'x')));
-  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
   gSettings.WritingWp50 = true;
   gSettings.CurrentContext = MainText;
-  EXPECT_EQ(testing::RunUntilStop(CheckFootnoteLength), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
 

@@ -30,25 +30,25 @@ void NoticeLongLine(std::int32_t lineInFile) {
 // One line of the file into reserve: 255 characters at most, the rest of a
 // longer line skipped together with the line end; true when there was such
 // a rest. The line stays in the read buffer where it can.
-bool ReadPendingLine() {
+bool ReadPendingLine(ReaderState& reader) {
   bool longer = false;
-  if (gDocument.Input.ViewLine(Str255::capacity(), gReader.PendingText, longer)) return longer;
-  Str255& p = gReader.PendingLine;
+  if (gDocument.Input.ViewLine(Str255::capacity(), reader.PendingText, longer)) return longer;
+  Str255& p = reader.PendingLine;
   p.SetLength(gDocument.Input.ReadChars(p.data(), p.capacity()));
   longer = gDocument.Input.SkipLine();
-  gReader.PendingText = p.bytes();
+  reader.PendingText = p.bytes();
   return longer;
 }
 
 // The line in reserve into PendingLine, for a step that changes it. A view
 // of PendingLine itself shows a beginning of it (trailing tabs or a blank
 // line taken off).
-Str255& PendingLineToChange() {
-  Str255& p = gReader.PendingLine;
-  if (gReader.PendingText.data() == p.data()) {
-    p.SetLength(gReader.PendingText.size());
+Str255& PendingLineToChange(ReaderState& reader) {
+  Str255& p = reader.PendingLine;
+  if (reader.PendingText.data() == p.data()) {
+    p.SetLength(reader.PendingText.size());
   } else {
-    p.Assign(gReader.PendingText);
+    p.Assign(reader.PendingText);
   }
   return p;
 }
@@ -67,17 +67,17 @@ bool IsCommandLine(Bytes line) {
 
 // Reads and prepares the next line in reserve: trailing tabs dropped,
 // leading tabs as five blanks each, a blank line emptied.
-void ReadNextPending() {
-  gReader.PendingIsHeading = false;
-  gReader.PendingIsCommand = false;
-  bool cut = ReadPendingLine();
-  ++gReader.LineNumber;
-  Bytes& text = gReader.PendingText;
+void ReadNextPending(ReaderState& reader) {
+  reader.PendingIsHeading = false;
+  reader.PendingIsCommand = false;
+  bool cut = ReadPendingLine(reader);
+  ++reader.LineNumber;
+  Bytes& text = reader.PendingText;
   std::size_t length = text.size();
   while (length > 0 && text[length - 1] == kTab) --length;
   text = text.first(length);
   if (!text.empty() && text[0] == kTab) {
-    Str255& p = PendingLineToChange();
+    Str255& p = PendingLineToChange(reader);
     int tabs = StripLeadingCharCount(p, kTab);
     // Its leading tabs, as blanks, can take the line past 255 characters.
     const std::size_t expanded = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
@@ -85,7 +85,7 @@ void ReadNextPending() {
     cut = cut || expanded > p.capacity();
     text = p.bytes();
   }
-  if (cut) NoticeLongLine(gReader.LineNumber + 1);
+  if (cut) NoticeLongLine(reader.LineNumber + 1);
   std::size_t blanks = 0;
   while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
   if (blanks == text.size()) text = text.first(0);
@@ -99,106 +99,9 @@ bool MayHoldFootnoteDelimiter(Bytes text) {
          std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
 }
 
-void AppendEndCode(LineText& line, bool endsParagraph) {
-  if (endsParagraph) {
-    if (!line.empty() && line.Last() == kBlank) {
-      line.Last() = wp::HardReturn;
-    } else {
-      line.Append(wp::HardReturn);
-    }
-    return;
-  }
-  // The line's storage holds one more than 255, so a full line keeps its code.
-  if (!line.empty() && line.Last() == kBlank && !SentenceEnd(line)) {
-    line.Last() = wp::SoftReturn;
-  } else {
-    line.Append(wp::SoftReturn);
-  }
-}
-
-}  // namespace
-
-void ReadFirstLine() {
-  // Copied through tools that write LF alone, a file says so at its first
-  // line end.
-  gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
-  if (ReadPendingLine()) NoticeLongLine(1);
-  gReader.PendingText = PendingLineToChange().bytes();
-}
-
-bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand) {
-  if (!FootnoteLengthFits()) {
-    gReader.Halt = CheckFootnoteLength();
-    return false;
-  }
-  if (gReader.EndOfInput) return false;
-  isCommand = gReader.PendingIsCommand;
-  isHeading = gReader.PendingIsHeading;
-
-  const bool hadText = !gReader.PendingText.empty();
-  bool cut = false;
-  const bool inFootnote = gSettings.CurrentContext == Footnote;
-  if (MayHoldFootnoteDelimiter(gReader.PendingText)) {
-    Str255& p = PendingLineToChange();
-    Str255 remainder;
-    if (Stop stop = HandleFootnoteDelimiters(p, remainder)) {
-      gReader.Halt = stop;
-      return false;
-    }
-    line.Assign(p);
-    if (!remainder.empty()) {
-      cut = true;
-      p = remainder;
-    }
-    gReader.PendingText = p.bytes();
-  } else {
-    line.Assign(gReader.PendingText);
-  }
-  gReader.StartsWithFootnoteEnd =
-      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
-  gReader.EmptiedByFootnote = false;
-
-  if (cut) {
-    // A piece of a line cut at a footnote delimiter: no end code, and it
-    // never ends a paragraph (that would put a paragraph's closing codes in
-    // the middle of the line); the last piece settles the paragraph.
-    endsParagraph = false;
-    gReader.PendingIsHeading = false;
-    gReader.PendingIsCommand = false;
-  } else {
-    // All of the line's text may have gone to the footnote step (the pieces
-    // in front of a footnote's end, or the end character itself): what is
-    // left ends the line, but it is not a blank line.
-    gReader.EmptiedByFootnote = hadText && line.empty();
-    if (gDocument.Input.AtEnd()) {
-      endsParagraph = true;
-      gReader.EndOfInput = true;
-    } else {
-      ReadNextPending();
-      Bytes p = gReader.PendingText;
-      endsParagraph = line.empty() && !gReader.EmptiedByFootnote;
-      if (p.empty() || p[0] == kBlank) {
-        endsParagraph = true;
-      } else if (IsHeadingLine(p)) {
-        endsParagraph = true;
-        gReader.PendingIsHeading = true;
-        // A short heading as the file's last line is never handed out.
-        if (gDocument.Input.AtEnd() && p.size() <= 10) gReader.EndOfInput = true;
-      } else if (IsCommandLine(p)) {
-        endsParagraph = true;
-        gReader.PendingIsCommand = true;
-      }
-    }
-    AppendEndCode(line, endsParagraph);
-  }
-
-  if (endsParagraph && (gSettings.CurrentContext == MainText || !gSettings.WritingWp50)) {
-    FlushIfFull();
-  }
-  return true;
-}
-
-bool SentenceEnd(const LineText& line) {
+// Whether the line being handed out ends a sentence, next being the line
+// in reserve.
+bool SentenceEnd(const LineText& line, Bytes next) {
   const auto len = static_cast<int>(line.size());
   const unsigned char underlineOff = gSettings.UnderlineOffChar;
   int i = len - 1;
@@ -214,7 +117,7 @@ bool SentenceEnd(const LineText& line) {
   unsigned char mark = line.At(static_cast<std::size_t>(i));
   if (mark != '.' && mark != '!' && mark != '?') return false;
 
-  Bytes p = gReader.PendingText;
+  Bytes p = next;
   const unsigned char underlineOn = gSettings.UnderlineOnChar;
   std::size_t k = 0;
   while (k < p.size()) {
@@ -235,6 +138,106 @@ bool SentenceEnd(const LineText& line) {
     for (int pos = len - 2; pos >= len - 1 - m; --pos) {
       if (line.At(static_cast<std::size_t>(pos)) == '.') return false;
     }
+  }
+  return true;
+}
+
+void AppendEndCode(LineText& line, bool endsParagraph, Bytes next) {
+  if (endsParagraph) {
+    if (!line.empty() && line.Last() == kBlank) {
+      line.Last() = wp::HardReturn;
+    } else {
+      line.Append(wp::HardReturn);
+    }
+    return;
+  }
+  // The line's storage holds one more than 255, so a full line keeps its code.
+  if (!line.empty() && line.Last() == kBlank && !SentenceEnd(line, next)) {
+    line.Last() = wp::SoftReturn;
+  } else {
+    line.Append(wp::SoftReturn);
+  }
+}
+
+}  // namespace
+
+void ReadFirstLine(ReaderState& reader) {
+  // Copied through tools that write LF alone, a file says so at its first
+  // line end.
+  gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
+  if (ReadPendingLine(reader)) NoticeLongLine(1);
+  reader.PendingText = PendingLineToChange(reader).bytes();
+}
+
+bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
+              bool& isCommand) {
+  if (!FootnoteLengthFits()) {
+    reader.Halt = CheckFootnoteLength(reader.LineNumber);
+    return false;
+  }
+  if (reader.EndOfInput) return false;
+  isCommand = reader.PendingIsCommand;
+  isHeading = reader.PendingIsHeading;
+
+  const bool hadText = !reader.PendingText.empty();
+  bool cut = false;
+  const bool inFootnote = gSettings.CurrentContext == Footnote;
+  if (MayHoldFootnoteDelimiter(reader.PendingText)) {
+    Str255& p = PendingLineToChange(reader);
+    Str255 remainder;
+    if (Stop stop = HandleFootnoteDelimiters(p, remainder, reader.LineNumber)) {
+      reader.Halt = stop;
+      return false;
+    }
+    line.Assign(p);
+    if (!remainder.empty()) {
+      cut = true;
+      p = remainder;
+    }
+    reader.PendingText = p.bytes();
+  } else {
+    line.Assign(reader.PendingText);
+  }
+  reader.StartsWithFootnoteEnd =
+      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
+  reader.EmptiedByFootnote = false;
+
+  if (cut) {
+    // A piece of a line cut at a footnote delimiter: no end code, and it
+    // never ends a paragraph (that would put a paragraph's closing codes in
+    // the middle of the line); the last piece settles the paragraph.
+    endsParagraph = false;
+    reader.PendingIsHeading = false;
+    reader.PendingIsCommand = false;
+  } else {
+    // All of the line's text may have gone to the footnote step (the pieces
+    // in front of a footnote's end, or the end character itself): what is
+    // left ends the line, but it is not a blank line.
+    reader.EmptiedByFootnote = hadText && line.empty();
+    if (gDocument.Input.AtEnd()) {
+      endsParagraph = true;
+      reader.EndOfInput = true;
+    } else {
+      ReadNextPending(reader);
+      Bytes p = reader.PendingText;
+      endsParagraph = line.empty() && !reader.EmptiedByFootnote;
+      if (p.empty() || p[0] == kBlank) {
+        endsParagraph = true;
+      } else if (IsHeadingLine(p)) {
+        endsParagraph = true;
+        reader.PendingIsHeading = true;
+        // A short heading as the file's last line is never handed out.
+        if (gDocument.Input.AtEnd() && p.size() <= 10) reader.EndOfInput = true;
+      } else if (IsCommandLine(p)) {
+        endsParagraph = true;
+        reader.PendingIsCommand = true;
+      }
+    }
+    AppendEndCode(line, endsParagraph, reader.PendingText);
+  }
+
+  if (endsParagraph && (gSettings.CurrentContext == MainText || !gSettings.WritingWp50)) {
+    FlushIfFull();
   }
   return true;
 }

@@ -32,18 +32,15 @@ struct ReaderState {
   Stop Halt;
 };
 
-inline ReaderState gReader;
-
 inline constexpr std::string_view HeadTag = ".HEAD";
 inline constexpr unsigned char CommandChar = '@';
 inline constexpr std::string_view CommandLetters = "ELRS";
 
 // Reads the first line of the structured file into PendingLine unchanged.
-void ReadFirstLine();
+void ReadFirstLine(ReaderState& reader);
 // Hands out the next line and its flags; false when no line is left, or
 // when Halt holds a stop.
-bool NextLine(LineText& line, bool& endsParagraph, bool& isHeading, bool& isCommand);
-// Whether the line being handed out (CurrentLine) ends a sentence.
-bool SentenceEnd(const LineText& line);
+bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
+              bool& isCommand);
 
 }  // namespace talvo

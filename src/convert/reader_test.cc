@@ -30,18 +30,19 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
   gSettings.WritingWp50 = wp50;
   fake.AddFile(kIn, file);
   EXPECT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
-  ReadFirstLine();
-  EXPECT_EQ(gReader.LineNumber, 0);
+  ReaderState reader;
+  ReadFirstLine(reader);
+  EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;
   LineText line;
   bool ends = false, heading = false, command = false;
-  while (NextLine(line, ends, heading, command)) {
+  while (NextLine(reader, line, ends, heading, command)) {
     std::string flags = std::string(ends ? "P" : "") + (heading ? "H" : "") + (command ? "C" : "");
     out.push_back({std::string(line.view()), flags});
     if (out.size() > 100) break;
   }
   // Once exhausted, the reader stays so and leaves the line alone.
-  EXPECT_FALSE(NextLine(line, ends, heading, command));
+  EXPECT_FALSE(NextLine(reader, line, ends, heading, command));
   return out;
 }
 
@@ -225,16 +226,17 @@ TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   for (int i = 0; i < 40000; ++i) file += "\r\n";
   fake.AddFile(kIn, file + "last\r\n");
   ASSERT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
-  ReadFirstLine();
-  EXPECT_EQ(gReader.LineNumber, 0);
+  ReaderState reader;
+  ReadFirstLine(reader);
+  EXPECT_EQ(reader.LineNumber, 0);
   LineText line;
   bool ends = false, heading = false, command = false;
-  ASSERT_TRUE(NextLine(line, ends, heading, command));
-  EXPECT_EQ(gReader.LineNumber, 1);
-  while (NextLine(line, ends, heading, command)) {
+  ASSERT_TRUE(NextLine(reader, line, ends, heading, command));
+  EXPECT_EQ(reader.LineNumber, 1);
+  while (NextLine(reader, line, ends, heading, command)) {
   }
   EXPECT_BYTES(std::string(line.view()), "last\n");
-  EXPECT_EQ(gReader.LineNumber, 40001);
+  EXPECT_EQ(reader.LineNumber, 40001);
 }
 
 }  // namespace

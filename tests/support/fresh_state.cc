@@ -17,7 +17,6 @@ void ResetAllState() {
   gRun = RunState{};
   gSetup = SetupState{};
   gSettings = ConversionSettings{};
-  gReader = ReaderState{};
   gDriver = DriverState{};
   gOutput = OutputBufferState{};
   gFootnoteCodes = FootnoteCodeState{};
