@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (gSettings.UnderlineOffChar == gSettings.UnderlineOnChar) gSettings.UnderlineOffChar ^= 1;
   fake.ClearScreenLog();
 
-  talvo::LineText& line = talvo::gDriver.CurrentLine;
+  talvo::LineText line;
   std::size_t i = 3;
   while (i + 2 <= size) {
     gSettings.CurrentContext = data[i] & 1;

@@ -86,20 +86,21 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       fake.ClearScreenLog();
       gSettings.WritingWp50 = wp50;
       gSettings.CurrentContext = c.context;
-      CommandState commands;
+      DriverState driver;
+      CommandState& commands = driver.Commands;
       commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
       commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
       commands.ParagraphIndentCount = c.before.count;
-      gDriver.CurrentLine.Assign(AsBytes(c.line));
-      RunAtCommand(commands, gDriver.CurrentLine);
+      driver.CurrentLine.Assign(AsBytes(c.line));
+      RunAtCommand(commands, driver.CurrentLine);
       EXPECT_EQ(commands.ParagraphIndentStyle[MainText], c.after.mainStyle);
       EXPECT_EQ(commands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
       EXPECT_EQ(commands.ParagraphIndentCount, c.after.count);
       EXPECT_BYTES(PendingOutput(), wp50 ? c.out50 : c.out42);
       EXPECT_EQ(fake.Screen(), c.message);
       // The spacing command leaves the driver's record of the spacing alone.
-      EXPECT_EQ(gDriver.CurrentSpacing[MainText], 1);
-      EXPECT_EQ(gDriver.CurrentSpacing[Footnote], 1);
+      EXPECT_EQ(driver.CurrentSpacing[MainText], 1);
+      EXPECT_EQ(driver.CurrentSpacing[Footnote], 1);
     }
   }
 }

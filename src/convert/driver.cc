@@ -23,219 +23,229 @@ constexpr std::size_t kHeadingPrefixLength = 9;  // ".HEAD", level, the column b
 constexpr std::size_t kTitlePrefixLength = 10;
 constexpr std::size_t kMaxLineLength = 255;
 
-DriverState& d = gDriver;
-ConversionSettings& s = gSettings;
+// One conversion's run through its lines: the functions of the driver on
+// the record they change and the settings they read.
+class Run {
+ public:
+  Run(DriverState& driver, ConversionSettings& settings) : d(driver), s(settings) {}
 
-std::uint8_t Ctx() {
-  return s.CurrentContext;
-}
+  Stop Convert();
 
-// The next line into CurrentLine and its flags; false when no line is left
-// or the reader stops.
-bool NextOrEnd() {
-  return NextLine(d.Reader, d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
-}
+ private:
+  DriverState& d;
+  ConversionSettings& s;
 
-void SpacingTo(std::int16_t spacing) {
-  if (d.CurrentSpacing[Ctx()] == spacing) return;
-  EmitSpacing(spacing);
-  d.CurrentSpacing[Ctx()] = spacing;
-}
+  std::uint8_t Ctx() { return s.CurrentContext; }
 
-// Every five leading blanks become a tab; one to four left over are lost.
-void LeadingBlankTabs() {
-  int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
-  if (tabs <= 0) return;
-  // Five blanks make one tab, so the 255 limit never bites; it stands.
-  PutLeadingTabs(d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
-}
-
-void WriteLine() {
-  AppendTranslatedLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
-}
-
-const wp::RoleCodes& Codes() {
-  return wp::CodesFor(s.WritingWp50);
-}
-
-// A blank line, a heading line cut to its end code, or a line whose text
-// went to a footnote, is written as that code alone. A one-character piece
-// cut at a footnote delimiter is text.
-bool IsEndCodeAlone(const LineText& line) {
-  return line.size() == 1 && (line.At(1) == wp::HardReturn || line.At(1) == wp::SoftReturn);
-}
-
-// A title or footnote line before the first heading, as body text.
-void WritePlainLine() {
-  if (d.AtParagraphStart) {
-    d.AtParagraphStart = false;
-    LeadingBlankTabs();
+  // The next line into CurrentLine and its flags; false when no line is left
+  // or the reader stops.
+  bool NextOrEnd() {
+    return NextLine(d.Reader, d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
   }
-  WriteLine();
-  if (d.EndsParagraph) d.AtParagraphStart = true;
-}
 
-// False when the input ends.
-bool WriteCentredTitle() {
-  if (s.HeadingSpacing == 2) {
-    EmitSpacing(2);
-    d.CurrentSpacing[Ctx()] = 2;
+  void SpacingTo(std::int16_t spacing) {
+    if (d.CurrentSpacing[Ctx()] == spacing) return;
+    EmitSpacing(spacing);
+    d.CurrentSpacing[Ctx()] = spacing;
   }
-  while (!d.IsHeading && d.CurrentLine.size() >= 2) {
-    if (Ctx() == MainText) {
-      EmitCentre();
-      StripLeadingChar(d.CurrentLine, kBlank);
-      StripTrailingChar(d.CurrentLine, kBlank);
-      TranslateLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
-      if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
-        d.CurrentLine.Last() = wp::HardReturn;
-      }
-      AppendText(d.CurrentLine);
-      unsigned char end = wp::EndOfCentredLine;
-      AppendText(Bytes(&end, 1));
-    } else {
-      WritePlainLine();
+
+  // Every five leading blanks become a tab; one to four left over are lost.
+  void LeadingBlankTabs() {
+    int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
+    if (tabs <= 0) return;
+    // Five blanks make one tab, so the 255 limit never bites; it stands.
+    PutLeadingTabs(d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
+  }
+
+  void WriteLine() {
+    AppendTranslatedLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
+  }
+
+  const wp::RoleCodes& Codes() { return wp::CodesFor(s.WritingWp50); }
+
+  // A blank line, a heading line cut to its end code, or a line whose text
+  // went to a footnote, is written as that code alone. A one-character piece
+  // cut at a footnote delimiter is text.
+  bool IsEndCodeAlone(const LineText& line) {
+    return line.size() == 1 && (line.At(1) == wp::HardReturn || line.At(1) == wp::SoftReturn);
+  }
+
+  // A title or footnote line before the first heading, as body text.
+  void WritePlainLine() {
+    if (d.AtParagraphStart) {
+      d.AtParagraphStart = false;
+      LeadingBlankTabs();
     }
-    if (!NextOrEnd()) return false;
+    WriteLine();
+    if (d.EndsParagraph) d.AtParagraphStart = true;
   }
-  return true;
-}
 
-// The title and whatever comes before the first heading; false when the
-// input ends.
-bool WriteTitleSection() {
-  d.IsHeading = false;
-  d.CurrentLine.Delete(1, kTitlePrefixLength);
-  // A title line this short comes to the blank lines itself; when empty, it
-  // lost its end code with its prefix. Any later empty line is an empty
-  // piece cut at a footnote delimiter and writes nothing.
-  bool titleLineHere = d.CurrentLine.size() < 2;
-  if (s.CenterTitle && !WriteCentredTitle()) return false;
-  // A one-character piece is text: it goes on to begin the text below.
-  while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
-    if (!d.CurrentLine.empty()) {
-      AppendText(d.CurrentLine);
-    } else if (titleLineHere) {
-      unsigned char hard = wp::HardReturn;
-      AppendText(Bytes(&hard, 1));
+  // False when the input ends.
+  bool WriteCentredTitle() {
+    if (s.HeadingSpacing == 2) {
+      EmitSpacing(2);
+      d.CurrentSpacing[Ctx()] = 2;
     }
-    titleLineHere = false;
-    if (!NextOrEnd()) return false;
-  }
-  if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
-  while (!d.IsHeading) {
-    WritePlainLine();
-    if (!NextOrEnd()) return false;
-  }
-  return true;
-}
-
-// Columns 7 and 8 of the heading line. The line's own end code is not part
-// of the field: a heading of seven characters has its level in column 7.
-// False, with the message written, when it holds no number.
-bool ReadHeadingLevel(std::int16_t& headingLevel) {
-  const LineText& line = d.CurrentLine;
-  CountedString<3> field;
-  for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
-    unsigned char c = line.At(pos);
-    bool endCode = pos == line.size() && (c == wp::HardReturn || c == wp::SoftReturn);
-    if (!endCode) field.Append(c);
-  }
-  StripTrailingChar(field, kBlank);
-  std::int32_t level = 0;
-  if (!ParseInteger(field, level)) {
-    ConBellLine("error reading level number");
-    return false;
-  }
-  headingLevel = static_cast<std::int16_t>(level);
-  return true;
-}
-
-Stop StartHeading() {
-  gDocument.HeadingParagraphOpen = true;
-  d.AtParagraphStart = false;
-  SpacingTo(s.HeadingSpacing);
-  if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOn);
-
-  if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
-  if (!s.KeepLevelNumbers) --d.HeadingLevel;
-  if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
-    ConBellLine("too many outline levels");
-    return Stop::Fatal();
-  }
-  // Below level 0 writes no tabs; the byte is the level taken to 8 bits.
-  auto levelByte = static_cast<unsigned char>(
-      (s.NumberStyle == 1 ? d.HeadingLevel + 128 : d.HeadingLevel) & 0xFF);
-
-  if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
-  EmitParagraphNumber(levelByte);
-  d.CurrentLine.Delete(1, kHeadingPrefixLength);
-  LeadingBlankTabs();
-  return Stop::None();
-}
-
-void StartParagraph() {
-  d.AtParagraphStart = false;
-  SpacingTo(s.TextSpacing[Ctx()]);
-  if (s.TextIndented[Ctx()]) {
-    EmitTabs(d.HeadingLevel);
-    AppendText(Codes().Indent);
-  }
-  std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
-  if (style == 1 || style == 2) {
-    for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
-      if (style == 1) {
-        AppendText(Codes().Indent);
+    while (!d.IsHeading && d.CurrentLine.size() >= 2) {
+      if (Ctx() == MainText) {
+        EmitCentre();
+        StripLeadingChar(d.CurrentLine, kBlank);
+        StripTrailingChar(d.CurrentLine, kBlank);
+        TranslateLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
+        if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
+          d.CurrentLine.Last() = wp::HardReturn;
+        }
+        AppendText(d.CurrentLine);
+        unsigned char end = wp::EndOfCentredLine;
+        AppendText(Bytes(&end, 1));
       } else {
-        AppendText(Codes().LeftRightIndent);
+        WritePlainLine();
       }
+      if (!NextOrEnd()) return false;
     }
-    d.IndentOpen = true;
+    return true;
   }
-  LeadingBlankTabs();
-}
 
-void EndParagraph() {
-  d.AtParagraphStart = true;
-  if (gDocument.HeadingParagraphOpen && Ctx() == MainText) {
-    AppendText(Codes().EndOfIndent);
-    if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOff);
-    gDocument.HeadingParagraphOpen = false;
-    return;
+  // The title and whatever comes before the first heading; false when the
+  // input ends.
+  bool WriteTitleSection() {
+    d.IsHeading = false;
+    d.CurrentLine.Delete(1, kTitlePrefixLength);
+    // A title line this short comes to the blank lines itself; when empty, it
+    // lost its end code with its prefix. Any later empty line is an empty
+    // piece cut at a footnote delimiter and writes nothing.
+    bool titleLineHere = d.CurrentLine.size() < 2;
+    if (s.CenterTitle && !WriteCentredTitle()) return false;
+    // A one-character piece is text: it goes on to begin the text below.
+    while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
+      if (!d.CurrentLine.empty()) {
+        AppendText(d.CurrentLine);
+      } else if (titleLineHere) {
+        unsigned char hard = wp::HardReturn;
+        AppendText(Bytes(&hard, 1));
+      }
+      titleLineHere = false;
+      if (!NextOrEnd()) return false;
+    }
+    if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
+    while (!d.IsHeading) {
+      WritePlainLine();
+      if (!NextOrEnd()) return false;
+    }
+    return true;
   }
-  if (s.TextIndented[Ctx()] || d.IndentOpen) {
-    AppendText(Codes().EndOfIndent);
-    d.IndentOpen = false;
-  }
-}
 
-Stop ConvertLine() {
-  if (d.IsHeading) {
-    if (Stop stop = StartHeading()) return stop;
+  // Columns 7 and 8 of the heading line. The line's own end code is not part
+  // of the field: a heading of seven characters has its level in column 7.
+  // False, with the message written, when it holds no number.
+  bool ReadHeadingLevel(std::int16_t& headingLevel) {
+    const LineText& line = d.CurrentLine;
+    CountedString<3> field;
+    for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
+      unsigned char c = line.At(pos);
+      bool endCode = pos == line.size() && (c == wp::HardReturn || c == wp::SoftReturn);
+      if (!endCode) field.Append(c);
+    }
+    StripTrailingChar(field, kBlank);
+    std::int32_t level = 0;
+    if (!ParseInteger(field, level)) {
+      ConBellLine("error reading level number");
+      return false;
+    }
+    headingLevel = static_cast<std::int16_t>(level);
+    return true;
   }
-  if (d.IsCommand) {
-    RunAtCommand(d.Commands, d.CurrentLine);
+
+  Stop StartHeading() {
+    gDocument.HeadingParagraphOpen = true;
+    d.AtParagraphStart = false;
+    SpacingTo(s.HeadingSpacing);
+    if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOn);
+
+    if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
+    if (!s.KeepLevelNumbers) --d.HeadingLevel;
+    if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
+      ConBellLine("too many outline levels");
+      return Stop::Fatal();
+    }
+    // Below level 0 writes no tabs; the byte is the level taken to 8 bits.
+    auto levelByte = static_cast<unsigned char>(
+        (s.NumberStyle == 1 ? d.HeadingLevel + 128 : d.HeadingLevel) & 0xFF);
+
+    if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
+    EmitParagraphNumber(levelByte);
+    d.CurrentLine.Delete(1, kHeadingPrefixLength);
+    LeadingBlankTabs();
     return Stop::None();
   }
-  // A one-character piece begins a paragraph like any text; left out, the
-  // paragraph's start codes would go to the piece after it, into a footnote.
-  const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
-  if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
-  if (endCodeAlone) {
-    AppendText(d.CurrentLine);
-    // A blank line neither starts nor ends a paragraph; the end code left of
-    // a line whose text went to a footnote ends the paragraph that is open.
-    if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
-  } else {
-    WriteLine();
+
+  void StartParagraph() {
+    d.AtParagraphStart = false;
+    SpacingTo(s.TextSpacing[Ctx()]);
+    if (s.TextIndented[Ctx()]) {
+      EmitTabs(d.HeadingLevel);
+      AppendText(Codes().Indent);
+    }
+    std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
+    if (style == 1 || style == 2) {
+      for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
+        if (style == 1) {
+          AppendText(Codes().Indent);
+        } else {
+          AppendText(Codes().LeftRightIndent);
+        }
+      }
+      d.IndentOpen = true;
+    }
+    LeadingBlankTabs();
   }
-  if (d.EndsParagraph) EndParagraph();
-  return Stop::None();
-}
+
+  void EndParagraph() {
+    d.AtParagraphStart = true;
+    if (gDocument.HeadingParagraphOpen && Ctx() == MainText) {
+      AppendText(Codes().EndOfIndent);
+      if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOff);
+      gDocument.HeadingParagraphOpen = false;
+      return;
+    }
+    if (s.TextIndented[Ctx()] || d.IndentOpen) {
+      AppendText(Codes().EndOfIndent);
+      d.IndentOpen = false;
+    }
+  }
+
+  Stop ConvertLine() {
+    if (d.IsHeading) {
+      if (Stop stop = StartHeading()) return stop;
+    }
+    if (d.IsCommand) {
+      RunAtCommand(d.Commands, d.CurrentLine);
+      return Stop::None();
+    }
+    // A one-character piece begins a paragraph like any text; left out, the
+    // paragraph's start codes would go to the piece after it, into a footnote.
+    const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
+    if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
+    if (endCodeAlone) {
+      AppendText(d.CurrentLine);
+      // A blank line neither starts nor ends a paragraph; the end code left of
+      // a line whose text went to a footnote ends the paragraph that is open.
+      if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
+    } else {
+      WriteLine();
+    }
+    if (d.EndsParagraph) EndParagraph();
+    return Stop::None();
+  }
+};
 
 }  // namespace
 
-Stop ConvertStructuredFile() {
+Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings) {
+  return Run(driver, settings).Convert();
+}
+
+Stop Run::Convert() {
   ConWriteLine("Beginning to read Structured File");
 
   ReadFirstLine(d.Reader);

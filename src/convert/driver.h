@@ -7,10 +7,14 @@
 #include "convert/line.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
+#include "settings/conversion_settings.h"
 #include "textutil/stop.h"
 
 namespace talvo {
 
+// The record of one conversion as the driver keeps it: the line being
+// converted and its flags, and the records of the reader, the translation
+// and the commands.
 struct DriverState {
   LineText CurrentLine;
   bool EndsParagraph = false;
@@ -29,11 +33,10 @@ struct DriverState {
   ReaderState Reader;
 };
 
-inline DriverState gDriver;
-
 // Converts the structured file, on the document that CreateOutputDocument
 // opened, with the settings settled, up to the end of the input; the caller
-// then finishes the document. A fault is reported and handed back as a stop.
-Stop ConvertStructuredFile();
+// then finishes the document. driver is a fresh record, one per conversion.
+// A fault is reported and handed back as a stop.
+Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings);
 
 }  // namespace talvo

@@ -29,9 +29,9 @@ class TranslationTest : public ::testing::Test {
   std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText) {
     gSettings.WritingWp50 = wp50;
     gSettings.CurrentContext = context;
-    gDriver.CurrentLine.Assign(AsBytes(in));
-    TranslateLine(translation_, gDriver.CurrentLine, false);
-    return std::string(gDriver.CurrentLine.view());
+    LineText line(AsBytes(in));
+    TranslateLine(translation_, line, false);
+    return std::string(line.view());
   }
 
   // A fresh start: the fake and the translation's state as a new run has them.

@@ -53,7 +53,8 @@ void RunConversionMode() {
   // disk that cannot take it is known first.
   EndOnStop(CreateOutputDocument(gRun));
   EndOnStop(SettleConversionSettings(gSettings, gRun));
-  EndOnStop(ConvertStructuredFile());
+  DriverState conversion;
+  EndOnStop(ConvertStructuredFile(conversion, gSettings));
   FinishConversion();
 }
 

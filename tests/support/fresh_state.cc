@@ -17,7 +17,6 @@ void ResetAllState() {
   gRun = RunState{};
   gSetup = SetupState{};
   gSettings = ConversionSettings{};
-  gDriver = DriverState{};
   gOutput = OutputBufferState{};
   gFootnoteCodes = FootnoteCodeState{};
   gDocument.Input = platform::TextFile{};
