@@ -1,9 +1,5 @@
 #include "fresh_state.h"
 
-#include "convert/commands.h"
-#include "convert/driver.h"
-#include "convert/reader.h"
-#include "convert/translation.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/file_setup.h"
