@@ -96,14 +96,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConWrite("Error code is ");
   ConWriteLine(DecimalText(exitCode).view());
 
-  // The files may never have been opened, and a failure here is no second
-  // error. What the document holds so far is not kept: the platform removes
-  // it at the end, and an existing output stays as it was.
-  gDocument.Input.Close();
-  if (gDocument.Output != platform::kNoFile) {
-    platform::Get().Close(gDocument.Output);
-    gDocument.Output = platform::kNoFile;
-  }
+  AbandonDocument();
 }
 
 }  // namespace talvo

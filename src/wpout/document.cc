@@ -46,6 +46,14 @@ Stop CreateOutputDocument(const RunState& run) {
   return Stop::None();
 }
 
+void AbandonDocument() {
+  gDocument.Input.Close();
+  if (gDocument.Output != platform::kNoFile) {
+    platform::Get().Close(gDocument.Output);
+    gDocument.Output = platform::kNoFile;
+  }
+}
+
 void WriteWp50Prefix() {
   static constexpr auto kPrefix = Wp50Prefix();
   WriteToDocument(kPrefix.data(), kPrefix.size());

@@ -29,6 +29,11 @@ inline constexpr std::size_t kWp50PrefixSize = 66;
 // file beside the output); when it cannot be created, a paused stop whose
 // message the shell writes.
 Stop CreateOutputDocument(const RunState& run);
+// After a run-time error: closes the two files, as far as they were opened,
+// and writes out nothing; a failure here is no second error. What the
+// document holds so far is not kept: the platform removes it at the end,
+// and an existing output stays as it was.
+void AbandonDocument();
 void WriteWp50Prefix();
 // Closes what is open, writes out the buffer, closes the input, puts the
 // document in the output's place.
