@@ -259,8 +259,8 @@ Stop Run::Convert() {
   s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
   if (s.WritingHtml) {
     StartHtmlPage();
-  } else if (s.WritingWp50) {
-    WriteWp50Prefix();
+  } else {
+    WriteFilePrefix();
   }
 
   // A line not handed out is the end of the input, or a stop of the reader.

@@ -54,6 +54,10 @@ void AbandonDocument() {
   }
 }
 
+void WriteFilePrefix() {
+  if (gSettings.WritingWp50) WriteWp50Prefix();
+}
+
 void WriteWp50Prefix() {
   static constexpr auto kPrefix = Wp50Prefix();
   WriteToDocument(kPrefix.data(), kPrefix.size());

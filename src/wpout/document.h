@@ -34,6 +34,9 @@ Stop CreateOutputDocument(const RunState& run);
 // document holds so far is not kept: the platform removes it at the end,
 // and an existing output stays as it was.
 void AbandonDocument();
+// What comes before the text in the version being written: the 5.0
+// prefix; nothing in 4.2.
+void WriteFilePrefix();
 void WriteWp50Prefix();
 // Closes what is open, writes out the buffer, closes the input, puts the
 // document in the output's place.
