@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Converts every example outline, a generated benchmark outline and the
-# conversion fuzz corpus with two builds of talvo, in 4.2, 5.0 and as a web
-# page, and changes their underline codes (run mode 2); compares the output
-# files, the console texts (on a pipe and on a terminal) and the exit codes
-# byte for byte.
-# Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [megabytes]
+# Converts every example outline, a generated benchmark outline (MB
+# megabytes, default 5), the conversion fuzz corpus and any further inputs
+# given (files, or folders taken file by file) with two builds of talvo, in
+# 4.2, 5.0 and as a web page under several settings, and changes their
+# underline codes (run mode 2); compares the output files, the console texts
+# (on a pipe and on a terminal) and the exit codes byte for byte.
+# Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [INPUT_OR_FOLDER ...]
 set -uo pipefail
 
-old="$(realpath "$1")" new="$(realpath "$2")" mb="${3:-5}"
+old="$(realpath "$1")" new="$(realpath "$2")" mb="${MB:-5}"
+shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/talvo-compare-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +18,18 @@ mkdir -p "$work/in"
 cp "$root"/examples/*.pco "$work/in/"
 for f in "$root"/fuzz/corpus/convert/*; do cp "$f" "$work/in/fuzz-$(basename "$f").pco"; done
 python3 "$root/bench/gen_outline.py" "$work/in/bench.pco" "$mb"
+# Further inputs keep their bytes; one that is not a structured file by its
+# name (a grown fuzz input) is converted behind a header line.
+n=0
+for arg in "$@"; do
+  while IFS= read -r -d '' f; do
+    n=$((n + 1))
+    case "$f" in
+      *.pco | *.PCO) cp "$f" "$work/in/given-$n.pco" ;;
+      *) { printf '.HEAD 1  Title\r\n'; cat "$f"; } >"$work/in/given-$n.pco" ;;
+    esac
+  done < <(find "$arg" -type f -print0 | sort -z)
+done
 
 # Runs one binary on one case in a fresh folder, its console on a pipe and
 # then on a terminal (script(1), whose header and footer lines are dropped);
@@ -42,6 +56,8 @@ for input in "$work"/in/*.pco; do
   for c in "YYNY21|1 in.pco out.wp /XR=42" "NNY12|1 in.pco out.wp /XR=50" \
            "Y2Y2Y2Y2Y2Y2|1 in.pco out.htm /XR=HT" "Y2N1N1N1N1|1 in.pco out.wp /XR=50 /XI=N /IH=N /ST=2" \
            "|1 in.pco out.wp /XR=42 /XI=Y /CN=Y /IH=Y /IT=Y /ST=1 /SH=2 /HP=Y" \
+           "|1 in.pco out.wp /XR=50 /XI=Y /CN=Y /IH=Y /IT=Y /SH=2 /ST=2 /XP=Y /PN=F /X1=~ /X2=^" \
+           "Y2Y2Y2Y2Y2Y2|1 in.pco out.wp /XR=50 /XI=N /X1=_ /X2=@" \
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
     # shellcheck disable=SC2086
