@@ -1,8 +1,7 @@
-// The fixed WordPerfect codes that the conversion writes, by role, in both
-// versions. 4.2 codes are short byte strings; 5.0 codes are the templates of
-// the 5.0 format (group, subgroup, length, data, length, subgroup, group for
-// the variable-length ones). Templates that get bytes filled in are copied
-// first; these constants never change.
+// The grammar of both WordPerfect versions, named: single-byte codes,
+// fixed-length functions and their sizes, 5.0 groups and attributes; and the
+// fixed codes that the conversion writes, composed from them. Templates that
+// get bytes filled in are copied first; these constants never change.
 #pragma once
 
 #include <array>
@@ -17,32 +16,116 @@ template <std::size_t N>
 using Code = std::array<unsigned char, N>;
 
 template <std::size_t N>
-Bytes B(const Code<N>& c) {
+constexpr Bytes B(const Code<N>& c) {
   return Bytes(c.data(), c.size());
 }
 
 // Line ends.
 inline constexpr unsigned char HardReturn = 0x0A;
 inline constexpr unsigned char SoftReturn = 0x0D;
-inline constexpr unsigned char EndOfCentredLine = 0x83;
 
-// --- WordPerfect 4.2.
-inline constexpr Code<5> Wp42Centre = {0xC3, 0x00, 0x00, 0x00, 0xC3};
-// Line spacing: C1, the old spacing (00), the new spacing in half lines, C1.
-inline constexpr Code<4> Wp42SpacingTemplate = {0xC1, 0x00, 0x00, 0xC1};
+// The single-byte codes that both versions share.
+inline constexpr unsigned char EndOfCentredLine = 0x83;
+inline constexpr unsigned char HardSpace = 0xA0;
+inline constexpr unsigned char HardHyphen = 0xA9;
+inline constexpr unsigned char SoftHyphen = 0xAC;
+
+// A fixed-length function of N bytes, in either version: the function byte,
+// the bytes given (the rest 00), the function byte.
+template <std::size_t N>
+constexpr Code<N> Function(unsigned char function, std::initializer_list<unsigned char> data) {
+  static_assert(N >= 3);
+  Code<N> c{};
+  c[0] = c[N - 1] = function;
+  std::size_t i = 1;
+  for (unsigned char b : data) c[i++] = b;
+  return c;
+}
+
+// --- WordPerfect 4.2: the grammar.
+// Bytes 80 to BF are codes of one byte. Bytes C0 to FE begin a function of
+// fixed length that ends with the same byte; the footnote (E2) is the one
+// function whose length varies: its start code, the note's text, E2.
+inline constexpr unsigned char Wp42UnderlineOn = 0x94;
+inline constexpr unsigned char Wp42UnderlineOff = 0x95;
+inline constexpr unsigned char Wp42BoldOff = 0x9C;
+inline constexpr unsigned char Wp42BoldOn = 0x9D;
+inline constexpr unsigned char Wp42AdvanceUp = 0xBE;        // half a line up
+inline constexpr unsigned char Wp42AdvanceDown = 0xBF;      // half a line down
+inline constexpr unsigned char Wp42SpacingFunction = 0xC1;  // old and new spacing in half lines
+inline constexpr unsigned char Wp42CentreFunction = 0xC3;
+inline constexpr unsigned char Wp42IndentFunction = 0xCC;
+inline constexpr unsigned char Wp42EndOfIndentFunction = 0xDE;
+inline constexpr unsigned char Wp42LeftRightIndentFunction = 0xE0;
+inline constexpr unsigned char Wp42IbmCharacterFunction = 0xE1;  // a code-page-437 character
+inline constexpr unsigned char Wp42FootnoteFunction = 0xE2;
+inline constexpr unsigned char Wp42BlockProtectFunction = 0xEC;     // 00 on, 01 off
+inline constexpr unsigned char Wp42ParagraphNumberFunction = 0xEF;  // the level byte, fifteen 00
+
+// The length of each fixed-length 4.2 function, 0 for a byte that begins
+// none: the one table that the writer and the document walker share.
+inline constexpr std::size_t Wp42FixedCodeSize(unsigned char function) {
+  switch (function) {
+    case Wp42IbmCharacterFunction:
+      return 3;
+    case Wp42SpacingFunction:
+    case Wp42IndentFunction:
+    case Wp42EndOfIndentFunction:
+    case Wp42LeftRightIndentFunction:
+    case Wp42BlockProtectFunction:
+      return 4;
+    case Wp42CentreFunction:
+      return 5;
+    case Wp42ParagraphNumberFunction:
+      return 18;
+    default:
+      return 0;
+  }
+}
+
+// --- WordPerfect 4.2: the codes written.
+inline constexpr Code<5> Wp42Centre = Function<5>(Wp42CentreFunction, {});
+// Line spacing: the old spacing (00), then the new one in half lines.
+inline constexpr Code<4> Wp42SpacingTemplate = Function<4>(Wp42SpacingFunction, {});
 inline constexpr std::size_t Wp42SpacingOffset = 2;
-// Paragraph number: EF, the level byte, fifteen 00, EF.
-inline constexpr Code<18> Wp42ParagraphNumberTemplate = {0xEF, 0x00, 0, 0, 0, 0, 0, 0, 0,
-                                                         0,    0,    0, 0, 0, 0, 0, 0, 0xEF};
+inline constexpr Code<18> Wp42ParagraphNumberTemplate =
+    Function<18>(Wp42ParagraphNumberFunction, {});
 inline constexpr std::size_t Wp42ParagraphNumberLevelOffset = 1;
-inline constexpr Code<4> Wp42Indent = {0xCC, 0x00, 0x00, 0xCC};
-inline constexpr Code<4> Wp42LeftRightIndent = {0xE0, 0x00, 0x0A, 0xE0};
-inline constexpr Code<4> Wp42EndOfIndent = {0xDE, 0x00, 0x00, 0xDE};
-inline constexpr Code<4> Wp42BlockProtectOn = {0xEC, 0x00, 0x00, 0xEC};
-inline constexpr Code<4> Wp42BlockProtectOff = {0xEC, 0x01, 0x00, 0xEC};
-inline constexpr Code<12> Wp42FootnoteStart = {0xE2, 0x00, 0x00, 0x00, 0x01, 0x01,
-                                               0x01, 0x01, 0xFF, 0x00, 0x00, 0x8D};
-inline constexpr unsigned char Wp42FootnoteEnd = 0xE2;
+inline constexpr Code<4> Wp42Indent = Function<4>(Wp42IndentFunction, {});
+inline constexpr Code<4> Wp42LeftRightIndent =
+    Function<4>(Wp42LeftRightIndentFunction, {0x00, 0x0A});
+inline constexpr Code<4> Wp42EndOfIndent = Function<4>(Wp42EndOfIndentFunction, {});
+inline constexpr Code<4> Wp42BlockProtectOn = Function<4>(Wp42BlockProtectFunction, {0x00});
+inline constexpr Code<4> Wp42BlockProtectOff = Function<4>(Wp42BlockProtectFunction, {0x01});
+// The footnote's start: the function byte and the note's settings as 4.2
+// reads them; the note ends at the next function byte.
+inline constexpr Code<12> Wp42FootnoteStart = {
+    Wp42FootnoteFunction, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0xFF, 0x00, 0x00, 0x8D};
+inline constexpr unsigned char Wp42FootnoteEnd = Wp42FootnoteFunction;
+
+// In-line codes of the 4.2 translation: a code-page-437 character as itself.
+constexpr Code<3> Wp42IbmCharacter(unsigned char c) {
+  return Function<3>(Wp42IbmCharacterFunction, {c});
+}
+inline constexpr Code<3> Wp42IbmCharacterTemplate = Wp42IbmCharacter(0x00);
+inline constexpr unsigned char Ibm437SectionSign = 0x15;
+inline constexpr unsigned char Ibm437ParagraphSign = 0x14;
+inline constexpr Code<3> Wp42SectionSign = Wp42IbmCharacter(Ibm437SectionSign);
+inline constexpr Code<3> Wp42ParagraphSign = Wp42IbmCharacter(Ibm437ParagraphSign);
+// The underline codes as the translation pairs them, which a structured file
+// may also hold as markers.
+inline constexpr unsigned char UnderlineOnCode = Wp42UnderlineOn;
+inline constexpr unsigned char UnderlineOffCode = Wp42UnderlineOff;
+
+// Every fixed-length code written has the size that the table gives.
+static_assert(Wp42Centre.size() == Wp42FixedCodeSize(Wp42CentreFunction));
+static_assert(Wp42SpacingTemplate.size() == Wp42FixedCodeSize(Wp42SpacingFunction));
+static_assert(Wp42ParagraphNumberTemplate.size() == Wp42FixedCodeSize(Wp42ParagraphNumberFunction));
+static_assert(Wp42Indent.size() == Wp42FixedCodeSize(Wp42IndentFunction));
+static_assert(Wp42LeftRightIndent.size() == Wp42FixedCodeSize(Wp42LeftRightIndentFunction));
+static_assert(Wp42EndOfIndent.size() == Wp42FixedCodeSize(Wp42EndOfIndentFunction));
+static_assert(Wp42BlockProtectOn.size() == Wp42FixedCodeSize(Wp42BlockProtectFunction));
+static_assert(Wp42IbmCharacterTemplate.size() == Wp42FixedCodeSize(Wp42IbmCharacterFunction));
 
 // --- WordPerfect 5.0: the grammar.
 // Bytes C0 to CF begin a function of fixed length that ends with the same
@@ -93,17 +176,6 @@ inline constexpr std::size_t Wp50FixedCodeSize(unsigned char function) {
   }
 }
 
-// A fixed-length function of N bytes: the function byte, the bytes given
-// (the rest 00), the function byte; its size is the table's.
-template <std::size_t N>
-constexpr Code<N> Wp50Function(unsigned char function, std::initializer_list<unsigned char> data) {
-  static_assert(N >= 3);
-  Code<N> c{};
-  c[0] = c[N - 1] = function;
-  std::size_t i = 1;
-  for (unsigned char b : data) c[i++] = b;
-  return c;
-}
 // A variable-length group of N bytes with its data 00.
 template <std::size_t N>
 constexpr Code<N> Wp50Group(unsigned char group, unsigned char subgroup) {
@@ -116,15 +188,15 @@ constexpr Code<N> Wp50Group(unsigned char group, unsigned char subgroup) {
   return c;
 }
 constexpr Code<3> Wp50On(unsigned char attribute) {
-  return Wp50Function<3>(Wp50AttributeOn, {attribute});
+  return Function<3>(Wp50AttributeOn, {attribute});
 }
 constexpr Code<3> Wp50Off(unsigned char attribute) {
-  return Wp50Function<3>(Wp50AttributeOff, {attribute});
+  return Function<3>(Wp50AttributeOff, {attribute});
 }
 
 // --- WordPerfect 5.0: the codes written.
 inline constexpr Code<4> Wp50FileId = {0xFF, 0x57, 0x50, 0x43};
-inline constexpr Code<9> Wp50TabTemplate = Wp50Function<9>(Wp50TabFunction, {});
+inline constexpr Code<9> Wp50TabTemplate = Function<9>(Wp50TabFunction, {});
 inline constexpr std::size_t Wp50CentreOffset = 1;  // E0 there makes the tab a centre code
 inline constexpr unsigned char Wp50CentreFlag = 0xE0;
 inline constexpr Code<12> Wp50LineSpacingTemplate =
@@ -133,13 +205,13 @@ inline constexpr std::size_t Wp50LineSpacingOffset = 6;  // new spacing, 16 bits
 inline constexpr Code<28> Wp50ParagraphNumberTemplate =
     Wp50Group<28>(Wp50ParagraphNumberGroup, Wp50ParagraphNumberSubgroup);
 inline constexpr std::size_t Wp50ParagraphNumberLevelOffset = 4;
-inline constexpr Code<11> Wp50IndentTemplate = Wp50Function<11>(Wp50IndentFunction, {});
+inline constexpr Code<11> Wp50IndentTemplate = Function<11>(Wp50IndentFunction, {});
 inline constexpr unsigned char Wp50LeftRightIndentFlag = 0x01;
 inline constexpr Code<11> Wp50IndentFlag1Template =
-    Wp50Function<11>(Wp50IndentFunction, {Wp50LeftRightIndentFlag});
-inline constexpr Code<6> Wp50EndOfIndent = Wp50Function<6>(Wp50EndOfIndentFunction, {});
-inline constexpr Code<5> Wp50BlockProtectOn = Wp50Function<5>(Wp50BlockProtect, {0x00});
-inline constexpr Code<5> Wp50BlockProtectOff = Wp50Function<5>(Wp50BlockProtect, {0x01});
+    Function<11>(Wp50IndentFunction, {Wp50LeftRightIndentFlag});
+inline constexpr Code<6> Wp50EndOfIndent = Function<6>(Wp50EndOfIndentFunction, {});
+inline constexpr Code<5> Wp50BlockProtectOn = Function<5>(Wp50BlockProtect, {0x00});
+inline constexpr Code<5> Wp50BlockProtectOff = Function<5>(Wp50BlockProtect, {0x01});
 // The footnote's start: the group and subgroup 00, the length (filled in at
 // its end), five bytes, the text mark, ten 00, the number mark; its end is
 // the length again, the subgroup and the group byte.
@@ -168,14 +240,14 @@ inline constexpr Code<4> Wp50FootnoteEndTemplate = {0x00, 0x00, 0x00, Wp50Footno
 
 // In-line codes of the 5.0 translation.
 // A WordPerfect character: C0, the character, the set, C0.
-inline constexpr Code<4> Wp50CharacterTemplate = Wp50Function<4>(Wp50ExtendedCharacter, {});
+inline constexpr Code<4> Wp50CharacterTemplate = Function<4>(Wp50ExtendedCharacter, {});
 inline constexpr std::size_t Wp50CharacterOffset = 1;
 inline constexpr std::size_t Wp50CharacterSetOffset = 2;
 inline constexpr unsigned char Wp50TypographicSet = 0x04;
 inline constexpr Code<4> Wp50SectionSign =
-    Wp50Function<4>(Wp50ExtendedCharacter, {0x06, Wp50TypographicSet});
+    Function<4>(Wp50ExtendedCharacter, {0x06, Wp50TypographicSet});
 inline constexpr Code<4> Wp50ParagraphSign =
-    Wp50Function<4>(Wp50ExtendedCharacter, {0x05, Wp50TypographicSet});
+    Function<4>(Wp50ExtendedCharacter, {0x05, Wp50TypographicSet});
 inline constexpr Code<3> Wp50BoldOn = Wp50On(Wp50Bold);
 inline constexpr Code<3> Wp50BoldOff = Wp50Off(Wp50Bold);
 inline constexpr Code<3> Wp50SuperscriptOn = Wp50On(Wp50Superscript);
@@ -192,17 +264,6 @@ static_assert(Wp50EndOfIndent.size() == Wp50FixedCodeSize(Wp50EndOfIndentFunctio
 static_assert(Wp50BlockProtectOn.size() == Wp50FixedCodeSize(Wp50BlockProtect));
 static_assert(Wp50CharacterTemplate.size() == Wp50FixedCodeSize(Wp50ExtendedCharacter));
 static_assert(Wp50BoldOn.size() == Wp50FixedCodeSize(Wp50AttributeOn));
-
-// In-line codes of the 4.2 translation.
-inline constexpr Code<3> Wp42SectionSign = {0xE1, 0x15, 0xE1};
-inline constexpr Code<3> Wp42ParagraphSign = {0xE1, 0x14, 0xE1};
-// An IBM character: E1, the character, E1.
-inline constexpr Code<3> Wp42IbmCharacterTemplate = {0xE1, 0x00, 0xE1};
-inline constexpr unsigned char UnderlineOnCode = 0x94;
-inline constexpr unsigned char UnderlineOffCode = 0x95;
-inline constexpr unsigned char HardHyphen = 0xA9;
-inline constexpr unsigned char SoftHyphen = 0xAC;
-inline constexpr unsigned char HardSpace = 0xA0;
 
 // The fixed codes that both versions write for the same role, so that a
 // writer names the role and the version picks the bytes.

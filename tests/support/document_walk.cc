@@ -25,44 +25,24 @@ std::string Fault(const char* what, std::size_t at) {
 // underline, bold and the half-line shifts.
 bool IsSingleByteCode(unsigned char b, bool wp42) {
   switch (b) {
-    case 0x83:
-    case 0xA0:
-    case 0xA9:
-    case 0xAC:
+    case wp::EndOfCentredLine:
+    case wp::HardSpace:
+    case wp::HardHyphen:
+    case wp::SoftHyphen:
       return true;
-    case 0x94:
-    case 0x95:
-    case 0x9C:
-    case 0x9D:
-    case 0xBE:
-    case 0xBF:
+    case wp::Wp42UnderlineOn:
+    case wp::Wp42UnderlineOff:
+    case wp::Wp42BoldOff:
+    case wp::Wp42BoldOn:
+    case wp::Wp42AdvanceUp:
+    case wp::Wp42AdvanceDown:
       return wp42;
     default:
       return false;
   }
 }
 
-// The 4.2 codes of fixed length that begin and end with the same byte.
-std::size_t Wp42CodeSize(unsigned char b) {
-  switch (b) {
-    case 0xC1:  // spacing
-    case 0xCC:  // indent
-    case 0xDE:  // end of indent
-    case 0xE0:  // left and right indent
-    case 0xEC:  // block protect
-      return 4;
-    case 0xC3:  // centre
-      return 5;
-    case 0xE1:  // IBM character
-      return 3;
-    case 0xEF:  // paragraph number
-      return 18;
-    default:
-      return 0;
-  }
-}
-
-const std::string kWp42FootnoteStart("\xE2\x00\x00\x00\x01\x01\x01\x01\xFF\x00\x00\x8D", 12);
+const std::string kWp42FootnoteStart(wp::Wp42FootnoteStart.begin(), wp::Wp42FootnoteStart.end());
 
 }  // namespace
 
@@ -80,7 +60,7 @@ std::string WalkWp50Document(const std::string& doc, bool complete) {
   while (i < doc.size()) {
     if (footnoteEnd != 0 && i == footnoteEnd) {
       if (i + 4 > doc.size() || Word(doc, i) != footnoteLength || At(doc, i + 2) != 0x00 ||
-          At(doc, i + 3) != 0xD6) {
+          At(doc, i + 3) != wp::Wp50FootnoteGroup) {
         return Fault("bad footnote end", i);
       }
       i += 4;
@@ -94,7 +74,7 @@ std::string WalkWp50Document(const std::string& doc, bool complete) {
     } else if (b < 0xC0) {
       if (!IsSingleByteCode(b, false)) return Fault("8-bit byte outside a code", i);
       ++i;
-    } else if (b < 0xD0) {
+    } else if (b < wp::Wp50FirstGroup) {
       std::size_t n = wp::Wp50FixedCodeSize(b);
       if (n == 0 || i + n > doc.size() || At(doc, i + n - 1) != b) {
         return Fault("bad fixed-length code", i);
@@ -103,7 +83,7 @@ std::string WalkWp50Document(const std::string& doc, bool complete) {
     } else {
       if (i + 4 > doc.size()) return Fault("cut variable-length code", i);
       unsigned length = Word(doc, i + 2);
-      if (b == 0xD6) {
+      if (b == wp::Wp50FootnoteGroup) {
         // A footnote: its text lies between the start code and the end code.
         if (footnoteEnd != 0 || At(doc, i + 1) != 0 || length < 20 || i + 4 + length > doc.size()) {
           return Fault("bad footnote start", i);
@@ -132,7 +112,7 @@ std::string WalkWp42Document(const std::string& doc, bool complete) {
     const unsigned char b = At(doc, i);
     if (b < 0x80 || IsSingleByteCode(b, true)) {
       ++i;
-    } else if (b == 0xE2) {
+    } else if (b == wp::Wp42FootnoteFunction) {
       // The start code opens a footnote, the single byte closes it.
       if (inFootnote) {
         ++i;
@@ -143,14 +123,16 @@ std::string WalkWp42Document(const std::string& doc, bool complete) {
       }
       inFootnote = !inFootnote;
     } else {
-      std::size_t n = Wp42CodeSize(b);
+      std::size_t n = wp::Wp42FixedCodeSize(b);
       if (n == 0) return Fault("8-bit byte outside a code", i);
       if (i + n > doc.size() || At(doc, i + n - 1) != b) return Fault("bad code", i);
-      if (b == 0xE1) {
+      if (b == wp::Wp42IbmCharacterFunction) {
         const unsigned char c = At(doc, i + 1);
-        if (c < 0x80 && c != 0x14 && c != 0x15) return Fault("bad IBM character", i);
+        if (c < 0x80 && c != wp::Ibm437ParagraphSign && c != wp::Ibm437SectionSign) {
+          return Fault("bad IBM character", i);
+        }
         // A footnote ends at the first E2h byte after its start.
-        if (inFootnote && c == 0xE2) return Fault("E2h inside a footnote", i);
+        if (inFootnote && c == wp::Wp42FootnoteEnd) return Fault("E2h inside a footnote", i);
       }
       i += n;
     }
