@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::testing::StartFresh(fake);
   talvo::TranslationState translation;
   gSettings.WritingWp50 = data[0] & 1;
+  translation.Codes = &talvo::wp::CodesFor(gSettings.WritingWp50);
   translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
   translation.UnderlineOpen[0] = data[0] & 8;
   translation.UnderlineOpen[1] = data[0] & 16;

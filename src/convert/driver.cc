@@ -13,6 +13,7 @@
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/output_buffer.h"
+#include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -257,6 +258,7 @@ Stop Run::Convert() {
   }
   s.WritingHtml = s.WpVersion == kHtmlPage;
   s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
+  d.Reader.Codes = d.Translation.Codes = &Codes();
   if (s.WritingHtml) {
     StartHtmlPage();
   } else {

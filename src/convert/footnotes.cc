@@ -10,7 +10,6 @@
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/footnote_codes.h"
-#include "wpout/wp_codes.h"
 
 namespace talvo {
 
@@ -75,7 +74,8 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineN
   return Stop::None();
 }
 
-Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleInFootnote(const wp::RoleCodes& codes, Str255& pendingLine, Str255& remainder,
+                      std::int32_t lineNumber) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
     if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError(lineNumber);
@@ -87,10 +87,10 @@ Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineN
     return Stop::None();
   }
   gSettings.CurrentContext = MainText;
-  if (!gSettings.WritingWp50) {
-    // The end character itself becomes the 4.2 end code and goes out as
-    // the first character of the piece.
-    pendingLine.At(1) = wp::Wp42FootnoteEnd;
+  if (codes.FootnoteEndsAtByte) {
+    // The end character itself becomes the end code and goes out as the
+    // first character of the piece.
+    pendingLine.At(1) = codes.FootnoteEndByte;
   } else {
     pendingLine.Delete(1, 1);
     CloseFootnote();
@@ -102,26 +102,29 @@ Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineN
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleFootnoteDelimiters(const wp::RoleCodes& codes, Str255& pendingLine, Str255& remainder,
+                              std::int32_t lineNumber) {
   remainder.Clear();
   if (gSettings.CurrentContext == MainText)
     return HandleInMainText(pendingLine, remainder, lineNumber);
-  return HandleInFootnote(pendingLine, remainder, lineNumber);
+  return HandleInFootnote(codes, pendingLine, remainder, lineNumber);
 }
 
-// A 5.0 footnote code carries its length in 16 bits; a longer footnote
-// would be written with a wrong length, so the run stops before that.
-Stop CheckFootnoteLength(std::int32_t lineNumber) {
-  if (FootnoteLengthFits()) return Stop::None();
+// A footnote code that carries its length has a field of 16 bits; a longer
+// footnote would be written with a wrong length, so the run stops before
+// that.
+Stop CheckFootnoteLength(const wp::RoleCodes& codes, std::int32_t lineNumber) {
+  if (FootnoteLengthFits(codes)) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 
-bool FootnoteLengthFits() {
-  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return true;
-  return OpenFootnoteLength() <= kMaxWp50FootnoteLength;
+bool FootnoteLengthFits(const wp::RoleCodes& codes) {
+  // A footnote that ends at a byte has no length to carry.
+  if (codes.FootnoteEndsAtByte || gSettings.CurrentContext != Footnote) return true;
+  return OpenFootnoteLength() <= codes.MaxFootnoteLength;
 }
 
 }  // namespace talvo

@@ -8,21 +8,23 @@
 
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
+#include "wpout/role_codes.h"
 
 namespace talvo {
 
 inline constexpr std::string_view FootnoteStartTag = "@**";
 inline constexpr unsigned char FootnoteEndChar = '\\';
 
-// Acts on the delimiters of pendingLine; what was cut off, from the
-// delimiter on, goes to remainder (empty when nothing was cut). A missing
-// delimiter is reported (at lineNumber, the line in reserve) and handed back
-// as a fatal stop.
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber);
-// A fatal stop, reported, when the open 5.0 footnote has grown past what
-// its length field can hold; the reader asks before each line, when
+// Acts on the delimiters of pendingLine, with the codes of the version
+// being written; what was cut off, from the delimiter on, goes to remainder
+// (empty when nothing was cut). A missing delimiter is reported (at
+// lineNumber, the line in reserve) and handed back as a fatal stop.
+Stop HandleFootnoteDelimiters(const wp::RoleCodes& codes, Str255& pendingLine, Str255& remainder,
+                              std::int32_t lineNumber);
+// A fatal stop, reported, when the open footnote has grown past what its
+// length field can hold; the reader asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
-Stop CheckFootnoteLength(std::int32_t lineNumber);
-bool FootnoteLengthFits();
+Stop CheckFootnoteLength(const wp::RoleCodes& codes, std::int32_t lineNumber);
+bool FootnoteLengthFits(const wp::RoleCodes& codes);
 
 }  // namespace talvo

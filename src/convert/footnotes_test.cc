@@ -19,6 +19,11 @@ namespace {
 
 using testing::Hex;
 
+// The codes of the version the test has set.
+const wp::RoleCodes& Codes() {
+  return wp::CodesFor(gSettings.WritingWp50);
+}
+
 const std::string kStart42 = Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D");
 
 std::string Word(int n) {
@@ -62,7 +67,7 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 1));
+      EXPECT_FALSE(HandleFootnoteDelimiters(Codes(), pending, remainder, 1));
       pieces.push_back({gSettings.CurrentContext, std::string(pending.view())});
       AppendText(pending);
       if (remainder.empty()) return pieces;
@@ -143,9 +148,9 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     gSettings.CurrentContext = c.context;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(
-        testing::RunUntilStop([&] { return HandleFootnoteDelimiters(pending, remainder, 1234); }),
-        3);
+    EXPECT_EQ(testing::RunUntilStop(
+                  [&] { return HandleFootnoteDelimiters(Codes(), pending, remainder, 1234); }),
+              3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -157,14 +162,14 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   gSettings.WritingWp50 = true;
   Str255 pending("@** ");
   Str255 remainder;
-  EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 12));
+  EXPECT_FALSE(HandleFootnoteDelimiters(Codes(), pending, remainder, 12));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
   AppendText(AsBytes(text));
   EXPECT_EQ(OpenFootnoteLength(), 65535);
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(Codes(), 12); }), -1);
   AppendText(AsBytes("y"));
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), 3);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(Codes(), 12); }), 3);
   EXPECT_EQ(fake_.Screen(),
             "\aFootnote too long at or before line 12 in structured file. Aborting.\n\a\a\a\n");
 }
@@ -172,10 +177,10 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
   gSettings.CurrentContext = Footnote;  // 4.2 footnotes carry no length
   AppendText(AsBytes(std::string(70000, 'x')));
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(Codes(), 12); }), -1);
   gSettings.WritingWp50 = true;
   gSettings.CurrentContext = MainText;
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
+  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(Codes(), 12); }), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
 

@@ -10,6 +10,7 @@
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/output_buffer.h"
+#include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -171,8 +172,9 @@ void ReadFirstLine(ReaderState& reader) {
 
 bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand) {
-  if (!FootnoteLengthFits()) {
-    reader.Halt = CheckFootnoteLength(reader.LineNumber);
+  const wp::RoleCodes& codes = *reader.Codes;
+  if (!FootnoteLengthFits(codes)) {
+    reader.Halt = CheckFootnoteLength(codes, reader.LineNumber);
     return false;
   }
   if (reader.EndOfInput) return false;
@@ -185,7 +187,7 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
   if (MayHoldFootnoteDelimiter(reader.PendingText)) {
     Str255& p = PendingLineToChange(reader);
     Str255 remainder;
-    if (Stop stop = HandleFootnoteDelimiters(p, remainder, reader.LineNumber)) {
+    if (Stop stop = HandleFootnoteDelimiters(codes, p, remainder, reader.LineNumber)) {
       reader.Halt = stop;
       return false;
     }
@@ -199,7 +201,7 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
     line.Assign(reader.PendingText);
   }
   reader.StartsWithFootnoteEnd =
-      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
+      inFootnote && gSettings.CurrentContext == MainText && codes.FootnoteEndsAtByte;
   reader.EmptiedByFootnote = false;
 
   if (cut) {
@@ -236,7 +238,8 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
     AppendEndCode(line, endsParagraph, reader.PendingText);
   }
 
-  if (endsParagraph && (gSettings.CurrentContext == MainText || !gSettings.WritingWp50)) {
+  // A footnote whose codes carry its length stays in the buffer until it ends.
+  if (endsParagraph && (gSettings.CurrentContext == MainText || codes.FootnoteEndsAtByte)) {
     FlushIfFull();
   }
   return true;

@@ -8,6 +8,7 @@
 #include "convert/line.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
+#include "wpout/role_codes.h"
 
 namespace talvo {
 
@@ -22,9 +23,12 @@ struct ReaderState {
   // The line handed out last held text that the footnote step took whole,
   // so it is its end code alone without being a blank line.
   bool EmptiedByFootnote = false;
-  // The line handed out last begins with the 4.2 footnote end code, which
-  // the footnote step put in place of the backslash.
+  // The line handed out last begins with the footnote end code, which the
+  // footnote step put in place of the backslash (a version whose footnote
+  // ends at a byte).
   bool StartsWithFootnoteEnd = false;
+  // The codes of the version being written; the driver sets them.
+  const wp::RoleCodes* Codes = &wp::CodesFor(false);
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
   // The stop that a footnote fault asked for, reported; no line is handed

@@ -31,6 +31,7 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
   fake.AddFile(kIn, file);
   EXPECT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
   ReaderState reader;
+  reader.Codes = &wp::CodesFor(wp50);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;

@@ -1,5 +1,6 @@
 #include "convert/translation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -7,8 +8,8 @@
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
-#include "wpout/cp437_characters.h"
 #include "wpout/output_buffer.h"
+#include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -90,9 +91,10 @@ void SetPiece(const TranslationTable& t, TranslationPiece& p, Bytes code) {
 }
 
 // The most output a piece can give: an underline code may get its partner
-// inserted, and in 5.0 each becomes a 3-byte code.
+// inserted, and each becomes the version's underline code.
 std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
-  const int code = t.Wp50 ? 3 : 1;
+  const auto code =
+      static_cast<int>(std::max(t.UnderlineCodes[0].Length, t.UnderlineCodes[1].Length));
   int n = 0;
   for (std::size_t k = 0; k < p.Length; ++k) {
     n += p.Bytes[k] == kOn || p.Bytes[k] == kOff ? 2 * code : 1;
@@ -100,34 +102,16 @@ std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
   return static_cast<std::uint8_t>(n);
 }
 
-// An 8-bit character in WordPerfect's own form: the IBM character code in
-// 4.2, the WordPerfect character that is the same code-page-437 character in
-// 5.0 (or the hard-space code for the no-break space).
-void SetCharacterPiece(const TranslationTable& t, TranslationPiece& p, unsigned char c) {
+// A code as it is, without the last substitutions.
+void SetCodePiece(TranslationPiece& p, Bytes code) {
+  p.Length = static_cast<std::uint8_t>(code.size());
   p.HasUnderlineCode = false;
-  if (!t.Wp50) {
-    wp::Code<3> code = wp::Wp42IbmCharacterTemplate;
-    code[1] = c;
-    p.Length = 3;
-    std::memcpy(p.Bytes, code.data(), 3);
-    return;
-  }
-  const wp::Cp437Character& ch = wp::kCp437Characters[c - 0x80u];
-  if (wp::IsHardSpaceEntry(ch)) {
-    p.Length = 1;
-    p.Bytes[0] = wp::HardSpace;
-    return;
-  }
-  wp::Code<4> code = wp::Wp50CharacterTemplate;
-  code[wp::Wp50CharacterOffset] = ch.Wp50Character;
-  code[wp::Wp50CharacterSetOffset] = ch.Wp50Set;
-  p.Length = 4;
-  std::memcpy(p.Bytes, code.data(), 4);
+  std::memcpy(p.Bytes, code.data(), code.size());
 }
 
-void BuildTable(TranslationTable& t) {
+void BuildTable(TranslationTable& t, const wp::RoleCodes& codes) {
   t.Built = true;
-  t.Wp50 = gSettings.WritingWp50;
+  t.Codes = &codes;
   t.UnderlineOn = gSettings.UnderlineOnChar;
   t.UnderlineOff = gSettings.UnderlineOffChar;
   t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
@@ -143,32 +127,33 @@ void BuildTable(TranslationTable& t) {
   code(kPlaceholder, AsBytes("-"));
   constexpr unsigned char kSoft = wp::SoftHyphen;
   code(kMarkSoftHyphen, Bytes(&kSoft, 1));
-  if (!t.Wp50) {
-    code(kSectionSign, wp::B(wp::Wp42SectionSign));
-    code(kParagraphSign, wp::B(wp::Wp42ParagraphSign));
-    code(kAltSectionSign, wp::B(wp::Wp42SectionSign));
-    code(kAltParagraphSign, wp::B(wp::Wp42ParagraphSign));
-  } else {
-    code(kSectionSign, wp::B(wp::Wp50SectionSign));
-    code(kParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    code(kAltSectionSign, wp::B(wp::Wp50SectionSign));
-    code(kAltParagraphSign, wp::B(wp::Wp50ParagraphSign));
-    code(kBoldOn, wp::B(wp::Wp50BoldOn));
-    code(kBoldOff, wp::B(wp::Wp50BoldOff));
-    code(kTab, wp::B(wp::Wp50TabTemplate));
-  }
-  SetPiece(t, t.ScriptPieces[kSuperscriptOn], wp::B(wp::Wp50SuperscriptOn));
-  SetPiece(t, t.ScriptPieces[kSubscriptOn], wp::B(wp::Wp50SubscriptOn));
-  SetPiece(t, t.ScriptPieces[kSubscriptOff], wp::B(wp::Wp50SubscriptOff));
-  SetPiece(t, t.ScriptPieces[kSuperscriptOff], wp::B(wp::Wp50SuperscriptOff));
+  code(kSectionSign, codes.SectionSign);
+  code(kParagraphSign, codes.ParagraphSign);
+  code(kAltSectionSign, codes.SectionSign);
+  code(kAltParagraphSign, codes.ParagraphSign);
+  code(kBoldOn, codes.BoldOn);
+  code(kBoldOff, codes.BoldOff);
+  code(kTab, codes.Tab);
+  SetPiece(t, t.ScriptPieces[kSuperscriptOn], codes.SuperscriptOn);
+  SetPiece(t, t.ScriptPieces[kSubscriptOn], codes.SubscriptOn);
+  SetPiece(t, t.ScriptPieces[kSubscriptOff], codes.SubscriptOff);
+  SetPiece(t, t.ScriptPieces[kSuperscriptOff], codes.SuperscriptOff);
   constexpr unsigned char kHard = wp::HardHyphen;
   SetPiece(t, t.HardHyphenPiece, Bytes(&kHard, 1));
   SetPiece(t, t.SoftHyphenPiece, Bytes(&kSoft, 1));
+  SetCodePiece(t.UnderlineCodes[0], codes.UnderlineOn);
+  SetCodePiece(t.UnderlineCodes[1], codes.UnderlineOff);
 
+  // An 8-bit character in WordPerfect's own form.
   for (int c = 0x80; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
-    if (IsEightBitCharacter(t, b)) SetCharacterPiece(t, t.Pieces[c], b);
+    if (!IsEightBitCharacter(t, b)) continue;
+    TranslationPiece& p = t.Pieces[c];
+    p.HasUnderlineCode = false;
+    p.Length = static_cast<std::uint8_t>(codes.Character(b, p.Bytes));
   }
+  t.DropsFootnoteEnd = codes.FootnoteEndsAtByte && IsEightBitCharacter(t, codes.FootnoteEndByte);
+  t.FootnoteEndByte = codes.FootnoteEndByte;
 
   t.MostPerByte = 1;
   for (int c = 0; c < 256; ++c) {
@@ -184,7 +169,7 @@ void BuildTable(TranslationTable& t) {
   }
   t.Act[kHyphen] = kRunOfHyphens;
   t.Act[kAt] = kAtSign;
-  if (t.Wp50) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+  if (codes.ShiftsAreScripts) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
 
   int acting = 0;
   for (int c = 0x20; c < 0x80; ++c) {
@@ -239,9 +224,9 @@ class WordFilter {
 
 const TranslationTable& Table(TranslationState& state) {
   TranslationTable& t = state.Table;
-  if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
+  if (!t.Built || t.Codes != state.Codes || t.UnderlineOn != gSettings.UnderlineOnChar ||
       t.UnderlineOff != gSettings.UnderlineOffChar) {
-    BuildTable(t);
+    BuildTable(t, *state.Codes);
   }
   return t;
 }
@@ -428,13 +413,10 @@ class Pass {
   }
 
   void PutCode(unsigned char b) {
-    if (!t_.Wp50) {
-      *out_++ = b;
-      return;
-    }
-    const auto& code = b == kOn ? wp::Wp50UnderlineOn : wp::Wp50UnderlineOff;
-    std::memcpy(out_, code.data(), code.size());
-    out_ += code.size();
+    // The whole room moves, as in Put.
+    const TranslationPiece& code = t_.UnderlineCodes[b == kOn ? 0 : 1];
+    std::memcpy(out_, code.Bytes, kPieceRoom);
+    out_ += code.Length;
   }
 
   const TranslationTable& t_;
@@ -450,16 +432,15 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes 
                       unsigned char* out, bool startsWithFootnoteEnd) {
   bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
-  // A 4.2 footnote ends at the first E2h after its start code, so it cannot
+  // A footnote that ends at the first end byte after its start code cannot
   // hold that character: the line goes on without it, before any rule looks
   // at neighbours.
   unsigned char kept[kLineStorage];
-  if (!t.Wp50 && gSettings.CurrentContext == Footnote &&
-      IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
-      std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
+  if (t.DropsFootnoteEnd && gSettings.CurrentContext == Footnote && x.size() <= sizeof kept &&
+      std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
     std::size_t n = 0;
     for (unsigned char c : x) {
-      if (c != wp::Wp42FootnoteEnd) kept[n++] = c;
+      if (c != t.FootnoteEndByte) kept[n++] = c;
     }
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
     x = Bytes(kept, n);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "wpout/role_codes.h"
 
 namespace talvo {
 
@@ -24,11 +25,11 @@ struct TranslationPiece {
   unsigned char Bytes[kPieceRoom] = {};
 };
 
-// The table of a run's settings (version, underline characters), made again
-// when they change.
+// The table of a run's settings (the version's role table, the underline
+// characters), made again when they change.
 struct TranslationTable {
   bool Built = false;
-  bool Wp50 = false;
+  const wp::RoleCodes* Codes = nullptr;
   unsigned char UnderlineOn = 0;
   unsigned char UnderlineOff = 0;
   // An underline character below 80h or one of the fixed markers is found
@@ -42,6 +43,12 @@ struct TranslationTable {
   // "@-": codes, where the bytes themselves would be 8-bit characters.
   TranslationPiece HardHyphenPiece;
   TranslationPiece SoftHyphenPiece;
+  // What a paired underline on and off become.
+  TranslationPiece UnderlineCodes[2];
+  // A footnote ends at FootnoteEndByte, which is a character here: its text
+  // goes on without it.
+  bool DropsFootnoteEnd = false;
+  unsigned char FootnoteEndByte = 0;
   std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
   // The printable ASCII bytes that act (at most four, else WordScan is
   // false): with them, eight bytes at a time are found plain.
@@ -53,12 +60,15 @@ struct TranslationTable {
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
+  // The codes of the version being written; the driver sets them.
+  const wp::RoleCodes* Codes = &wp::CodesFor(false);
   TranslationTable Table;
 };
 
 // Translates line in place, keeping its end code last, with the state of
 // the underlines and scripts that are open. startsWithFootnoteEnd: the
-// line's first byte is the 4.2 footnote end code, a code already.
+// line's first byte is a footnote's end code (a version whose footnote ends
+// at a byte), a code already.
 void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
 // Appends the translation of line to the output buffer, leaving the line as
 // it was.

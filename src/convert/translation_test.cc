@@ -28,6 +28,7 @@ class TranslationTest : public ::testing::Test {
 
   std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText) {
     gSettings.WritingWp50 = wp50;
+    translation_.Codes = &wp::CodesFor(wp50);
     gSettings.CurrentContext = context;
     LineText line(AsBytes(in));
     TranslateLine(translation_, line, false);

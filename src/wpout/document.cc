@@ -7,6 +7,7 @@
 #include "settings/run_state.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
+#include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {

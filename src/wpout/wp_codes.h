@@ -265,22 +265,4 @@ static_assert(Wp50BlockProtectOn.size() == Wp50FixedCodeSize(Wp50BlockProtect));
 static_assert(Wp50CharacterTemplate.size() == Wp50FixedCodeSize(Wp50ExtendedCharacter));
 static_assert(Wp50BoldOn.size() == Wp50FixedCodeSize(Wp50AttributeOn));
 
-// The fixed codes that both versions write for the same role, so that a
-// writer names the role and the version picks the bytes.
-struct RoleCodes {
-  Bytes Indent;
-  Bytes LeftRightIndent;
-  Bytes EndOfIndent;
-  Bytes BlockProtectOn;
-  Bytes BlockProtectOff;
-};
-
-inline const RoleCodes& CodesFor(bool writingWp50) {
-  static const RoleCodes wp42{B(Wp42Indent), B(Wp42LeftRightIndent), B(Wp42EndOfIndent),
-                              B(Wp42BlockProtectOn), B(Wp42BlockProtectOff)};
-  static const RoleCodes wp50{B(Wp50IndentTemplate), B(Wp50IndentFlag1Template), B(Wp50EndOfIndent),
-                              B(Wp50BlockProtectOn), B(Wp50BlockProtectOff)};
-  return writingWp50 ? wp50 : wp42;
-}
-
 }  // namespace talvo::wp
