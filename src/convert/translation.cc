@@ -125,11 +125,11 @@ void SetCharacterPiece(const TranslationTable& t, TranslationPiece& p, unsigned 
   std::memcpy(p.Bytes, code.data(), 4);
 }
 
-void BuildTable(TranslationTable& t) {
+void BuildTable(TranslationTable& t, const ConversionSettings& s) {
   t.Built = true;
-  t.Wp50 = gSettings.WritingWp50;
-  t.UnderlineOn = gSettings.UnderlineOnChar;
-  t.UnderlineOff = gSettings.UnderlineOffChar;
+  t.Wp50 = s.WritingWp50;
+  t.UnderlineOn = s.UnderlineOnChar;
+  t.UnderlineOff = s.UnderlineOffChar;
   t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
   t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
   for (int c = 0; c < 256; ++c) {
@@ -237,11 +237,11 @@ class WordFilter {
   std::uint64_t equal_[Count];
 };
 
-const TranslationTable& Table(TranslationState& state) {
+const TranslationTable& Table(TranslationState& state, const ConversionSettings& s) {
   TranslationTable& t = state.Table;
-  if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
-      t.UnderlineOff != gSettings.UnderlineOffChar) {
-    BuildTable(t);
+  if (!t.Built || t.Wp50 != s.WritingWp50 || t.UnderlineOn != s.UnderlineOnChar ||
+      t.UnderlineOff != s.UnderlineOffChar) {
+    BuildTable(t, s);
   }
   return t;
 }
@@ -446,17 +446,16 @@ class Pass {
 
 // Translates x to out, which has room for MostPerByte bytes for each of x
 // and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
-                      unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
+                      Bytes x, unsigned char* out, bool startsWithFootnoteEnd) {
+  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
   // A 4.2 footnote ends at the first E2h after its start code, so it cannot
   // hold that character: the line goes on without it, before any rule looks
   // at neighbours.
   unsigned char kept[kLineStorage];
-  if (!t.Wp50 && gSettings.CurrentContext == Footnote &&
-      IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
-      std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
+  if (!t.Wp50 && context == Footnote && IsEightBitCharacter(t, wp::Wp42FootnoteEnd) &&
+      x.size() <= sizeof kept && std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
     std::size_t n = 0;
     for (unsigned char c : x) {
       if (c != wp::Wp42FootnoteEnd) kept[n++] = c;
@@ -469,20 +468,22 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes 
 
 }  // namespace
 
-void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                   bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(state, t, line.bytes(), translated, startsWithFootnoteEnd);
+  std::size_t n =
+      Translate(state, t, s.CurrentContext, line.bytes(), translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
-void AppendTranslatedLine(TranslationState& state, const LineText& line,
-                          bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
+                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
-  unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
-  AppendUsed(
-      static_cast<std::int32_t>(Translate(state, t, line.bytes(), out, startsWithFootnoteEnd)));
+  unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
+  output.AppendUsed(static_cast<std::int32_t>(
+      Translate(state, t, s.CurrentContext, line.bytes(), out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo
