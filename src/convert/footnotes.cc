@@ -9,6 +9,7 @@
 #include "settings/conversion_settings.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
+#include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 
 namespace talvo {
@@ -54,7 +55,8 @@ Stop DelimiterError(std::int32_t lineNumber) {
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleInMainText(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
+                      std::int32_t lineNumber) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
   if (p > 1) {
@@ -62,7 +64,7 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineN
     CutAt(pendingLine, p, remainder);
     return Stop::None();
   }
-  OpenFootnote();
+  OpenFootnote(doc);
   pendingLine.Delete(1, kStartDelimiterLength);
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q > 0) {
@@ -70,11 +72,11 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineN
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
     return DelimiterError(lineNumber);
   }
-  gSettings.CurrentContext = Footnote;
+  s.CurrentContext = Footnote;
   return Stop::None();
 }
 
-Stop HandleInFootnote(const wp::RoleCodes& codes, Str255& pendingLine, Str255& remainder,
+Stop HandleInFootnote(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
                       std::int32_t lineNumber) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
@@ -86,14 +88,14 @@ Stop HandleInFootnote(const wp::RoleCodes& codes, Str255& pendingLine, Str255& r
     CutAt(pendingLine, q, remainder);
     return Stop::None();
   }
-  gSettings.CurrentContext = MainText;
-  if (codes.FootnoteEndsAtByte) {
+  s.CurrentContext = MainText;
+  if (doc.Codes().FootnoteEndsAtByte) {
     // The end character itself becomes the end code and goes out as the
     // first character of the piece.
-    pendingLine.At(1) = codes.FootnoteEndByte;
+    pendingLine.At(1) = doc.Codes().FootnoteEndByte;
   } else {
     pendingLine.Delete(1, 1);
-    CloseFootnote();
+    CloseFootnote(doc);
   }
   int p = StartTagPos(pendingLine.bytes());
   if (p > 0) CutAt(pendingLine, p, remainder);
@@ -102,29 +104,30 @@ Stop HandleInFootnote(const wp::RoleCodes& codes, Str255& pendingLine, Str255& r
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(const wp::RoleCodes& codes, Str255& pendingLine, Str255& remainder,
-                              std::int32_t lineNumber) {
+Stop HandleFootnoteDelimiters(Document& doc, ConversionSettings& s, Str255& pendingLine,
+                              Str255& remainder, std::int32_t lineNumber) {
   remainder.Clear();
-  if (gSettings.CurrentContext == MainText)
-    return HandleInMainText(pendingLine, remainder, lineNumber);
-  return HandleInFootnote(codes, pendingLine, remainder, lineNumber);
+  if (s.CurrentContext == MainText)
+    return HandleInMainText(doc, s, pendingLine, remainder, lineNumber);
+  return HandleInFootnote(doc, s, pendingLine, remainder, lineNumber);
 }
 
 // A footnote code that carries its length has a field of 16 bits; a longer
 // footnote would be written with a wrong length, so the run stops before
 // that.
-Stop CheckFootnoteLength(const wp::RoleCodes& codes, std::int32_t lineNumber) {
-  if (FootnoteLengthFits(codes)) return Stop::None();
+Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber) {
+  if (FootnoteLengthFits(doc, s)) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 
-bool FootnoteLengthFits(const wp::RoleCodes& codes) {
+bool FootnoteLengthFits(Document& doc, const ConversionSettings& s) {
   // A footnote that ends at a byte has no length to carry.
-  if (codes.FootnoteEndsAtByte || gSettings.CurrentContext != Footnote) return true;
-  return OpenFootnoteLength() <= codes.MaxFootnoteLength;
+  const wp::RoleCodes& codes = doc.Codes();
+  if (codes.FootnoteEndsAtByte || s.CurrentContext != Footnote) return true;
+  return OpenFootnoteLength(doc) <= codes.MaxFootnoteLength;
 }
 
 }  // namespace talvo

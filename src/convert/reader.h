@@ -6,13 +6,21 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "settings/conversion_settings.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
-#include "wpout/role_codes.h"
+#include "wpout/document.h"
 
 namespace talvo {
 
 struct ReaderState {
+  ReaderState(Document& doc, ConversionSettings& settings) : Doc(doc), Settings(settings) {}
+
+  // The document whose input is read and whose buffer may write out at a
+  // paragraph's end, and the settings whose context the footnote step
+  // switches.
+  Document& Doc;
+  ConversionSettings& Settings;
   // The line in reserve: PendingText shows it, in the file's read buffer
   // where it lies there whole and unchanged, else in PendingLine.
   Str255 PendingLine;
@@ -23,12 +31,9 @@ struct ReaderState {
   // The line handed out last held text that the footnote step took whole,
   // so it is its end code alone without being a blank line.
   bool EmptiedByFootnote = false;
-  // The line handed out last begins with the footnote end code, which the
-  // footnote step put in place of the backslash (a version whose footnote
-  // ends at a byte).
+  // The line handed out last begins with the 4.2 footnote end code, which
+  // the footnote step put in place of the backslash.
   bool StartsWithFootnoteEnd = false;
-  // The codes of the version being written; the driver sets them.
-  const wp::RoleCodes* Codes = &wp::CodesFor(false);
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
   // The stop that a footnote fault asked for, reported; no line is handed

@@ -109,11 +109,11 @@ void SetCodePiece(TranslationPiece& p, Bytes code) {
   std::memcpy(p.Bytes, code.data(), code.size());
 }
 
-void BuildTable(TranslationTable& t, const wp::RoleCodes& codes) {
+void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const ConversionSettings& s) {
   t.Built = true;
   t.Codes = &codes;
-  t.UnderlineOn = gSettings.UnderlineOnChar;
-  t.UnderlineOff = gSettings.UnderlineOffChar;
+  t.UnderlineOn = s.UnderlineOnChar;
+  t.UnderlineOff = s.UnderlineOffChar;
   t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
   t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
   for (int c = 0; c < 256; ++c) {
@@ -222,11 +222,11 @@ class WordFilter {
   std::uint64_t equal_[Count];
 };
 
-const TranslationTable& Table(TranslationState& state) {
+const TranslationTable& Table(TranslationState& state, const ConversionSettings& s) {
   TranslationTable& t = state.Table;
-  if (!t.Built || t.Codes != state.Codes || t.UnderlineOn != gSettings.UnderlineOnChar ||
-      t.UnderlineOff != gSettings.UnderlineOffChar) {
-    BuildTable(t, *state.Codes);
+  if (!t.Built || t.Codes != state.Codes || t.UnderlineOn != s.UnderlineOnChar ||
+      t.UnderlineOff != s.UnderlineOffChar) {
+    BuildTable(t, *state.Codes, s);
   }
   return t;
 }
@@ -428,15 +428,15 @@ class Pass {
 
 // Translates x to out, which has room for MostPerByte bytes for each of x
 // and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
-                      unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
+                      Bytes x, unsigned char* out, bool startsWithFootnoteEnd) {
+  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
   // A footnote that ends at the first end byte after its start code cannot
   // hold that character: the line goes on without it, before any rule looks
   // at neighbours.
   unsigned char kept[kLineStorage];
-  if (t.DropsFootnoteEnd && gSettings.CurrentContext == Footnote && x.size() <= sizeof kept &&
+  if (t.DropsFootnoteEnd && context == Footnote && x.size() <= sizeof kept &&
       std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
     std::size_t n = 0;
     for (unsigned char c : x) {
@@ -450,20 +450,22 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes 
 
 }  // namespace
 
-void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                   bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(state, t, line.bytes(), translated, startsWithFootnoteEnd);
+  std::size_t n =
+      Translate(state, t, s.CurrentContext, line.bytes(), translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
-void AppendTranslatedLine(TranslationState& state, const LineText& line,
-                          bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
+                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
-  unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
-  AppendUsed(
-      static_cast<std::int32_t>(Translate(state, t, line.bytes(), out, startsWithFootnoteEnd)));
+  unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
+  output.AppendUsed(static_cast<std::int32_t>(
+      Translate(state, t, s.CurrentContext, line.bytes(), out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "settings/conversion_settings.h"
+#include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
 
 namespace talvo {
@@ -66,13 +68,15 @@ struct TranslationState {
 };
 
 // Translates line in place, keeping its end code last, with the state of
-// the underlines and scripts that are open. startsWithFootnoteEnd: the
-// line's first byte is a footnote's end code (a version whose footnote ends
-// at a byte), a code already.
-void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
-// Appends the translation of line to the output buffer, leaving the line as
+// the underlines and scripts that are open, in the codes of state's version,
+// under the settings' underline characters and context. startsWithFootnoteEnd:
+// the line's first byte is a footnote's end code (a version whose footnote
+// ends at a byte), a code already.
+void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                   bool startsWithFootnoteEnd);
+// Appends the translation of line to output, leaving the line as
 // it was.
-void AppendTranslatedLine(TranslationState& state, const LineText& line,
-                          bool startsWithFootnoteEnd);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
+                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd);
 
 }  // namespace talvo

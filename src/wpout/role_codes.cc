@@ -39,7 +39,12 @@ constexpr unsigned char kWp42BoldOff[] = {Wp42BoldOff};
 constexpr unsigned char kWp42UnderlineOn[] = {Wp42UnderlineOn};
 constexpr unsigned char kWp42UnderlineOff[] = {Wp42UnderlineOff};
 
-constexpr RoleCodes kWp42Codes{
+static_assert(Wp50CharacterTemplate.size() <= kMostCharacterCode);
+static_assert(Wp42IbmCharacterTemplate.size() <= kMostCharacterCode);
+
+}  // namespace
+
+constinit const RoleCodes kWp42Codes{
     .Indent = B(Wp42Indent),
     .LeftRightIndent = B(Wp42LeftRightIndent),
     .EndOfIndent = B(Wp42EndOfIndent),
@@ -63,7 +68,7 @@ constexpr RoleCodes kWp42Codes{
     .MaxFootnoteLength = 0,
 };
 
-constexpr RoleCodes kWp50Codes{
+constinit const RoleCodes kWp50Codes{
     .Indent = B(Wp50IndentTemplate),
     .LeftRightIndent = B(Wp50IndentFlag1Template),
     .EndOfIndent = B(Wp50EndOfIndent),
@@ -86,14 +91,5 @@ constexpr RoleCodes kWp50Codes{
     .FootnoteEndByte = 0,
     .MaxFootnoteLength = kMaxWp50FootnoteLength,
 };
-
-static_assert(Wp50CharacterTemplate.size() <= kMostCharacterCode);
-static_assert(Wp42IbmCharacterTemplate.size() <= kMostCharacterCode);
-
-}  // namespace
-
-const RoleCodes& CodesFor(bool writingWp50) {
-  return writingWp50 ? kWp50Codes : kWp42Codes;
-}
 
 }  // namespace talvo::wp

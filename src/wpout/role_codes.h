@@ -53,7 +53,12 @@ struct RoleCodes {
   std::int32_t MaxFootnoteLength;
 };
 
+extern const RoleCodes kWp42Codes;
+extern const RoleCodes kWp50Codes;
+
 // The role table of 5.0 (writingWp50) or of 4.2.
-const RoleCodes& CodesFor(bool writingWp50);
+inline const RoleCodes& CodesFor(bool writingWp50) {
+  return writingWp50 ? kWp50Codes : kWp42Codes;
+}
 
 }  // namespace talvo::wp
