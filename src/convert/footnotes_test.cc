@@ -398,6 +398,33 @@ TEST(LongFootnoteTest, Wp50FootnotePastTheBufferIsWrittenWhole) {
                         "write 66", "write " + std::to_string(c.body.size() - 5), "write 5"}));
 }
 
+TEST(LongFootnoteTest, Wp42FootnoteIsWrittenOutAtItsParagraphEnds) {
+  // A 4.2 footnote ends at a byte and carries no length, so a paragraph end
+  // inside it is a flush point like any other: forty paragraphs of ten lines
+  // (80,400 bytes) go out in part before the note's end code.
+  std::vector<std::string> file = {".HEAD 1  Long", "", "Start@** Long note begins"};
+  for (int i = 0; i < 400; ++i) {
+    file.push_back(std::string(200, 'x'));
+    if (i % 10 == 9) file.push_back("");
+  }
+  file.push_back("\\end.");
+  testing::FakePlatform fake;
+  auto c = testing::RunConversion(fake, file, 1);
+  EXPECT_EQ(c.exitCode, 0);
+  const std::size_t end = c.body.rfind('\xE2');
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(c.body.substr(end),
+            "\xE2"
+            "end.\n");
+  std::vector<std::size_t> writes;
+  for (const std::string& op : fake.FileLog()) {
+    if (op.rfind("write ", 0) == 0) writes.push_back(std::stoul(op.substr(6)));
+  }
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_GE(writes[0], static_cast<std::size_t>(kFlushThreshold));
+  EXPECT_LT(writes[0], end);
+}
+
 TEST(LongFootnoteTest, Wp50FootnoteStartsWithThePendingBytesWrittenOut) {
   // One paragraph of 330 long lines (66,330 bytes), so no paragraph end has
   // written it out.
