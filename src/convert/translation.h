@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "textutil/byte_scan.h"
 
 namespace talvo {
 
@@ -44,10 +45,12 @@ struct TranslationTable {
   TranslationPiece SoftHyphenPiece;
   std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
   // The printable ASCII bytes that act (at most four, else WordScan is
-  // false): with them, eight bytes at a time are found plain.
+  // false): with them, the set of the bytes that may act, found many at a
+  // time; without it every byte is looked at.
   bool WordScan = false;
   unsigned char ActingAscii[4] = {};
   std::uint8_t ActingAsciiCount = 0;
+  ByteSet Acting;
 };
 
 struct TranslationState {
