@@ -55,7 +55,7 @@ Str255& PendingLineToChange(ReaderState& reader) {
 
 bool IsHeadingLine(Bytes line) {
   return line.size() >= HeadTag.size() &&
-         BytesEqual(line.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()));
+         std::memcmp(line.data(), HeadTag.data(), HeadTag.size()) == 0;
 }
 
 bool IsCommandLine(Bytes line) {

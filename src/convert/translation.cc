@@ -411,18 +411,13 @@ class Pass {
   std::uint8_t& scriptState_;
 };
 
-// Translates x to out, which has room for MostPerByte bytes for each of x
-// and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
-                      unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
-  Pass pass(t, out, open, state.ScriptState);
-  // A 4.2 footnote ends at the first E2h after its start code, so it cannot
-  // hold that character: the line goes on without it, before any rule looks
-  // at neighbours.
+// A 4.2 footnote ends at the first E2h after its start code, so it cannot
+// hold that character: the line goes on without it, before any rule looks
+// at neighbours.
+std::size_t TranslateIn42Footnote(Pass& pass, const TranslationTable& t, Bytes x,
+                                  std::size_t from) {
   unsigned char kept[kLineStorage];
-  if (!t.Wp50 && gSettings.CurrentContext == Footnote &&
-      IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
+  if (IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
       std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
     std::size_t n = 0;
     for (unsigned char c : x) {
@@ -431,7 +426,20 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes 
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
     x = Bytes(kept, n);
   }
-  return pass.Run(x, startsWithFootnoteEnd ? 1 : 0);
+  return pass.Run(x, from);
+}
+
+// Translates x to out, which has room for MostPerByte bytes for each of x
+// and kPieceRoom more.
+std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
+                      unsigned char* out, bool startsWithFootnoteEnd) {
+  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  Pass pass(t, out, open, state.ScriptState);
+  const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
+  if (!t.Wp50 && gSettings.CurrentContext == Footnote) {
+    return TranslateIn42Footnote(pass, t, x, from);
+  }
+  return pass.Run(x, from);
 }
 
 }  // namespace

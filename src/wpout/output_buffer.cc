@@ -39,14 +39,19 @@ void WriteFront(std::int32_t count) {
   if (done < count) platform::Get().RunTimeError(platform::dos::kShortWrite);
 }
 
-// Makes room for count more bytes. Only when the whole area would be passed
-// is anything written early, and never an open 5.0 footnote.
-void MakeRoom(std::int32_t count) {
-  if (Pending() + count <= kAreaBytes) return;
+// Writes early to make room for count more bytes, never an open 5.0
+// footnote.
+void WriteEarly(std::int32_t count) {
   WriteFront(gOutput.HeldFrom > 0 ? gOutput.HeldFrom - 1 : Pending());
   // Still no room: an open footnote of close to a megabyte, which the
   // footnote length check stops long before.
   if (Pending() + count > kAreaBytes) platform::Get().RunTimeError(platform::dos::kHeapOverflow);
+}
+
+// Makes room for count more bytes. Only when the whole area would be passed
+// is anything written early.
+inline void MakeRoom(std::int32_t count) {
+  if (Pending() + count > kAreaBytes) WriteEarly(count);
 }
 
 }  // namespace
