@@ -171,7 +171,8 @@ void ReadFirstLine(ReaderState& reader) {
 
 bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand) {
-  if (!FootnoteLengthFits()) {
+  // Only an open footnote can grow too long.
+  if (gSettings.CurrentContext == Footnote && !FootnoteLengthFits()) {
     reader.Halt = CheckFootnoteLength(reader.LineNumber);
     return false;
   }

@@ -295,6 +295,10 @@ class Pass {
     const std::size_t words = MarkWords(n);
     if (t_.WordScan) {
       MarkBytes(t_.Acting, p, n < kLineStorage ? n : kLineStorage, marks);
+      // The line's end code is a control byte that is flagged but most often
+      // copied as it is: then it goes with the run in front of it.
+      if (n > 0 && act[p[n - 1]] == kCopy)
+        marks[(n - 1) / 64] &= ~(std::uint64_t{1} << ((n - 1) % 64));
     } else {
       for (std::size_t w = 0; w < words; ++w) marks[w] = ~std::uint64_t{0};
     }
