@@ -28,8 +28,6 @@
 #include "shell/run_flow.h"
 #include "wpout/wp_codes.h"
 
-using talvo::gSettings;
-
 namespace {
 
 // The line of the check that failed is shown (both compilers fill it in).
@@ -216,36 +214,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // With the page asked for, 5.0 first, for the page to be compared with.
   const bool page = b & 8;
   talvo::testing::FakePlatform fake;
+  talvo::ConversionSettings settings;
   auto run = [&](std::uint8_t version) {
     talvo::testing::StartFresh(fake);
     fake.SetParams({"1", "IN.PCO", "OUT.WP"});
     fake.AddFile("C:\\WORK\\IN.PCO", text);
-    talvo::gRun.RunMode = 1;
-    talvo::gRun.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
-    talvo::gRun.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
-    talvo::gRun.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
-    talvo::gRun.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+    talvo::RunState runState;
+    runState.RunMode = 1;
+    runState.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
+    runState.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
+    runState.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+    runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
+    settings = talvo::ConversionSettings{};
 
-    gSettings.WpVersion = version;
-    gSettings.HeadingsIndented = a & 2;
-    gSettings.TextIndented[talvo::MainText] = a & 4;
-    gSettings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
-    gSettings.HeadingSpacing = (a & 16) ? 2 : 1;
-    gSettings.TitleFirst = a & 32;
-    gSettings.TitleDenied = !(a & 32) && (b & 1);
-    gSettings.CenterTitle = a & 64;
-    gSettings.ProtectHeadings[talvo::MainText] = a & 128;
-    gSettings.NumberStyleAnswered = b & 2;
-    gSettings.NumberStyle = (b & 4) ? 1 : 0;
-    gSettings.UnderlineOnChar = on;
-    gSettings.UnderlineOffChar = off;
-    gSettings.HeadingsIndentedAnswered = gSettings.TextIndentedAnswered = true;
-    gSettings.TextSpacingAnswered = gSettings.HeadingSpacingAnswered = true;
-    gSettings.TitleFirstAnswered = gSettings.CenterTitleAnswered = true;
-    gSettings.ProtectHeadingsAnswered = gSettings.WpVersionAnswered = true;
-    gSettings.UnderlineOnAnswered = gSettings.UnderlineOffAnswered = true;
+    settings.WpVersion = version;
+    settings.HeadingsIndented = a & 2;
+    settings.TextIndented[talvo::MainText] = a & 4;
+    settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
+    settings.HeadingSpacing = (a & 16) ? 2 : 1;
+    settings.TitleFirst = a & 32;
+    settings.TitleDenied = !(a & 32) && (b & 1);
+    settings.CenterTitle = a & 64;
+    settings.ProtectHeadings[talvo::MainText] = a & 128;
+    settings.NumberStyleAnswered = b & 2;
+    settings.NumberStyle = (b & 4) ? 1 : 0;
+    settings.UnderlineOnChar = on;
+    settings.UnderlineOffChar = off;
+    settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
+    settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
+    settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;
+    settings.ProtectHeadingsAnswered = settings.WpVersionAnswered = true;
+    settings.UnderlineOnAnswered = settings.UnderlineOffAnswered = true;
 
-    return talvo::testing::RunUntilEnd([] { talvo::RunConversionMode(); });
+    return talvo::testing::RunUntilEnd([&] { talvo::RunConversionMode(runState, settings); });
   };
   int code = run(page || (a & 1) ? 2 : 1);
   Check(code == 0 || code == 3);
@@ -257,11 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 1;
   for (char c : text) lines += c == '\r' || c == '\n';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
-  if (gSettings.WpVersion == 2 && !doc.empty()) {
+  if (settings.WpVersion == 2 && !doc.empty()) {
     Check(talvo::testing::WalkWp50Document(doc, code == 0).empty());
   }
-  if (gSettings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
-  if (code == 0 && gSettings.WpVersion == 2) Check(!doc.empty());
+  if (settings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
+  if (code == 0 && settings.WpVersion == 2) Check(!doc.empty());
   if (!page) return 0;
 
   const std::string wp50 = doc;

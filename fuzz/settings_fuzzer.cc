@@ -12,8 +12,6 @@
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 
-using talvo::gSettings;
-
 namespace {
 
 void Check(bool ok) {
@@ -43,21 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // repeats the prompt.
   fake.SetInput("Y1Y1Y1Y1Y1Y1Y1Y1");
 
+  talvo::ConversionSettings settings;
   int code = talvo::testing::RunUntilStop(
-      [] { return talvo::SettleConversionSettings(talvo::gSettings, talvo::gRun); });
+      [&] { return talvo::SettleConversionSettings(settings, talvo::RunState{}); });
   if (code != -1) {
     Check(code == 3);
     return 0;
   }
-  Check(gSettings.WpVersion >= 1 && gSettings.WpVersion <= 3);
-  Check(gSettings.TextSpacing[talvo::MainText] == 1 || gSettings.TextSpacing[talvo::MainText] == 2);
-  Check(gSettings.HeadingSpacing == 1 || gSettings.HeadingSpacing == 2);
-  Check(gSettings.NumberStyle <= 1);
-  Check(gSettings.UnderlineOnChar != gSettings.UnderlineOffChar);
+  Check(settings.WpVersion >= 1 && settings.WpVersion <= 3);
+  Check(settings.TextSpacing[talvo::MainText] == 1 || settings.TextSpacing[talvo::MainText] == 2);
+  Check(settings.HeadingSpacing == 1 || settings.HeadingSpacing == 2);
+  Check(settings.NumberStyle <= 1);
+  Check(settings.UnderlineOnChar != settings.UnderlineOffChar);
   // Footnote text is never indented, always single-spaced, never protected.
-  Check(!gSettings.TextIndented[talvo::Footnote]);
-  Check(gSettings.TextSpacing[talvo::Footnote] == 1);
-  Check(!gSettings.ProtectHeadings[talvo::Footnote]);
-  Check(!(gSettings.TitleFirst && gSettings.TitleDenied) || gSettings.TitleFirstAnswered);
+  Check(!settings.TextIndented[talvo::Footnote]);
+  Check(settings.TextSpacing[talvo::Footnote] == 1);
+  Check(!settings.ProtectHeadings[talvo::Footnote]);
+  Check(!(settings.TitleFirst && settings.TitleDenied) || settings.TitleFirstAnswered);
   return 0;
 }

@@ -19,11 +19,22 @@
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 #include "translation_reference.h"
+#include "wpout/document_sink.h"
 #include "wpout/output_buffer.h"
 
-using talvo::gSettings;
-
 namespace {
+
+// Takes what the output buffer writes out, for the test to compare.
+class Collected final : public talvo::DocumentSink {
+ public:
+  int Take(const unsigned char* bytes, std::size_t count, std::size_t& written) override {
+    text.append(reinterpret_cast<const char*>(bytes), count);
+    written = count;
+    return 0;
+  }
+  int Finish() override { return 0; }
+  std::string text;
+};
 
 #define Check(ok) CheckAt(ok, __LINE__)
 void CheckAt(bool ok, int line) {
@@ -78,23 +89,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::testing::FakePlatform fake;
   talvo::testing::StartFresh(fake);
   talvo::TranslationState translation;
-  gSettings.WritingWp50 = data[0] & 1;
+  talvo::ConversionSettings settings;
+  talvo::OutputBuffer output;
+  Collected collected;
+  output.SetTarget(&collected);
+  settings.WritingWp50 = data[0] & 1;
   translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
   translation.UnderlineOpen[0] = data[0] & 8;
   translation.UnderlineOpen[1] = data[0] & 16;
-  gSettings.UnderlineOnChar = FlagChar(data[1]);
-  gSettings.UnderlineOffChar = FlagChar(data[2]);
+  settings.UnderlineOnChar = FlagChar(data[1]);
+  settings.UnderlineOffChar = FlagChar(data[2]);
   // The settings never let the two be equal.
-  if (gSettings.UnderlineOffChar == gSettings.UnderlineOnChar) gSettings.UnderlineOffChar ^= 1;
+  if (settings.UnderlineOffChar == settings.UnderlineOnChar) settings.UnderlineOffChar ^= 1;
   fake.ClearScreenLog();
 
   talvo::LineText line;
   std::size_t i = 3;
   while (i + 2 <= size) {
-    gSettings.CurrentContext = data[i] & 1;
+    settings.CurrentContext = data[i] & 1;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
     const bool startsWithFootnoteEnd =
-        !gSettings.WritingWp50 && gSettings.CurrentContext == talvo::MainText && (data[i] & 4);
+        !settings.WritingWp50 && settings.CurrentContext == talvo::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
@@ -105,17 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const talvo::TranslationState before = translation;
     line.Assign(text);
     const bool cut =
-        talvo::testing::ReferenceTranslateLine(translation, line, startsWithFootnoteEnd);
+        talvo::testing::ReferenceTranslateLine(translation, settings, line, startsWithFootnoteEnd);
     const Outcome reference = Take(fake, translation, std::string(line.view()));
 
     translation = before;
     line.Assign(text);
-    talvo::gOutput = talvo::OutputBufferState{};
-    talvo::AppendTranslatedLine(translation, line, startsWithFootnoteEnd);
+    talvo::AppendTranslatedLine(translation, settings, output, line, startsWithFootnoteEnd);
+    output.FlushAll();
     std::string fast;
-    for (std::int32_t p = 1; p < talvo::gOutput.FillPosition; ++p) {
-      fast += static_cast<char>(talvo::PendingByte(p));
-    }
+    fast.swap(collected.text);
     const Outcome quick = Take(fake, translation, fast);
     Check(fast.size() <= length * translation.Table.MostPerByte);
     // The line is handed to the translation unchanged.
@@ -134,10 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(
           stderr,
           "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
-          gSettings.WritingWp50 ? "5.0" : "4.2", gSettings.UnderlineOnChar,
-          gSettings.UnderlineOffChar, gSettings.CurrentContext,
-          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
-          HexOf(quick.bytes).c_str());
+          settings.WritingWp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar,
+          settings.CurrentContext, HexOf(std::string(text.begin(), text.end())).c_str(),
+          HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
     Check(quick.console == reference.console);

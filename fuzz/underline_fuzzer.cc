@@ -54,14 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::testing::FakePlatform fake;
   talvo::testing::StartFresh(fake);
   fake.AddFile(kIn, input);
-  talvo::gRun.RunMode = 2;
-  talvo::gRun.InputFileName.Assign(kIn);
-  talvo::gRun.InputHostName.Assign(kIn);
-  talvo::gRun.OutputFileName.Assign(kOut);
-  talvo::gRun.OutputHostName.Assign(kOut);
+  talvo::RunState run;
+  run.RunMode = 2;
+  run.InputFileName.Assign(kIn);
+  run.InputHostName.Assign(kIn);
+  run.OutputFileName.Assign(kOut);
+  run.OutputHostName.Assign(kOut);
   // A fatal stop or a run-time error ends only this input.
   static talvo::UnderlineChanger changer;
-  int code = talvo::testing::RunUntilStop([] { return changer.Run(talvo::gRun); });
+  int code = talvo::testing::RunUntilStop([&] { return changer.Run(run); });
 
   Check(fake.FileData(kIn) == input);
   Check(fake.OpenFileCount() == 0);

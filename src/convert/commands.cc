@@ -3,7 +3,7 @@
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
-#include "wpout/output_buffer.h"
+#include "wpout/emitters.h"
 
 namespace talvo {
 
@@ -21,13 +21,14 @@ bool IsDigit(unsigned char c) {
 
 // The letter is the second character and the argument the third; a command
 // without argument usually has the line's end code there.
-void RunAtCommand(CommandState& commands, const LineText& line) {
+void RunAtCommand(CommandState& commands, Document& doc, std::uint8_t context,
+                  const LineText& line) {
   if (line.size() < 2) return;
   unsigned char letter = line.At(2);
   letter = UpperAscii(letter);
   bool hasArgument = line.size() >= 3;
   unsigned char argument = hasArgument ? line.At(3) : 0;
-  std::uint8_t& style = commands.ParagraphIndentStyle[gSettings.CurrentContext == MainText ? 0 : 1];
+  std::uint8_t& style = commands.ParagraphIndentStyle[context == MainText ? 0 : 1];
 
   switch (letter) {
     case 'L':
@@ -41,7 +42,7 @@ void RunAtCommand(CommandState& commands, const LineText& line) {
       break;
     case 'S':
       if (hasArgument && (argument == '1' || argument == '2')) {
-        EmitSpacing(static_cast<std::int16_t>(argument - '0'));
+        EmitSpacing(doc, static_cast<std::int16_t>(argument - '0'));
       } else {
         ConWriteLine("Error in number after @S.  Ignoring command.");
       }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "wpout/document.h"
 
 namespace talvo {
 
@@ -13,7 +14,9 @@ struct CommandState {
   std::int16_t ParagraphIndentCount = 0;          // shared by both contexts
 };
 
-// Carries out the command line; writes nothing of it.
-void RunAtCommand(CommandState& commands, const LineText& line);
+// Carries out the command line in the given context; writes nothing of it
+// but the spacing it asks for.
+void RunAtCommand(CommandState& commands, Document& doc, std::uint8_t context,
+                  const LineText& line);
 
 }  // namespace talvo

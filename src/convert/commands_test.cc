@@ -9,6 +9,7 @@
 #include "convert/driver.h"
 #include "convert/markup_test_util.h"
 #include "in_process.h"
+#include "pending_output.h"
 #include "settings/conversion_settings.h"
 #include "wpout/output_buffer.h"
 
@@ -18,12 +19,6 @@ namespace {
 using testing::Hex;
 
 const char* const kSpacingError = "Error in number after @S.  Ignoring command.\n";
-
-std::string PendingOutput() {
-  std::string out;
-  for (std::int32_t p = 1; p < gOutput.FillPosition; ++p) out += static_cast<char>(PendingByte(p));
-  return out;
-}
 
 struct IndentState {
   std::uint8_t mainStyle;
@@ -84,19 +79,19 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       SCOPED_TRACE(std::string(c.name) + (wp50 ? " (5.0)" : " (4.2)"));
       testing::StartFresh(fake);
       fake.ClearScreenLog();
-      gSettings.WritingWp50 = wp50;
-      gSettings.CurrentContext = c.context;
-      DriverState driver;
+      ConversionSettings settings;
+      DriverState driver(settings);
+      driver.Doc.Wp50 = wp50;
       CommandState& commands = driver.Commands;
       commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
       commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
       commands.ParagraphIndentCount = c.before.count;
       driver.CurrentLine.Assign(AsBytes(c.line));
-      RunAtCommand(commands, driver.CurrentLine);
+      RunAtCommand(commands, driver.Doc, c.context, driver.CurrentLine);
       EXPECT_EQ(commands.ParagraphIndentStyle[MainText], c.after.mainStyle);
       EXPECT_EQ(commands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
       EXPECT_EQ(commands.ParagraphIndentCount, c.after.count);
-      EXPECT_BYTES(PendingOutput(), wp50 ? c.out50 : c.out42);
+      EXPECT_BYTES(testing::PendingOutput(driver.Doc.Buffer), wp50 ? c.out50 : c.out42);
       EXPECT_EQ(fake.Screen(), c.message);
       // The spacing command leaves the driver's record of the spacing alone.
       EXPECT_EQ(driver.CurrentSpacing[MainText], 1);

@@ -12,7 +12,7 @@
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
-#include "wpout/output_buffer.h"
+#include "wpout/emitters.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -45,7 +45,7 @@ class Run {
 
   void SpacingTo(std::int16_t spacing) {
     if (d.CurrentSpacing[Ctx()] == spacing) return;
-    EmitSpacing(spacing);
+    EmitSpacing(d.Doc, spacing);
     d.CurrentSpacing[Ctx()] = spacing;
   }
 
@@ -54,12 +54,15 @@ class Run {
     int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
     if (tabs <= 0) return;
     // Five blanks make one tab, so the 255 limit never bites; it stands.
-    PutLeadingTabs(d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
+    PutLeadingTabs(d.Doc, d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
   }
 
   void WriteLine() {
-    AppendTranslatedLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
+    AppendTranslatedLine(d.Translation, s, d.Doc.Buffer, d.CurrentLine,
+                         d.Reader.StartsWithFootnoteEnd);
   }
+
+  OutputBuffer& Out() { return d.Doc.Buffer; }
 
   const wp::RoleCodes& Codes() { return wp::CodesFor(s.WritingWp50); }
 
@@ -83,21 +86,21 @@ class Run {
   // False when the input ends.
   bool WriteCentredTitle() {
     if (s.HeadingSpacing == 2) {
-      EmitSpacing(2);
+      EmitSpacing(d.Doc, 2);
       d.CurrentSpacing[Ctx()] = 2;
     }
     while (!d.IsHeading && d.CurrentLine.size() >= 2) {
       if (Ctx() == MainText) {
-        EmitCentre();
+        EmitCentre(d.Doc);
         StripLeadingChar(d.CurrentLine, kBlank);
         StripTrailingChar(d.CurrentLine, kBlank);
-        TranslateLine(d.Translation, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
+        TranslateLine(d.Translation, s, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
         if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
           d.CurrentLine.Last() = wp::HardReturn;
         }
-        AppendText(d.CurrentLine);
+        Out().AppendText(d.CurrentLine);
         unsigned char end = wp::EndOfCentredLine;
-        AppendText(Bytes(&end, 1));
+        Out().AppendText(Bytes(&end, 1));
       } else {
         WritePlainLine();
       }
@@ -119,10 +122,10 @@ class Run {
     // A one-character piece is text: it goes on to begin the text below.
     while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
       if (!d.CurrentLine.empty()) {
-        AppendText(d.CurrentLine);
+        Out().AppendText(d.CurrentLine);
       } else if (titleLineHere) {
         unsigned char hard = wp::HardReturn;
-        AppendText(Bytes(&hard, 1));
+        Out().AppendText(Bytes(&hard, 1));
       }
       titleLineHere = false;
       if (!NextOrEnd()) return false;
@@ -157,10 +160,10 @@ class Run {
   }
 
   Stop StartHeading() {
-    gDocument.HeadingParagraphOpen = true;
+    d.Doc.HeadingParagraphOpen = true;
     d.AtParagraphStart = false;
     SpacingTo(s.HeadingSpacing);
-    if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOn);
+    if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOn);
 
     if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
     if (!s.KeepLevelNumbers) --d.HeadingLevel;
@@ -172,8 +175,8 @@ class Run {
     auto levelByte = static_cast<unsigned char>(
         (s.NumberStyle == 1 ? d.HeadingLevel + 128 : d.HeadingLevel) & 0xFF);
 
-    if (s.HeadingsIndented) EmitTabs(d.HeadingLevel);
-    EmitParagraphNumber(levelByte);
+    if (s.HeadingsIndented) EmitTabs(d.Doc, d.HeadingLevel);
+    EmitParagraphNumber(d.Doc, levelByte);
     d.CurrentLine.Delete(1, kHeadingPrefixLength);
     LeadingBlankTabs();
     return Stop::None();
@@ -183,16 +186,16 @@ class Run {
     d.AtParagraphStart = false;
     SpacingTo(s.TextSpacing[Ctx()]);
     if (s.TextIndented[Ctx()]) {
-      EmitTabs(d.HeadingLevel);
-      AppendText(Codes().Indent);
+      EmitTabs(d.Doc, d.HeadingLevel);
+      Out().AppendText(Codes().Indent);
     }
     std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
     if (style == 1 || style == 2) {
       for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
         if (style == 1) {
-          AppendText(Codes().Indent);
+          Out().AppendText(Codes().Indent);
         } else {
-          AppendText(Codes().LeftRightIndent);
+          Out().AppendText(Codes().LeftRightIndent);
         }
       }
       d.IndentOpen = true;
@@ -202,14 +205,14 @@ class Run {
 
   void EndParagraph() {
     d.AtParagraphStart = true;
-    if (gDocument.HeadingParagraphOpen && Ctx() == MainText) {
-      AppendText(Codes().EndOfIndent);
-      if (s.ProtectHeadings[Ctx()]) AppendText(Codes().BlockProtectOff);
-      gDocument.HeadingParagraphOpen = false;
+    if (d.Doc.HeadingParagraphOpen && Ctx() == MainText) {
+      Out().AppendText(Codes().EndOfIndent);
+      if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOff);
+      d.Doc.HeadingParagraphOpen = false;
       return;
     }
     if (s.TextIndented[Ctx()] || d.IndentOpen) {
-      AppendText(Codes().EndOfIndent);
+      Out().AppendText(Codes().EndOfIndent);
       d.IndentOpen = false;
     }
   }
@@ -219,7 +222,7 @@ class Run {
       if (Stop stop = StartHeading()) return stop;
     }
     if (d.IsCommand) {
-      RunAtCommand(d.Commands, d.CurrentLine);
+      RunAtCommand(d.Commands, d.Doc, Ctx(), d.CurrentLine);
       return Stop::None();
     }
     // A one-character piece begins a paragraph like any text; left out, the
@@ -227,7 +230,7 @@ class Run {
     const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
     if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
     if (endCodeAlone) {
-      AppendText(d.CurrentLine);
+      Out().AppendText(d.CurrentLine);
       // A blank line neither starts nor ends a paragraph; the end code left of
       // a line whose text went to a footnote ends the paragraph that is open.
       if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
@@ -257,10 +260,11 @@ Stop Run::Convert() {
   }
   s.WritingHtml = s.WpVersion == kHtmlPage;
   s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
+  d.Doc.Wp50 = s.WritingWp50;
   if (s.WritingHtml) {
-    StartHtmlPage();
+    StartHtmlPage(d.Doc);
   } else {
-    WriteFilePrefix();
+    WriteFilePrefix(d.Doc);
   }
 
   // A line not handed out is the end of the input, or a stop of the reader.

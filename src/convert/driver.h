@@ -9,13 +9,20 @@
 #include "convert/translation.h"
 #include "settings/conversion_settings.h"
 #include "textutil/stop.h"
+#include "wpout/document.h"
 
 namespace talvo {
 
-// The record of one conversion as the driver keeps it: the line being
-// converted and its flags, and the records of the reader, the translation
-// and the commands.
+// The record of one conversion: its document (the two files, the output
+// buffer, the footnote codes), the line being converted and its flags, and
+// the records of the reader, the translation and the commands. The settings
+// it is made with are those the conversion runs under.
 struct DriverState {
+  explicit DriverState(ConversionSettings& settings) : Reader(Doc, settings) {}
+  DriverState(const DriverState&) = delete;
+  DriverState& operator=(const DriverState&) = delete;
+
+  Document Doc;
   LineText CurrentLine;
   bool EndsParagraph = false;
   bool IsHeading = false;
@@ -33,9 +40,10 @@ struct DriverState {
   ReaderState Reader;
 };
 
-// Converts the structured file, on the document that CreateOutputDocument
-// opened, with the settings settled, up to the end of the input; the caller
-// then finishes the document. driver is a fresh record, one per conversion.
+// Converts the structured file, on driver's document once CreateOutputDocument
+// has opened it, with the settings settled, up to the end of the input; the
+// caller then finishes the document. driver is a fresh record, one per
+// conversion, made with these settings.
 // A fault is reported and handed back as a stop.
 Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings);
 

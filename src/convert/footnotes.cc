@@ -9,6 +9,7 @@
 #include "settings/conversion_settings.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
+#include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/wp_codes.h"
 
@@ -55,7 +56,8 @@ Stop DelimiterError(std::int32_t lineNumber) {
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleInMainText(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
+                      std::int32_t lineNumber) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
   if (p > 1) {
@@ -63,7 +65,7 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineN
     CutAt(pendingLine, p, remainder);
     return Stop::None();
   }
-  OpenFootnote();
+  OpenFootnote(doc);
   pendingLine.Delete(1, kStartDelimiterLength);
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q > 0) {
@@ -71,11 +73,12 @@ Stop HandleInMainText(Str255& pendingLine, Str255& remainder, std::int32_t lineN
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
     return DelimiterError(lineNumber);
   }
-  gSettings.CurrentContext = Footnote;
+  s.CurrentContext = Footnote;
   return Stop::None();
 }
 
-Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleInFootnote(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
+                      std::int32_t lineNumber) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
     if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError(lineNumber);
@@ -86,14 +89,14 @@ Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineN
     CutAt(pendingLine, q, remainder);
     return Stop::None();
   }
-  gSettings.CurrentContext = MainText;
-  if (!gSettings.WritingWp50) {
+  s.CurrentContext = MainText;
+  if (!s.WritingWp50) {
     // The end character itself becomes the 4.2 end code and goes out as
     // the first character of the piece.
     pendingLine.At(1) = wp::Wp42FootnoteEnd;
   } else {
     pendingLine.Delete(1, 1);
-    CloseFootnote();
+    CloseFootnote(doc);
   }
   int p = StartTagPos(pendingLine.bytes());
   if (p > 0) CutAt(pendingLine, p, remainder);
@@ -102,26 +105,27 @@ Stop HandleInFootnote(Str255& pendingLine, Str255& remainder, std::int32_t lineN
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber) {
+Stop HandleFootnoteDelimiters(Document& doc, ConversionSettings& s, Str255& pendingLine,
+                              Str255& remainder, std::int32_t lineNumber) {
   remainder.Clear();
-  if (gSettings.CurrentContext == MainText)
-    return HandleInMainText(pendingLine, remainder, lineNumber);
-  return HandleInFootnote(pendingLine, remainder, lineNumber);
+  if (s.CurrentContext == MainText)
+    return HandleInMainText(doc, s, pendingLine, remainder, lineNumber);
+  return HandleInFootnote(doc, s, pendingLine, remainder, lineNumber);
 }
 
 // A 5.0 footnote code carries its length in 16 bits; a longer footnote
 // would be written with a wrong length, so the run stops before that.
-Stop CheckFootnoteLength(std::int32_t lineNumber) {
-  if (FootnoteLengthFits()) return Stop::None();
+Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber) {
+  if (FootnoteLengthFits(doc, s)) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 
-bool FootnoteLengthFits() {
-  if (!gSettings.WritingWp50 || gSettings.CurrentContext != Footnote) return true;
-  return OpenFootnoteLength() <= kMaxWp50FootnoteLength;
+bool FootnoteLengthFits(Document& doc, const ConversionSettings& s) {
+  if (!s.WritingWp50 || s.CurrentContext != Footnote) return true;
+  return OpenFootnoteLength(doc) <= kMaxWp50FootnoteLength;
 }
 
 }  // namespace talvo

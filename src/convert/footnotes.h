@@ -1,13 +1,15 @@
 // Footnotes: "@**" and one character open one, a backslash closes it. The
 // step runs on the reader's line in reserve, writes the footnote codes,
-// switches CurrentContext and cuts the line at each delimiter.
+// switches the settings' CurrentContext and cuts the line at each delimiter.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "settings/conversion_settings.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
+#include "wpout/document.h"
 
 namespace talvo {
 
@@ -18,11 +20,12 @@ inline constexpr unsigned char FootnoteEndChar = '\\';
 // delimiter on, goes to remainder (empty when nothing was cut). A missing
 // delimiter is reported (at lineNumber, the line in reserve) and handed back
 // as a fatal stop.
-Stop HandleFootnoteDelimiters(Str255& pendingLine, Str255& remainder, std::int32_t lineNumber);
+Stop HandleFootnoteDelimiters(Document& doc, ConversionSettings& s, Str255& pendingLine,
+                              Str255& remainder, std::int32_t lineNumber);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
 // its length field can hold; the reader asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
-Stop CheckFootnoteLength(std::int32_t lineNumber);
-bool FootnoteLengthFits();
+Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber);
+bool FootnoteLengthFits(Document& doc, const ConversionSettings& s);
 
 }  // namespace talvo

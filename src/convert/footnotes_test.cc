@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "convert/markup_test_util.h"
 #include "convert/reader.h"
 #include "in_process.h"
+#include "pending_output.h"
 #include "settings/conversion_settings.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
@@ -35,12 +37,6 @@ std::string End50(int n) {
   return Word(n) + Hex("00 D6");
 }
 
-std::string PendingOutput() {
-  std::string out;
-  for (std::int32_t p = 1; p < gOutput.FillPosition; ++p) out += static_cast<char>(PendingByte(p));
-  return out;
-}
-
 struct Piece {
   std::uint8_t context;
   std::string text;
@@ -53,7 +49,16 @@ void PrintTo(const Piece& p, std::ostream* os) {
 
 class FootnoteStepTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::StartFresh(fake_); }
+  void SetUp() override { Restart(false); }
+
+  // A fresh document and settings, writing 5.0 or 4.2.
+  void Restart(bool wp50) {
+    testing::StartFresh(fake_);
+    doc_.emplace();
+    doc_->Wp50 = wp50;
+    s_ = ConversionSettings{};
+    s_.WritingWp50 = wp50;
+  }
 
   // Hands the line out in pieces as the reader does, each piece appended to
   // the output as the driver would write it.
@@ -62,15 +67,17 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 1));
-      pieces.push_back({gSettings.CurrentContext, std::string(pending.view())});
-      AppendText(pending);
+      EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1));
+      pieces.push_back({s_.CurrentContext, std::string(pending.view())});
+      doc_->Buffer.AppendText(pending);
       if (remainder.empty()) return pieces;
       pending = remainder;
     }
   }
 
   testing::FakePlatform fake_;
+  std::optional<Document> doc_;
+  ConversionSettings s_;
 };
 
 struct StepCase {
@@ -123,10 +130,9 @@ TEST_F(FootnoteStepTest, CutsTheLineAtEachDelimiter) {
   for (bool wp50 : {false, true}) {
     for (const StepCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (wp50 ? " (5.0)" : " (4.2)"));
-      testing::StartFresh(fake_);
-      gSettings.WritingWp50 = wp50;
+      Restart(wp50);
       EXPECT_EQ(HandOut(c.line), wp50 ? c.pieces50 : c.pieces42);
-      EXPECT_BYTES(PendingOutput(), wp50 ? c.output50 : c.output42);
+      EXPECT_BYTES(testing::PendingOutput(doc_->Buffer), wp50 ? c.output50 : c.output42);
     }
   }
 }
@@ -138,14 +144,14 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
   };
   for (Case c : {Case{MainText, "@** one @** two"}, Case{Footnote, "more @** nested"}}) {
     SCOPED_TRACE(c.line);
-    testing::StartFresh(fake_);
+    Restart(false);
     fake_.ClearScreenLog();
-    gSettings.CurrentContext = c.context;
+    s_.CurrentContext = c.context;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(
-        testing::RunUntilStop([&] { return HandleFootnoteDelimiters(pending, remainder, 1234); }),
-        3);
+    EXPECT_EQ(testing::RunUntilStop(
+                  [&] { return HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1234); }),
+              3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -154,28 +160,30 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
 }
 
 TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
-  gSettings.WritingWp50 = true;
+  Restart(true);
   Str255 pending("@** ");
   Str255 remainder;
-  EXPECT_FALSE(HandleFootnoteDelimiters(pending, remainder, 12));
+  EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 12));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
-  AppendText(AsBytes(text));
-  EXPECT_EQ(OpenFootnoteLength(), 65535);
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
-  AppendText(AsBytes("y"));
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), 3);
+  doc_->Buffer.AppendText(AsBytes(text));
+  EXPECT_EQ(OpenFootnoteLength(*doc_), 65535);
+  auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
+  EXPECT_EQ(testing::RunUntilStop(check), -1);
+  doc_->Buffer.AppendText(AsBytes("y"));
+  EXPECT_EQ(testing::RunUntilStop(check), 3);
   EXPECT_EQ(fake_.Screen(),
             "\aFootnote too long at or before line 12 in structured file. Aborting.\n\a\a\a\n");
 }
 
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
-  gSettings.CurrentContext = Footnote;  // 4.2 footnotes carry no length
-  AppendText(AsBytes(std::string(70000, 'x')));
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
-  gSettings.WritingWp50 = true;
-  gSettings.CurrentContext = MainText;
-  EXPECT_EQ(testing::RunUntilStop([] { return CheckFootnoteLength(12); }), -1);
+  s_.CurrentContext = Footnote;  // 4.2 footnotes carry no length
+  doc_->Buffer.AppendText(AsBytes(std::string(70000, 'x')));
+  auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
+  EXPECT_EQ(testing::RunUntilStop(check), -1);
+  doc_->Wp50 = s_.WritingWp50 = true;
+  s_.CurrentContext = MainText;
+  EXPECT_EQ(testing::RunUntilStop(check), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
 
@@ -204,7 +212,7 @@ TEST_P(FootnoteDocumentTest, FootnoteInsideALine) {
   } else {
     EXPECT_BYTES(c.body, head + kStart42 + "Text of note." + Hex("E2") + " and go on.\n");
   }
-  EXPECT_EQ(gSettings.CurrentContext, MainText);
+  EXPECT_EQ(c.settings.CurrentContext, MainText);
 }
 
 TEST_P(FootnoteDocumentTest, EightBitTextAroundAndInsideAFootnote) {

@@ -1,7 +1,8 @@
 #include "convert/html_output.h"
 
+#include <memory>
+
 #include "htmlout/html_page.h"
-#include "wpout/document.h"
 
 namespace talvo {
 
@@ -20,13 +21,12 @@ class PageSink final : public DocumentSink {
   html::HtmlPage page_;
 };
 
-PageSink gPageSink;
-
 }  // namespace
 
-void StartHtmlPage() {
-  gPageSink.page().Start(gDocument.Output);
-  gDocument.Sink = &gPageSink;
+void StartHtmlPage(Document& doc) {
+  auto sink = std::make_unique<PageSink>();
+  sink->page().Start(doc.Output);
+  doc.RenderThrough(std::move(sink));
 }
 
 }  // namespace talvo

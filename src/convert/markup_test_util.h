@@ -28,6 +28,8 @@ struct Conversion {
   std::string screen;
   // What the console showed between the start line and "DONE" (or the end).
   std::string messages;
+  // The settings as the conversion left them.
+  ConversionSettings settings;
 };
 
 // Converts the lines (each ended with CR LF) as WordPerfect 4.2 (version 1)
@@ -41,13 +43,15 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   std::string file;
   for (const std::string& line : lines) file += line + "\r\n";
   fake.AddFile(kInputName, file);
-  gRun.RunMode = 1;
-  gRun.InputFileName.Assign(std::string_view(kInputName));
-  gRun.InputHostName.Assign(std::string_view(kInputName));
-  gRun.OutputFileName.Assign(std::string_view(kOutputName));
-  gRun.OutputHostName.Assign(std::string_view(kOutputName));
+  RunState run;
+  run.RunMode = 1;
+  run.InputFileName.Assign(std::string_view(kInputName));
+  run.InputHostName.Assign(std::string_view(kInputName));
+  run.OutputFileName.Assign(std::string_view(kOutputName));
+  run.OutputHostName.Assign(std::string_view(kOutputName));
 
-  ConversionSettings& s = gSettings;
+  Conversion c;
+  ConversionSettings& s = c.settings;
   s.WpVersion = static_cast<std::uint8_t>(version);
   s.TextSpacing[MainText] = 1;
   s.HeadingSpacing = 1;
@@ -58,8 +62,7 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   s.NumberStyleAnswered = s.WpVersionAnswered = true;
   if (adjust) adjust(s);
 
-  Conversion c;
-  c.exitCode = RunUntilEnd([] { ::talvo::RunConversionMode(); });
+  c.exitCode = RunUntilEnd([&] { ::talvo::RunConversionMode(run, s); });
   if (fake.HasFile(kOutputName)) c.document = fake.FileData(kOutputName);
   c.body = c.document;
   if (version == 2)

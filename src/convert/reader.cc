@@ -8,8 +8,6 @@
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
-#include "wpout/document.h"
-#include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -32,10 +30,10 @@ void NoticeLongLine(std::int32_t lineInFile) {
 // a rest. The line stays in the read buffer where it can.
 bool ReadPendingLine(ReaderState& reader) {
   bool longer = false;
-  if (gDocument.Input.ViewLine(Str255::capacity(), reader.PendingText, longer)) return longer;
+  if (reader.Doc.Input.ViewLine(Str255::capacity(), reader.PendingText, longer)) return longer;
   Str255& p = reader.PendingLine;
-  p.SetLength(gDocument.Input.ReadChars(p.data(), p.capacity()));
-  longer = gDocument.Input.SkipLine();
+  p.SetLength(reader.Doc.Input.ReadChars(p.data(), p.capacity()));
+  longer = reader.Doc.Input.SkipLine();
   reader.PendingText = p.bytes();
   return longer;
 }
@@ -93,17 +91,16 @@ void ReadNextPending(ReaderState& reader) {
 
 // Whether the footnote step may find a delimiter in the line: the start
 // tag's first character, or in a footnote its end character.
-bool MayHoldFootnoteDelimiter(Bytes text) {
+bool MayHoldFootnoteDelimiter(Bytes text, std::uint8_t context) {
   if (std::memchr(text.data(), FootnoteStartTag[0], text.size()) != nullptr) return true;
-  return gSettings.CurrentContext == Footnote &&
-         std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
+  return context == Footnote && std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
 }
 
 // Whether the line being handed out ends a sentence, next being the line
 // in reserve.
-bool SentenceEnd(const LineText& line, Bytes next) {
+bool SentenceEnd(const ConversionSettings& s, const LineText& line, Bytes next) {
   const auto len = static_cast<int>(line.size());
-  const unsigned char underlineOff = gSettings.UnderlineOffChar;
+  const unsigned char underlineOff = s.UnderlineOffChar;
   int i = len - 1;
   while (i > 0) {
     unsigned char c = line.At(static_cast<std::size_t>(i));
@@ -118,7 +115,7 @@ bool SentenceEnd(const LineText& line, Bytes next) {
   if (mark != '.' && mark != '!' && mark != '?') return false;
 
   Bytes p = next;
-  const unsigned char underlineOn = gSettings.UnderlineOnChar;
+  const unsigned char underlineOn = s.UnderlineOnChar;
   std::size_t k = 0;
   while (k < p.size()) {
     unsigned char c = p[k];
@@ -142,7 +139,7 @@ bool SentenceEnd(const LineText& line, Bytes next) {
   return true;
 }
 
-void AppendEndCode(LineText& line, bool endsParagraph, Bytes next) {
+void AppendEndCode(const ConversionSettings& s, LineText& line, bool endsParagraph, Bytes next) {
   if (endsParagraph) {
     if (!line.empty() && line.Last() == kBlank) {
       line.Last() = wp::HardReturn;
@@ -152,7 +149,7 @@ void AppendEndCode(LineText& line, bool endsParagraph, Bytes next) {
     return;
   }
   // The line's storage holds one more than 255, so a full line keeps its code.
-  if (!line.empty() && line.Last() == kBlank && !SentenceEnd(line, next)) {
+  if (!line.empty() && line.Last() == kBlank && !SentenceEnd(s, line, next)) {
     line.Last() = wp::SoftReturn;
   } else {
     line.Append(wp::SoftReturn);
@@ -164,16 +161,17 @@ void AppendEndCode(LineText& line, bool endsParagraph, Bytes next) {
 void ReadFirstLine(ReaderState& reader) {
   // Copied through tools that write LF alone, a file says so at its first
   // line end.
-  gDocument.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
+  reader.Doc.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
   if (ReadPendingLine(reader)) NoticeLongLine(1);
   reader.PendingText = PendingLineToChange(reader).bytes();
 }
 
 bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand) {
+  ConversionSettings& s = reader.Settings;
   // Only an open footnote can grow too long.
-  if (gSettings.CurrentContext == Footnote && !FootnoteLengthFits()) {
-    reader.Halt = CheckFootnoteLength(reader.LineNumber);
+  if (s.CurrentContext == Footnote && !FootnoteLengthFits(reader.Doc, s)) {
+    reader.Halt = CheckFootnoteLength(reader.Doc, s, reader.LineNumber);
     return false;
   }
   if (reader.EndOfInput) return false;
@@ -182,11 +180,11 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
 
   const bool hadText = !reader.PendingText.empty();
   bool cut = false;
-  const bool inFootnote = gSettings.CurrentContext == Footnote;
-  if (MayHoldFootnoteDelimiter(reader.PendingText)) {
+  const bool inFootnote = s.CurrentContext == Footnote;
+  if (MayHoldFootnoteDelimiter(reader.PendingText, s.CurrentContext)) {
     Str255& p = PendingLineToChange(reader);
     Str255 remainder;
-    if (Stop stop = HandleFootnoteDelimiters(p, remainder, reader.LineNumber)) {
+    if (Stop stop = HandleFootnoteDelimiters(reader.Doc, s, p, remainder, reader.LineNumber)) {
       reader.Halt = stop;
       return false;
     }
@@ -199,8 +197,7 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
   } else {
     line.Assign(reader.PendingText);
   }
-  reader.StartsWithFootnoteEnd =
-      inFootnote && gSettings.CurrentContext == MainText && !gSettings.WritingWp50;
+  reader.StartsWithFootnoteEnd = inFootnote && s.CurrentContext == MainText && !s.WritingWp50;
   reader.EmptiedByFootnote = false;
 
   if (cut) {
@@ -215,7 +212,7 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
     // in front of a footnote's end, or the end character itself): what is
     // left ends the line, but it is not a blank line.
     reader.EmptiedByFootnote = hadText && line.empty();
-    if (gDocument.Input.AtEnd()) {
+    if (reader.Doc.Input.AtEnd()) {
       endsParagraph = true;
       reader.EndOfInput = true;
     } else {
@@ -228,17 +225,17 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
         endsParagraph = true;
         reader.PendingIsHeading = true;
         // A short heading as the file's last line is never handed out.
-        if (gDocument.Input.AtEnd() && p.size() <= 10) reader.EndOfInput = true;
+        if (reader.Doc.Input.AtEnd() && p.size() <= 10) reader.EndOfInput = true;
       } else if (IsCommandLine(p)) {
         endsParagraph = true;
         reader.PendingIsCommand = true;
       }
     }
-    AppendEndCode(line, endsParagraph, reader.PendingText);
+    AppendEndCode(reader.Settings, line, endsParagraph, reader.PendingText);
   }
 
-  if (endsParagraph && (gSettings.CurrentContext == MainText || !gSettings.WritingWp50)) {
-    FlushIfFull();
+  if (endsParagraph && (s.CurrentContext == MainText || !s.WritingWp50)) {
+    reader.Doc.Buffer.FlushIfFull();
   }
   return true;
 }

@@ -6,12 +6,21 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "settings/conversion_settings.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
+#include "wpout/document.h"
 
 namespace talvo {
 
 struct ReaderState {
+  ReaderState(Document& doc, ConversionSettings& settings) : Doc(doc), Settings(settings) {}
+
+  // The document whose input is read and whose buffer may write out at a
+  // paragraph's end, and the settings whose context the footnote step
+  // switches.
+  Document& Doc;
+  ConversionSettings& Settings;
   // The line in reserve: PendingText shows it, in the file's read buffer
   // where it lies there whole and unchanged, else in PendingLine.
   Str255 PendingLine;

@@ -27,10 +27,13 @@ struct Handed {
 
 std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false) {
   StartFresh(fake);
-  gSettings.WritingWp50 = wp50;
+  ConversionSettings settings;
+  settings.WritingWp50 = wp50;
+  Document doc;
+  doc.Wp50 = wp50;
   fake.AddFile(kIn, file);
-  EXPECT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader;
+  EXPECT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(doc, settings);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;
@@ -225,8 +228,10 @@ TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   std::string file = ".HEAD 1  H\r\n";
   for (int i = 0; i < 40000; ++i) file += "\r\n";
   fake.AddFile(kIn, file + "last\r\n");
-  ASSERT_EQ(gDocument.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader;
+  ConversionSettings settings;
+  Document doc;
+  ASSERT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(doc, settings);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   LineText line;

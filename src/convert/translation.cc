@@ -126,11 +126,11 @@ void SetCharacterPiece(const TranslationTable& t, TranslationPiece& p, unsigned 
   std::memcpy(p.Bytes, code.data(), 4);
 }
 
-void BuildTable(TranslationTable& t) {
+void BuildTable(TranslationTable& t, const ConversionSettings& s) {
   t.Built = true;
-  t.Wp50 = gSettings.WritingWp50;
-  t.UnderlineOn = gSettings.UnderlineOnChar;
-  t.UnderlineOff = gSettings.UnderlineOffChar;
+  t.Wp50 = s.WritingWp50;
+  t.UnderlineOn = s.UnderlineOnChar;
+  t.UnderlineOff = s.UnderlineOffChar;
   t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
   t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
   for (int c = 0; c < 256; ++c) {
@@ -225,11 +225,11 @@ unsigned char* CopyPlain(unsigned char* o, const unsigned char* s, std::size_t c
   return o + count;
 }
 
-const TranslationTable& Table(TranslationState& state) {
+const TranslationTable& Table(TranslationState& state, const ConversionSettings& s) {
   TranslationTable& t = state.Table;
-  if (!t.Built || t.Wp50 != gSettings.WritingWp50 || t.UnderlineOn != gSettings.UnderlineOnChar ||
-      t.UnderlineOff != gSettings.UnderlineOffChar) {
-    BuildTable(t);
+  if (!t.Built || t.Wp50 != s.WritingWp50 || t.UnderlineOn != s.UnderlineOnChar ||
+      t.UnderlineOff != s.UnderlineOffChar) {
+    BuildTable(t, s);
   }
   return t;
 }
@@ -435,33 +435,33 @@ std::size_t TranslateIn42Footnote(Pass& pass, const TranslationTable& t, Bytes x
 
 // Translates x to out, which has room for MostPerByte bytes for each of x
 // and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, Bytes x,
-                      unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
+                      Bytes x, unsigned char* out, bool startsWithFootnoteEnd) {
+  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
-  if (!t.Wp50 && gSettings.CurrentContext == Footnote) {
-    return TranslateIn42Footnote(pass, t, x, from);
-  }
+  if (!t.Wp50 && context == Footnote) return TranslateIn42Footnote(pass, t, x, from);
   return pass.Run(x, from);
 }
 
 }  // namespace
 
-void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                   bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(state, t, line.bytes(), translated, startsWithFootnoteEnd);
+  std::size_t n =
+      Translate(state, t, s.CurrentContext, line.bytes(), translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
-void AppendTranslatedLine(TranslationState& state, const LineText& line,
-                          bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
+                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd) {
+  const TranslationTable& t = Table(state, s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
-  unsigned char* out = AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
-  AppendUsed(
-      static_cast<std::int32_t>(Translate(state, t, line.bytes(), out, startsWithFootnoteEnd)));
+  unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
+  output.AppendUsed(static_cast<std::int32_t>(
+      Translate(state, t, s.CurrentContext, line.bytes(), out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "convert/line.h"
+#include "settings/conversion_settings.h"
 #include "textutil/byte_scan.h"
+#include "wpout/output_buffer.h"
 
 namespace talvo {
 
@@ -60,12 +62,14 @@ struct TranslationState {
 };
 
 // Translates line in place, keeping its end code last, with the state of
-// the underlines and scripts that are open. startsWithFootnoteEnd: the
+// the underlines and scripts that are open, under the settings' version,
+// underline characters and context. startsWithFootnoteEnd: the
 // line's first byte is the 4.2 footnote end code, a code already.
-void TranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
-// Appends the translation of line to the output buffer, leaving the line as
+void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                   bool startsWithFootnoteEnd);
+// Appends the translation of line to output, leaving the line as
 // it was.
-void AppendTranslatedLine(TranslationState& state, const LineText& line,
-                          bool startsWithFootnoteEnd);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
+                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd);
 
 }  // namespace talvo

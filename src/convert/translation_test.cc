@@ -27,10 +27,10 @@ class TranslationTest : public ::testing::Test {
   void SetUp() override { testing::StartFresh(fake_); }
 
   std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText) {
-    gSettings.WritingWp50 = wp50;
-    gSettings.CurrentContext = context;
+    settings_.WritingWp50 = wp50;
+    settings_.CurrentContext = context;
     LineText line(AsBytes(in));
-    TranslateLine(translation_, line, false);
+    TranslateLine(translation_, settings_, line, false);
     return std::string(line.view());
   }
 
@@ -38,10 +38,12 @@ class TranslationTest : public ::testing::Test {
   void Restart() {
     testing::StartFresh(fake_);
     translation_ = TranslationState{};
+    settings_ = ConversionSettings{};
   }
 
   testing::FakePlatform fake_;
   TranslationState translation_;
+  ConversionSettings settings_;
 };
 
 struct MarkerCase {
@@ -192,8 +194,8 @@ TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
 }
 
 TEST_F(TranslationTest, UnderlineCharactersComeFromTheSettings) {
-  gSettings.UnderlineOnChar = '~';
-  gSettings.UnderlineOffChar = '^';
+  settings_.UnderlineOnChar = '~';
+  settings_.UnderlineOffChar = '^';
   // F4h and F5h are then characters of their own.
   EXPECT_BYTES(Translate("~a^ \xF4\xF5\r", false),
                kOn42 + "a" + kOff42 + " " + Hex("E1 F4 E1 E1 F5 E1") + "\r");
@@ -203,8 +205,8 @@ TEST_F(TranslationTest, UnderlineCharactersComeFromTheSettings) {
   // 8-bit underline characters that the translation's own codes hold (E1h
   // in the IBM character code, C3h in 5.0 attribute codes) leave those
   // codes whole.
-  gSettings.UnderlineOnChar = 0xE1;
-  gSettings.UnderlineOffChar = 0xC3;
+  settings_.UnderlineOnChar = 0xE1;
+  settings_.UnderlineOffChar = 0xC3;
   const std::string in =
       "\x15\xE1"
       "a\xC3\x82\x9D"

@@ -30,9 +30,9 @@ std::string Joined(const std::vector<std::string>& options) {
 }
 
 // Runs the options after the three leading parameters; the exit code, or -1.
-int Parse(FakePlatform& fake, const std::vector<std::string>& options) {
+int Parse(FakePlatform& fake, const std::vector<std::string>& options, ConversionSettings& s) {
   StartConversion(fake, options);
-  return RunUntilStop([] { return ParseCommandLineOptions(gSettings); });
+  return RunUntilStop([&s] { return ParseCommandLineOptions(s); });
 }
 
 struct GoodCase {
@@ -110,8 +110,9 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(Joined(c.options));
     FakePlatform fake;
-    EXPECT_EQ(Parse(fake, c.options), -1);
-    EXPECT_EQ(Describe(gSettings), Expected(c.change));
+    ConversionSettings s;
+    EXPECT_EQ(Parse(fake, c.options, s), -1);
+    EXPECT_EQ(Describe(s), Expected(c.change));
     EXPECT_BYTES(fake.Screen(), c.screen);
   }
 }
@@ -158,7 +159,8 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
   for (const BadCase& c : cases) {
     SCOPED_TRACE(Joined(c.options));
     FakePlatform fake;
-    EXPECT_EQ(Parse(fake, c.options), 3);
+    ConversionSettings s;
+    EXPECT_EQ(Parse(fake, c.options, s), 3);
     EXPECT_BYTES(fake.Screen(),
                  "\aError in command line. Bad parameter is " + c.shown + "\n\a\a\a\n");
     EXPECT_EQ(fake.PausedMilliseconds(), 5000);
@@ -169,11 +171,13 @@ TEST(CommandLineOptions, LongConfigurationFileNameIsKeptWholeOrRefused) {
   // A name of 255 characters fits; one more would name another file.
   std::string name(255, 'a');
   FakePlatform fake;
-  EXPECT_EQ(Parse(fake, {"/XF=" + name}), -1);
-  EXPECT_EQ(gSettings.ConfigFileName.view(), name);
+  ConversionSettings s;
+  EXPECT_EQ(Parse(fake, {"/XF=" + name}, s), -1);
+  EXPECT_EQ(s.ConfigFileName.view(), name);
 
   FakePlatform longer;
-  EXPECT_EQ(Parse(longer, {"/XF=" + name + "b"}), 3);
+  ConversionSettings refused;
+  EXPECT_EQ(Parse(longer, {"/XF=" + name + "b"}, refused), 3);
   EXPECT_BYTES(longer.Screen(), "\aError in command line. Bad parameter is /XF=" +
                                     std::string(255, 'A') + "B\n\a\a\a\n");
 }

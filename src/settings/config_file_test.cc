@@ -28,12 +28,13 @@ constexpr const char* kConfig = "C:\\WORK\\TALVO.CNF";
 
 // Parses the options, if any, then reads the configuration file; the exit
 // code, or -1.
-int Read(FakePlatform& fake, const std::string& content, const std::vector<std::string>& options) {
+int Read(FakePlatform& fake, const std::string& content, const std::vector<std::string>& options,
+         ConversionSettings& s) {
   StartConversion(fake, options);
   fake.AddFile(kConfig, content);
-  return RunUntilStop([] {
-    if (Stop stop = ParseCommandLineOptions(gSettings)) return stop;
-    return ReadConfigurationFile(gSettings);
+  return RunUntilStop([&s] {
+    if (Stop stop = ParseCommandLineOptions(s)) return stop;
+    return ReadConfigurationFile(s);
   });
 }
 
@@ -166,8 +167,9 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(testing::HexDump(c.content, 0, 32));
     FakePlatform fake;
-    EXPECT_EQ(Read(fake, c.content, c.options), -1);
-    EXPECT_EQ(Describe(gSettings), Expected(c.change));
+    ConversionSettings s;
+    EXPECT_EQ(Read(fake, c.content, c.options, s), -1);
+    EXPECT_EQ(Describe(s), Expected(c.change));
     EXPECT_BYTES(fake.Screen(), c.screen);
     EXPECT_EQ(fake.OpenFileCount(), 0);
   }
@@ -215,7 +217,8 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
   for (const BadCase& c : cases) {
     SCOPED_TRACE(testing::HexDump(c.content, 0, 32));
     FakePlatform fake;
-    EXPECT_EQ(Read(fake, c.content, {}), 3);
+    ConversionSettings s;
+    EXPECT_EQ(Read(fake, c.content, {}, s), 3);
     EXPECT_BYTES(fake.Screen(), "\aError in configuration file.  Bad line is:\n" + c.shown + "\n");
     EXPECT_EQ(fake.PauseCount(), 0);
     EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -224,7 +227,8 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
 
 TEST(ConfigurationFile, ReportShowsExactBytes) {
   FakePlatform fake;
-  EXPECT_EQ(Read(fake, "X1=\\ 24A  \r\n", {}), 3);
+  ConversionSettings s;
+  EXPECT_EQ(Read(fake, "X1=\\ 24A  \r\n", {}, s), 3);
   EXPECT_BYTES(fake.Screen(),
                testing::Hex("07 45 72 72 6F 72 20 69 6E 20 63 6F 6E 66 69 67 75 72 61 74 69 6F 6E"
                             "20 66 69 6C 65 2E 20 20 42 61 64 20 6C 69 6E 65 20 69 73 3A 0A"
@@ -236,23 +240,26 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
   {
     FakePlatform fake;
     StartConversion(fake);
-    EXPECT_EQ(RunUntilStop([] { return ReadConfigurationFile(gSettings); }), -1);
-    EXPECT_EQ(Describe(gSettings), Expected([](auto&) {}));
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&s] { return ReadConfigurationFile(s); }), -1);
+    EXPECT_EQ(Describe(s), Expected([](auto&) {}));
     EXPECT_BYTES(fake.Screen(), "");
   }
   // The F option names the file; the built-in one is then not read.
   {
     FakePlatform fake;
     fake.AddFile("C:\\CFG\\MY.CNF", "IH=Y\r\n");
-    EXPECT_EQ(Read(fake, "ST=1\r\n", {"/XF=c:\\cfg\\my.cnf"}), -1);
-    EXPECT_TRUE(gSettings.HeadingsIndented);
-    EXPECT_FALSE(gSettings.TextSpacingAnswered);
+    ConversionSettings s;
+    EXPECT_EQ(Read(fake, "ST=1\r\n", {"/XF=c:\\cfg\\my.cnf"}, s), -1);
+    EXPECT_TRUE(s.HeadingsIndented);
+    EXPECT_FALSE(s.TextSpacingAnswered);
   }
   // An F option without a name means no configuration file at all.
   {
     FakePlatform fake;
-    EXPECT_EQ(Read(fake, "IH=Y\r\n", {"/XF"}), -1);
-    EXPECT_FALSE(gSettings.HeadingsIndentedAnswered);
+    ConversionSettings s;
+    EXPECT_EQ(Read(fake, "IH=Y\r\n", {"/XF"}, s), -1);
+    EXPECT_FALSE(s.HeadingsIndentedAnswered);
     EXPECT_TRUE(fake.FileLog().empty());
   }
 }
@@ -261,8 +268,8 @@ TEST(ConfigurationFile, ReadErrorIsARunTimeError) {
   FakePlatform fake;
   StartConversion(fake);
   fake.AddFile(kConfig, "IH=Y\r\n").readError = platform::dos::kReadFault;
-  EXPECT_EQ(RunUntilStop([] { return ReadConfigurationFile(gSettings); }),
-            platform::dos::kReadFault);
+  ConversionSettings s;
+  EXPECT_EQ(RunUntilStop([&s] { return ReadConfigurationFile(s); }), platform::dos::kReadFault);
   EXPECT_BYTES(fake.Screen(), "");
 }
 

@@ -53,8 +53,6 @@ struct ConversionSettings {
   std::uint8_t CurrentContext = MainText;
 };
 
-inline ConversionSettings gSettings;
-
 inline constexpr std::uint8_t kWp42 = 1;
 inline constexpr std::uint8_t kWp50 = 2;
 inline constexpr std::uint8_t kHtmlPage = 3;

@@ -26,14 +26,14 @@ struct Sources {
   std::string configName = kConfig;
 };
 
-int Settle(FakePlatform& fake, const Sources& run) {
+int Settle(FakePlatform& fake, const Sources& run, ConversionSettings& s) {
   std::vector<std::string> params = {"1", "IN", "OUT"};
   params.insert(params.end(), run.options.begin(), run.options.end());
   fake.SetParams(params);
   StartFresh(fake);
   if (!run.config.empty()) fake.AddFile(run.configName, run.config);
   fake.SetInput(run.typed);
-  return RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); });
+  return RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); });
 }
 
 const std::string kHeadingsQuestion = "Do you want your outline headings indented?";
@@ -41,7 +41,7 @@ const std::string kHeadingsQuestion = "Do you want your outline headings indente
 struct PrecedenceCase {
   const char* what;
   Sources run;
-  std::function<int()> value;
+  std::function<int(const ConversionSettings&)> value;
   int expected;
 };
 
@@ -55,9 +55,9 @@ TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
     all.insert(all.end(), more.begin(), more.end());
     return all;
   };
-  auto indented = [] { return int(gSettings.HeadingsIndented); };
-  auto protect = [] { return int(gSettings.ProtectHeadings[MainText]); };
-  auto version = [] { return int(gSettings.WpVersion); };
+  auto indented = [](const ConversionSettings& s) { return int(s.HeadingsIndented); };
+  auto protect = [](const ConversionSettings& s) { return int(s.ProtectHeadings[MainText]); };
+  auto version = [](const ConversionSettings& s) { return int(s.WpVersion); };
   const std::vector<PrecedenceCase> cases = {
       // An item with a question.
       {"IH: option over line", {with({"/IH=N"}), "IH=Y\r\n", ""}, indented, 0},
@@ -80,8 +80,9 @@ TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
   for (const PrecedenceCase& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform fake;
-    EXPECT_EQ(Settle(fake, c.run), -1);
-    EXPECT_EQ(c.value(), c.expected);
+    ConversionSettings s;
+    EXPECT_EQ(Settle(fake, c.run, s), -1);
+    EXPECT_EQ(c.value(s), c.expected);
     bool asked = fake.Screen().find(kHeadingsQuestion) != std::string::npos;
     EXPECT_EQ(asked, !c.run.typed.empty());
   }
@@ -102,8 +103,9 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform fake;
-    EXPECT_EQ(Settle(fake, c.run), -1);
-    EXPECT_EQ(gSettings.NumberStyle, c.style);
+    ConversionSettings s;
+    EXPECT_EQ(Settle(fake, c.run, s), -1);
+    EXPECT_EQ(s.NumberStyle, c.style);
   }
 }
 
@@ -135,9 +137,11 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
     params.insert(params.end(), options.begin(), options.end());
     fake.SetParams(params);
     StartFresh(fake);
-    gRun.OutputFileName.Assign(std::string_view(c.output));
-    EXPECT_EQ(RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); }), -1);
-    EXPECT_EQ(int(gSettings.WpVersion), c.version);
+    RunState run;
+    run.OutputFileName.Assign(std::string_view(c.output));
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&] { return SettleConversionSettings(s, run); }), -1);
+    EXPECT_EQ(int(s.WpVersion), c.version);
   }
 }
 
@@ -147,7 +151,8 @@ TEST(SettleConversionSettings, EqualUnderlineCharactersStopWithTheDocumentEmpty)
   {
     FakePlatform fake;
     fake.AddFile("C:\\WORK\\OUT");
-    EXPECT_EQ(Settle(fake, {{"/XI=N", "/IH=N", "/ST=1", "/X1=\\245"}, "", ""}), 3);
+    ConversionSettings s;
+    EXPECT_EQ(Settle(fake, {{"/XI=N", "/IH=N", "/ST=1", "/X1=\\245"}, "", ""}, s), 3);
     EXPECT_BYTES(fake.Screen(), stop);
     EXPECT_EQ(fake.PausedMilliseconds(), 5000);
     EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT"), "");
@@ -156,7 +161,8 @@ TEST(SettleConversionSettings, EqualUnderlineCharactersStopWithTheDocumentEmpty)
   {
     FakePlatform fake;
     fake.AddFile("C:\\WORK\\OUT");
-    EXPECT_EQ(Settle(fake, {{}, "X2=\\$F4\r\n", "nn1"}), 3);
+    ConversionSettings s;
+    EXPECT_EQ(Settle(fake, {{}, "X2=\\$F4\r\n", "nn1"}, s), 3);
     std::string screen = fake.Screen();
     EXPECT_NE(screen.find(kHeadingsQuestion), std::string::npos);
     ASSERT_GE(screen.size(), stop.size());

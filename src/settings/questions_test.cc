@@ -108,8 +108,9 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
     FakePlatform fake;
     StartConversion(fake);
     fake.SetInput(c.typed);
-    EXPECT_EQ(RunUntilStop([] { return SettleConversionSettings(gSettings, gRun); }), -1);
-    EXPECT_EQ(Describe(gSettings), Expected(c.change));
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); }), -1);
+    EXPECT_EQ(Describe(s), Expected(c.change));
     EXPECT_BYTES(fake.Log(), c.log);
     EXPECT_EQ(fake.InputLeft(), 0u);
   }

@@ -26,6 +26,4 @@ struct RunState {
   bool FilesReady = false;
 };
 
-inline RunState gRun;
-
 }  // namespace talvo

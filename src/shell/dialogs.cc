@@ -26,16 +26,16 @@ void ReadFileName(std::string_view prompt, FileName& name) {
 
 }  // namespace
 
-void ShowMenu() {
+void ShowMenu(RunState& run) {
   ConWriteLine("     MENU");
   ConWriteLine("1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT");
   ConWriteLine("2: CHANGE PCO UNDERLINE CODES");
   ConEndLine();
   do {
-    EnterChoiceNumber(gRun.RunMode);
-  } while (gRun.RunMode != 1 && gRun.RunMode != 2);
+    EnterChoiceNumber(run.RunMode);
+  } while (run.RunMode != 1 && run.RunMode != 2);
   platform::Get().ClearWindow();
-  AskFileNames();
+  AskFileNames(run);
 }
 
 void EnterChoiceNumber(std::int16_t& choice) {
@@ -52,9 +52,9 @@ void EnterChoiceNumber(std::int16_t& choice) {
   }
 }
 
-void AskFileNames() {
-  ReadFileName("Enter input  filename -->", gRun.InputFileName);
-  ReadFileName("Enter output filename -->", gRun.OutputFileName);
+void AskFileNames(RunState& run) {
+  ReadFileName("Enter input  filename -->", run.InputFileName);
+  ReadFileName("Enter output filename -->", run.OutputFileName);
 }
 
 void ReportInvalidName(Bytes name) {

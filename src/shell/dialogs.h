@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
+#include "settings/run_state.h"
 #include "textutil/counted_string.h"
 
 namespace talvo {
 
-// Sets RunMode to 1 or 2, clears the window and asks for both names.
-void ShowMenu();
+// Sets run's RunMode to 1 or 2, clears the window and asks for both names.
+void ShowMenu(RunState& run);
 // Sets choice to the value of the digit typed first on a line.
 void EnterChoiceNumber(std::int16_t& choice);
-// Reads InputFileName and OutputFileName from two typed lines.
-void AskFileNames();
+// Reads run's InputFileName and OutputFileName from two typed lines.
+void AskFileNames(RunState& run);
 // A bell, the name as given (shown harmlessly), " is not a valid filename".
 void ReportInvalidName(Bytes name);
 

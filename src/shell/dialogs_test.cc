@@ -29,19 +29,20 @@ class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override { StartFresh(fake, &ExitHandler); }
   FakePlatform fake;
+  RunState run;
 };
 
 TEST_F(DialogsTest, MenuShowsItsLinesAsksUntilOneOrTwoThenClearsAndAsksNames) {
   fake.SetInput("\n0\n2x\nin.pco\nOut.WP\n");
-  EXPECT_EQ(RunUntilEnd(ShowMenu), -1);
-  EXPECT_EQ(gRun.RunMode, 2);
+  EXPECT_EQ(RunUntilEnd([&] { ShowMenu(run); }), -1);
+  EXPECT_EQ(run.RunMode, 2);
   EXPECT_BYTES(fake.Log(), std::string(kMenu) + kPrompt + "\nYou must enter a number.\n" + kPrompt +
                                "0\n" + kPrompt + "2x\n" +
                                "[CLW]Enter input  filename -->in.pco\n"
                                "Enter output filename -->Out.WP\n");
   // Typed names are kept as typed; file set-up upper-cases them.
-  EXPECT_EQ(gRun.InputFileName.view(), "in.pco");
-  EXPECT_EQ(gRun.OutputFileName.view(), "Out.WP");
+  EXPECT_EQ(run.InputFileName.view(), "in.pco");
+  EXPECT_EQ(run.OutputFileName.view(), "Out.WP");
 }
 
 TEST_F(DialogsTest, ChoiceNumberTakesOnlyTheFirstCharacterOfTheLine) {
@@ -79,8 +80,8 @@ TEST_F(DialogsTest, ChoiceNumberTakesOnlyTheFirstCharacterOfTheLine) {
 
 TEST_F(DialogsTest, MenuRepeatsThePromptSilentlyForOtherDigits) {
   fake.SetInput("0\n3\n9\n1\na\nb\n");
-  EXPECT_EQ(RunUntilEnd(ShowMenu), -1);
-  EXPECT_EQ(gRun.RunMode, 1);
+  EXPECT_EQ(RunUntilEnd([&] { ShowMenu(run); }), -1);
+  EXPECT_EQ(run.RunMode, 1);
   EXPECT_BYTES(fake.Screen(), std::string(kMenu) + kPrompt + "0\n" + kPrompt + "3\n" + kPrompt +
                                   "9\n" + kPrompt + "1\n" +
                                   "Enter input  filename -->a\nEnter output filename -->b\n");
@@ -106,9 +107,9 @@ TEST_F(DialogsTest, TypedNamesAreHeldWholeOrRefusedAndTakeSlashAsBackslash) {
     SCOPED_TRACE(c.typed);
     StartFresh(fake, &ExitHandler);
     fake.SetInput(c.typed + "\n" + c.typed + "\r\n");
-    EXPECT_EQ(RunUntilEnd(AskFileNames), -1);
-    EXPECT_EQ(gRun.InputFileName.view(), c.stored);
-    EXPECT_EQ(gRun.OutputFileName.view(), c.stored);
+    EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), -1);
+    EXPECT_EQ(run.InputFileName.view(), c.stored);
+    EXPECT_EQ(run.OutputFileName.view(), c.stored);
   }
 
   // A name too long to be held would name another file once cut: it is
@@ -116,9 +117,9 @@ TEST_F(DialogsTest, TypedNamesAreHeldWholeOrRefusedAndTakeSlashAsBackslash) {
   StartFresh(fake, &ExitHandler);
   fake.ClearScreenLog();
   fake.SetInput(name300 + "\nin.pco\n" + std::string(256, 's') + "\x1b\nout.wp\n");
-  EXPECT_EQ(RunUntilEnd(AskFileNames), -1);
-  EXPECT_EQ(gRun.InputFileName.view(), "in.pco");
-  EXPECT_EQ(gRun.OutputFileName.view(), "out.wp");
+  EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), -1);
+  EXPECT_EQ(run.InputFileName.view(), "in.pco");
+  EXPECT_EQ(run.OutputFileName.view(), "out.wp");
   const std::string refused = " is not a valid filename\n";
   EXPECT_BYTES(fake.Screen(),
                "Enter input  filename -->" + name300 + "\n\a" + std::string(256, 'r') + refused +
@@ -162,7 +163,7 @@ TEST_F(DialogsTest, BreakOrEndOfInputAtAPromptEndsWith255) {
   StartFresh(fake, &ExitHandler);
   fake.ClearScreenLog();
   fake.SetInput("a.pco\n");
-  EXPECT_EQ(RunUntilEnd(AskFileNames), 255);
+  EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), 255);
   EXPECT_BYTES(fake.Screen(), "Enter input  filename -->a.pco\nEnter output filename -->\n");
 }
 

@@ -45,26 +45,26 @@ void StoreParam(int index, FileName& name) {
 
 // Whether the output, by its DOS form or as a host file (through any
 // spelling or link), is the configuration file that the run will read.
-bool OutputIsConfigFile() {
+bool OutputIsConfigFile(const RunState& run, const SetupState& setup) {
   FileName config = ConfigFileNameOfOptions();
   FileName expanded = config;
   ReplaceChar(expanded, '/', '\\');
-  if (ExpandFileName(expanded) && expanded == gRun.OutputFileName) return true;
-  return platform::Get().SameFile(config, gRun.OutputHostName);
+  if (ExpandFileName(setup, expanded) && expanded == run.OutputFileName) return true;
+  return platform::Get().SameFile(config, run.OutputHostName);
 }
 
 // Expands a name, or reports it in the words of a malformed one when its
 // expansion is too long to be held.
-bool ExpandOrReport(FileName& name) {
-  if (ExpandFileName(name)) return true;
+bool ExpandOrReport(const SetupState& setup, FileName& name) {
+  if (ExpandFileName(setup, name)) return true;
   ReportInvalidName(name.bytes());
   return false;
 }
 
 }  // namespace
 
-void ReadCommandLineFiles() {
-  gRun.NamesFromCommandLine = true;
+void ReadCommandLineFiles(RunState& run) {
+  run.NamesFromCommandLine = true;
   platform::Platform& p = platform::Get();
   if (p.ParamCount() < 3) {
     ConWriteLine("not enough parameters on command line");
@@ -75,59 +75,59 @@ void ReadCommandLineFiles() {
     ConWriteLine("error in first parameter; aborting");
     FatalStop();
   }
-  gRun.RunMode = static_cast<std::int16_t>(mode);
-  StoreParam(2, gRun.InputFileName);
-  StoreParam(3, gRun.OutputFileName);
+  run.RunMode = static_cast<std::int16_t>(mode);
+  StoreParam(2, run.InputFileName);
+  StoreParam(3, run.OutputFileName);
 }
 
-void SetUpFiles(bool& ready) {
+void SetUpFiles(RunState& run, SetupState& setup) {
   // A failed check: in command-line mode a fatal stop, in menu mode a return
   // with ready unchanged, so that the names are asked for again.
-  auto failed = [] {
-    if (gRun.NamesFromCommandLine) FatalStop();
+  auto failed = [&run] {
+    if (run.NamesFromCommandLine) FatalStop();
   };
 
   // The files are opened by the names as typed, so that the host meets the
   // user's spelling first; the DOS forms are shown and compared.
-  gRun.InputHostName = gRun.InputFileName;
-  gRun.OutputHostName = gRun.OutputFileName;
+  run.InputHostName = run.InputFileName;
+  run.OutputHostName = run.OutputFileName;
 
   platform::DirText dir;
   platform::Get().CurrentDirectory(0, dir);
-  gSetup.CurrentDirectory.Assign(dir.bytes());
-  if (gSetup.CurrentDirectory.size() > 3) gSetup.CurrentDirectory.Append('\\');
-  gSetup.CurrentDrive.Assign(gSetup.CurrentDirectory.bytes());
+  setup.CurrentDirectory.Assign(dir.bytes());
+  if (setup.CurrentDirectory.size() > 3) setup.CurrentDirectory.Append('\\');
+  setup.CurrentDrive.Assign(setup.CurrentDirectory.bytes());
 
   // A name's parts may be as long as the host allows: only a whole name too
   // long to be held (at the command line, or once expanded) is malformed.
-  if (!ExpandOrReport(gRun.InputFileName)) return failed();
-  if (!ExpandOrReport(gRun.OutputFileName)) return failed();
+  if (!ExpandOrReport(setup, run.InputFileName)) return failed();
+  if (!ExpandOrReport(setup, run.OutputFileName)) return failed();
 
   // Names that differ as text may still lead to one file (through . or ..,
   // a final dot, a drive's root, a link): creating the output would empty
   // the input.
-  if (gRun.InputFileName == gRun.OutputFileName ||
-      platform::Get().SameFile(gRun.InputHostName, gRun.OutputHostName)) {
+  if (run.InputFileName == run.OutputFileName ||
+      platform::Get().SameFile(run.InputHostName, run.OutputHostName)) {
     ConBellLine("input and output files must be different");
     return failed();
   }
   // A conversion reads its configuration file after it has begun its output:
   // an output in its place would be read as settings by every later run.
-  if (gRun.RunMode == 1 && OutputIsConfigFile()) {
+  if (run.RunMode == 1 && OutputIsConfigFile(run, setup)) {
     ConBellLine("Output file cannot be the configuration file.");
     return failed();
   }
 
   std::int32_t inputSize = 0;
-  if (!ProbeFile(gRun.InputHostName, inputSize)) {
+  if (!ProbeFile(run.InputHostName, inputSize)) {
     ConBellLine("cannot find --or open-- input file");
     return failed();
   }
 
   std::int32_t needed = inputSize;
   std::int32_t outputSize = 0;
-  if (ProbeFile(gRun.OutputHostName, outputSize)) {
-    if (!gRun.NamesFromCommandLine) {
+  if (ProbeFile(run.OutputHostName, outputSize)) {
+    if (!run.NamesFromCommandLine) {
       ConBellLine("Output file exists already exists.  If you continue,");
       ConWriteLine("you will destroy it by creating a new one. Continue? (Y/N):");
       unsigned char key = 0;
@@ -144,16 +144,16 @@ void SetUpFiles(bool& ready) {
   }
 
   // The output's own folder counts: it may lie on another file system.
-  std::int64_t freeBytes = platform::Get().FreeBytes(gRun.OutputHostName);
+  std::int64_t freeBytes = platform::Get().FreeBytes(run.OutputHostName);
   if (needed * kMarginNumerator > freeBytes * kMarginDenominator) {
     ConBellLine("not enough space on output drive");
     return failed();
   }
 
-  ready = true;
+  run.FilesReady = true;
 }
 
-bool ExpandFileName(FileName& name) {
+bool ExpandFileName(const SetupState& setup, FileName& name) {
   ExpandedText text(name.bytes());
   UpperCaseAscii(text);
   bool holdsBackslash = CharPos('\\', text.bytes()) != 0;
@@ -173,9 +173,9 @@ bool ExpandFileName(FileName& name) {
       }
     }
   } else {
-    const FileName& base = gSetup.CurrentDirectory;
+    const FileName& base = setup.CurrentDirectory;
     if (holdsBackslash && text.At(1) == '\\') {
-      text.Insert(1, gSetup.CurrentDrive.bytes());
+      text.Insert(1, setup.CurrentDrive.bytes());
     } else {
       // A current directory that lost its final backslash was cut at the
       // capacity: no name fits behind it.

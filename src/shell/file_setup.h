@@ -16,13 +16,16 @@ struct SetupState {
   CountedString<2> CurrentDrive;
 };
 
-inline SetupState gSetup;
-
-void ReadCommandLineFiles();
-// Sets ready to true when both names pass; else returns (menu mode) or stops.
-void SetUpFiles(bool& ready);
-// Rewrites name into its expanded form; false when that does not fit.
-bool ExpandFileName(FileName& name);
+// The run mode and the two names from the command line into run, or a
+// fatal stop.
+void ReadCommandLineFiles(RunState& run);
+// Checks and expands run's names, leaving the working values of the current
+// drive in setup; sets FilesReady when both names pass; else returns (menu
+// mode) or stops.
+void SetUpFiles(RunState& run, SetupState& setup);
+// Rewrites name into its expanded form against setup's current directory;
+// false when that does not fit.
+bool ExpandFileName(const SetupState& setup, FileName& name);
 // Whether the file opens for reading and writing; then its size.
 bool ProbeFile(const FileName& name, std::int32_t& size);
 

@@ -29,6 +29,8 @@ class FileSetupTest : public ::testing::Test {
 
   void Fresh() {
     fake = FakePlatform();
+    run = RunState{};
+    setup = SetupState{};
     fake.AddDrive('D', "D:\\TEXTS");
     fake.AddDrive('E', "E:\\");
     StartFresh(fake, &ExitHandler);
@@ -36,19 +38,21 @@ class FileSetupTest : public ::testing::Test {
 
   // The working values as SetUpFiles leaves them for the current drive.
   void UseCurrentDirectory(const char* withBackslash) {
-    gSetup.CurrentDirectory.Assign(withBackslash);
-    gSetup.CurrentDrive.Assign(gSetup.CurrentDirectory.bytes());
+    setup.CurrentDirectory.Assign(withBackslash);
+    setup.CurrentDrive.Assign(setup.CurrentDirectory.bytes());
   }
 
   // SetUpFiles on the two names as stored; the exit code, -1 when it returned.
   int SetUp2(const std::string& in, const std::string& out, bool fromCommandLine) {
-    gRun.InputFileName.Assign(in);
-    gRun.OutputFileName.Assign(out);
-    gRun.NamesFromCommandLine = fromCommandLine;
-    return RunUntilEnd([] { SetUpFiles(gRun.FilesReady); });
+    run.InputFileName.Assign(in);
+    run.OutputFileName.Assign(out);
+    run.NamesFromCommandLine = fromCommandLine;
+    return RunUntilEnd([this] { SetUpFiles(run, setup); });
   }
 
   FakePlatform fake;
+  RunState run;
+  SetupState setup;
 };
 
 // A name's parts may be as long as the host allows; only a whole name that
@@ -76,12 +80,12 @@ TEST_F(FileSetupTest, LongNamesPassUnlessTheWholeNameCannotBeHeld) {
     Fresh();
     fake.AddFile("C:\\WORK\\IN.PCO", "abc");
     fake.SetParams({"1", "in.pco", c.name});
-    EXPECT_EQ(RunUntilEnd([] {
-                ReadCommandLineFiles();
-                SetUpFiles(gRun.FilesReady);
+    EXPECT_EQ(RunUntilEnd([&] {
+                ReadCommandLineFiles(run);
+                SetUpFiles(run, setup);
               }),
               c.valid ? -1 : 3);
-    EXPECT_EQ(gRun.FilesReady, c.valid);
+    EXPECT_EQ(run.FilesReady, c.valid);
     EXPECT_BYTES(fake.Screen(), c.valid
                                     ? std::string()
                                     : "\a" + c.name + " is not a valid filename\n" + kFatalTail);
@@ -112,7 +116,7 @@ TEST_F(FileSetupTest, ExpandFileNameMakesFullUpperCasePaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileName name(std::string_view(c.name));
-    EXPECT_TRUE(ExpandFileName(name));
+    EXPECT_TRUE(ExpandFileName(setup, name));
     EXPECT_EQ(name.view(), c.expanded);
   }
 }
@@ -128,7 +132,7 @@ TEST_F(FileSetupTest, ExpandFileNameOnDriveDAtItsRootAndAsCurrentDrive) {
   };
   for (auto [in, out] : cases) {
     FileName name(std::string_view{in});
-    EXPECT_TRUE(ExpandFileName(name));
+    EXPECT_TRUE(ExpandFileName(setup, name));
     EXPECT_EQ(name.view(), out);
   }
 }
@@ -137,42 +141,42 @@ TEST_F(FileSetupTest, ExpansionThatDoesNotFitIsRefusedAndLeavesTheName) {
   UseCurrentDirectory("C:\\WORK\\");
   // C:\WORK\ (8) + name + final dot.
   FileName fits(std::string(244, 'a') + "\\b");
-  EXPECT_TRUE(ExpandFileName(fits));
+  EXPECT_TRUE(ExpandFileName(setup, fits));
   EXPECT_EQ(fits.size(), 255u);
   EXPECT_EQ(fits.view(), "C:\\WORK\\" + std::string(244, 'A') + "\\B.");
 
   const std::string tooLong = std::string(245, 'a') + "\\b";
   FileName name(tooLong);
-  EXPECT_FALSE(ExpandFileName(name));
+  EXPECT_FALSE(ExpandFileName(setup, name));
   EXPECT_EQ(name.view(), tooLong);
 
   // Through a drive's own current directory.
   fake.DriveOf('D').currentDirectory = "D:\\" + std::string(245, 'T');
   FileName onD(std::string_view("d:report.pco"));
-  EXPECT_FALSE(ExpandFileName(onD));
+  EXPECT_FALSE(ExpandFileName(setup, onD));
   EXPECT_EQ(onD.view(), "d:report.pco");
 
   // A current directory that filled the capacity has lost its final
   // backslash: relative names no longer fit, rooted ones do.
-  gSetup.CurrentDirectory.Assign("C:\\" + std::string(252, 'W'));
-  gSetup.CurrentDirectory.Append('\\');
+  setup.CurrentDirectory.Assign("C:\\" + std::string(252, 'W'));
+  setup.CurrentDirectory.Append('\\');
   FileName relative(std::string_view("a"));
-  EXPECT_FALSE(ExpandFileName(relative));
+  EXPECT_FALSE(ExpandFileName(setup, relative));
   FileName rooted(std::string_view("\\a"));
-  EXPECT_TRUE(ExpandFileName(rooted));
+  EXPECT_TRUE(ExpandFileName(setup, rooted));
   EXPECT_EQ(rooted.view(), "C:\\A.");
 }
 
 TEST_F(FileSetupTest, CommandLineGivesModeAndNames) {
   fake.SetParams({"1", "A", "B", "/options", "more"});
   fake.AddFile("C:\\WORK\\A", "text");
-  EXPECT_EQ(RunUntilEnd(ReadCommandLineFiles), -1);
-  EXPECT_TRUE(gRun.NamesFromCommandLine);
-  EXPECT_EQ(gRun.RunMode, 1);
-  EXPECT_EQ(RunUntilEnd([] { SetUpFiles(gRun.FilesReady); }), -1);
-  EXPECT_TRUE(gRun.FilesReady);
-  EXPECT_EQ(gRun.InputFileName.view(), "C:\\WORK\\A.");
-  EXPECT_EQ(gRun.OutputFileName.view(), "C:\\WORK\\B.");
+  EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), -1);
+  EXPECT_TRUE(run.NamesFromCommandLine);
+  EXPECT_EQ(run.RunMode, 1);
+  EXPECT_EQ(RunUntilEnd([&] { SetUpFiles(run, setup); }), -1);
+  EXPECT_TRUE(run.FilesReady);
+  EXPECT_EQ(run.InputFileName.view(), "C:\\WORK\\A.");
+  EXPECT_EQ(run.OutputFileName.view(), "C:\\WORK\\B.");
   EXPECT_EQ(fake.Screen(), "");
   EXPECT_EQ(fake.OpenFileCount(), 0);
 }
@@ -181,9 +185,9 @@ TEST_F(FileSetupTest, NamesExpandFromTheCurrentDriveAtItsRoot) {
   fake.SetCurrentDrive('E');
   fake.AddFile("E:\\A", "text");
   EXPECT_EQ(SetUp2("a", "sub\\b", true), -1);
-  EXPECT_EQ(gRun.InputFileName.view(), "E:\\A.");
-  EXPECT_EQ(gRun.OutputFileName.view(), "E:\\SUB\\B.");
-  EXPECT_EQ(gSetup.CurrentDrive.view(), "E:");
+  EXPECT_EQ(run.InputFileName.view(), "E:\\A.");
+  EXPECT_EQ(run.OutputFileName.view(), "E:\\SUB\\B.");
+  EXPECT_EQ(setup.CurrentDrive.view(), "E:");
 }
 
 TEST_F(FileSetupTest, CommandLineParameterRules) {
@@ -215,25 +219,25 @@ TEST_F(FileSetupTest, CommandLineParameterRules) {
     SCOPED_TRACE(c.params.empty() ? "(none)" : c.params[0]);
     Fresh();
     fake.SetParams(c.params);
-    EXPECT_EQ(RunUntilEnd(ReadCommandLineFiles), c.exitCode);
+    EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), c.exitCode);
     EXPECT_BYTES(fake.Screen(), c.exitCode == 3 ? std::string(c.message) + kFatalTail : "");
     EXPECT_EQ(fake.PausedMilliseconds(), c.exitCode == 3 ? 5000 : 0);
-    EXPECT_EQ(gRun.RunMode, c.runMode);
+    EXPECT_EQ(run.RunMode, c.runMode);
   }
 }
 
 TEST_F(FileSetupTest, ParametersTakeSlashAsBackslash) {
   fake.SetParams({"2", "../old/notes.pco", std::string(255, 'o')});
-  EXPECT_EQ(RunUntilEnd(ReadCommandLineFiles), -1);
-  EXPECT_EQ(gRun.InputFileName.view(), "..\\old\\notes.pco");
-  EXPECT_EQ(gRun.OutputFileName.view(), std::string(255, 'o'));
+  EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), -1);
+  EXPECT_EQ(run.InputFileName.view(), "..\\old\\notes.pco");
+  EXPECT_EQ(run.OutputFileName.view(), std::string(255, 'o'));
 }
 
 // Cut at 255 characters, a longer name would denote another file.
 TEST_F(FileSetupTest, AParameterTooLongToHoldIsNotAValidName) {
   const std::string tooLong = "C:\\" + std::string(250, 'd') + "\\A.PCO";
   fake.SetParams({"1", tooLong, "OUT.WP"});
-  EXPECT_EQ(RunUntilEnd(ReadCommandLineFiles), 3);
+  EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), 3);
   EXPECT_BYTES(fake.Screen(), "\a" + tooLong + " is not a valid filename\n\a\a\a\n");
 }
 
@@ -282,7 +286,7 @@ TEST_F(FileSetupTest, EachFailedCheckStopsOnTheCommandLineAndAsksAgainInTheMenu)
       Fresh();
       c.prepare(fake);
       EXPECT_EQ(SetUp2(c.in, c.out, fromCommandLine), fromCommandLine ? 3 : -1);
-      EXPECT_FALSE(gRun.FilesReady);
+      EXPECT_FALSE(run.FilesReady);
       EXPECT_BYTES(fake.Screen(), fromCommandLine ? c.message + kFatalTail : c.message);
       EXPECT_EQ(fake.PausedMilliseconds(), fromCommandLine ? 5000 : 0);
       EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -319,7 +323,7 @@ TEST_F(FileSetupTest, FreeSpaceNeedsTheMarginOnWhatTheOutputAdds) {
     fake.DriveOf('C').freeBytes = 0;  // the output drive counts, not the current one
     fake.DriveOf('D').freeBytes = c.freeBytes;
     EXPECT_EQ(SetUp2("in.pco", "d:\\out.wp", true), c.passes ? -1 : 3);
-    EXPECT_EQ(gRun.FilesReady, c.passes);
+    EXPECT_EQ(run.FilesReady, c.passes);
   }
 }
 
@@ -349,7 +353,7 @@ TEST_F(FileSetupTest, InputAndOutputMustDenoteDifferentFiles) {
     Fresh();
     fake.AddFile(c.in, "input");
     EXPECT_EQ(SetUp2(c.in, c.out, false), -1);
-    EXPECT_EQ(gRun.FilesReady, !c.same);
+    EXPECT_EQ(run.FilesReady, !c.same);
     EXPECT_BYTES(fake.Screen(), c.same ? "\ainput and output files must be different\n" : "");
   }
 }
@@ -367,7 +371,7 @@ TEST_F(FileSetupTest, ExistingOutputOnTheCommandLineIsAcceptedWithoutAQuestion) 
   fake.AddFile("C:\\WORK\\IN.PCO", "input");
   fake.AddFile("C:\\WORK\\OUT.WP", "keep until written");
   EXPECT_EQ(SetUp2("in.pco", "out.wp", true), -1);
-  EXPECT_TRUE(gRun.FilesReady);
+  EXPECT_TRUE(run.FilesReady);
   EXPECT_EQ(fake.Screen(), "");
   EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "keep until written");
   EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -396,7 +400,7 @@ TEST_F(FileSetupTest, ExistingOutputInTheMenuAsksForYOrNWithoutEcho) {
     fake.AddFile("C:\\WORK\\OUT.WP", "old");
     fake.SetInput(c.keys);
     EXPECT_EQ(SetUp2("in.pco", "out.wp", false), -1);
-    EXPECT_EQ(gRun.FilesReady, c.ready);
+    EXPECT_EQ(run.FilesReady, c.ready);
     EXPECT_BYTES(fake.Screen(), question);
     EXPECT_EQ(fake.InputLeft(), 0u);
     EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "old");
@@ -464,14 +468,14 @@ TEST_F(FileSetupTest, OutputCannotBeTheConfigurationFile) {
     if (c.configExists) fake.AddFile("C:\\WORK\\TALVO.CNF", "IH=Y\r\n");
     if (c.link != nullptr) fake.AddLink(c.link, "C:\\WORK\\TALVO.CNF");
     fake.SetParams(c.params);
-    gRun.RunMode = static_cast<std::int16_t>(c.params[0][0] - '0');
+    run.RunMode = static_cast<std::int16_t>(c.params[0][0] - '0');
     int code = SetUp2(c.params[1], c.params[2], true);
     if (c.isRefused) {
       EXPECT_EQ(code, 3);
       EXPECT_BYTES(fake.Screen(), refused + kFatalTail);
     } else {
       EXPECT_EQ(code, -1);
-      EXPECT_TRUE(gRun.FilesReady);
+      EXPECT_TRUE(run.FilesReady);
     }
     if (c.configExists) {
       EXPECT_EQ(fake.FileData("C:\\WORK\\TALVO.CNF"), "IH=Y\r\n");
@@ -481,9 +485,9 @@ TEST_F(FileSetupTest, OutputCannotBeTheConfigurationFile) {
   // At the menu the names are asked for again.
   Fresh();
   fake.AddFile("C:\\WORK\\IN.PCO", "abc");
-  gRun.RunMode = 1;
+  run.RunMode = 1;
   EXPECT_EQ(SetUp2("in.pco", "TALVO.CNF", false), -1);
-  EXPECT_FALSE(gRun.FilesReady);
+  EXPECT_FALSE(run.FilesReady);
   EXPECT_BYTES(fake.Screen(), refused);
   EXPECT_EQ(fake.Files(), std::vector<std::string>{"C:\\WORK\\IN.PCO"});
 }

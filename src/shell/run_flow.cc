@@ -15,6 +15,22 @@
 
 namespace talvo {
 
+namespace {
+
+// The one record the end hook must reach: it runs from a run-time error deep
+// in the conversion, with nothing handed to it.
+Document* gDocumentInProgress = nullptr;
+
+}  // namespace
+
+DocumentInProgress::DocumentInProgress(Document& doc) {
+  gDocumentInProgress = &doc;
+}
+
+DocumentInProgress::~DocumentInProgress() {
+  gDocumentInProgress = nullptr;
+}
+
 void RunProgram() {
   platform::Platform& p = platform::Get();
   p.SetEndHook(&ExitHandler);
@@ -26,42 +42,48 @@ void RunProgram() {
   ShowBanner();
   p.SetWindow(1, 10, 80, 25);
 
+  RunState run;
   if (p.ParamCount() >= 1) {
-    ReadCommandLineFiles();
+    ReadCommandLineFiles(run);
   } else {
-    ShowMenu();
+    ShowMenu(run);
   }
   // From the command line SetUpFiles succeeds or stops, so only the menu
   // comes round this loop.
-  SetUpFiles(gRun.FilesReady);
-  while (!gRun.FilesReady) {
-    AskFileNames();
-    SetUpFiles(gRun.FilesReady);
+  SetupState setup;
+  SetUpFiles(run, setup);
+  while (!run.FilesReady) {
+    AskFileNames(run);
+    SetUpFiles(run, setup);
   }
 
-  if (gRun.RunMode == 1) RunConversionMode();
-  if (gRun.RunMode == 2) {
+  if (run.RunMode == 1) {
+    ConversionSettings settings;
+    RunConversionMode(run, settings);
+  }
+  if (run.RunMode == 2) {
     UnderlineChanger changer;
-    EndOnStop(changer.Run(gRun));
+    EndOnStop(changer.Run(run));
   }
   ConBellLine("Done.");
   p.Exit(0);
 }
 
-void RunConversionMode() {
+void RunConversionMode(const RunState& run, ConversionSettings& settings) {
+  DriverState conversion(settings);
+  DocumentInProgress inProgress(conversion.Doc);
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  EndOnStop(CreateOutputDocument(gRun));
-  EndOnStop(SettleConversionSettings(gSettings, gRun));
-  DriverState conversion;
-  EndOnStop(ConvertStructuredFile(conversion, gSettings));
-  FinishConversion();
+  EndOnStop(CreateOutputDocument(conversion.Doc, run));
+  EndOnStop(SettleConversionSettings(settings, run));
+  EndOnStop(ConvertStructuredFile(conversion, settings));
+  FinishConversion(conversion.Doc, settings);
 }
 
-void FinishConversion() {
-  FinishDocument();
+void FinishConversion(Document& doc, const ConversionSettings& settings) {
+  FinishDocument(doc, settings);
   ConBellLine("DONE");
-  if (!gSettings.WritingWp50) ShowWp42Warning();
+  if (!settings.WritingWp50) ShowWp42Warning();
   platform::Get().Exit(0);
 }
 
@@ -96,7 +118,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConWrite("Error code is ");
   ConWriteLine(DecimalText(exitCode).view());
 
-  AbandonDocument();
+  if (gDocumentInProgress != nullptr) AbandonDocument(*gDocumentInProgress);
 }
 
 }  // namespace talvo

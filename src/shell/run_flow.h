@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+#include "settings/conversion_settings.h"
+#include "settings/run_state.h"
+#include "wpout/document.h"
+
 namespace talvo {
 
 inline constexpr std::string_view VersionText = "2.1a";
@@ -12,16 +16,26 @@ inline constexpr std::string_view CompiledDateText = "September 27, 1988";
 // Runs the program on the installed platform; ends through Platform::Exit.
 [[noreturn]] void RunProgram();
 void ShowBanner();
-// Run mode 1 on the files set up: the document begun, the settings settled,
+// Run mode 1 on the files set up: the document begun, the settings settled
+// (settings holds the answers given so far: none, in a run of the program),
 // the structured file converted, FinishConversion; or the end of a stop.
-[[noreturn]] void RunConversionMode();
+[[noreturn]] void RunConversionMode(const RunState& run, ConversionSettings& settings);
 // The document finished and in the output's place, "DONE" and, for 4.2,
 // the warning; exit code 0.
-[[noreturn]] void FinishConversion();
+[[noreturn]] void FinishConversion(Document& doc, const ConversionSettings& settings);
 void ShowWp42Warning();
 // Installed as the platform's end hook: after a run-time error it reports the
-// error and closes the conversion's files; after an orderly end it does
-// nothing.
+// error and closes the files of the document in progress; after an orderly
+// end it does nothing.
 void ExitHandler(int exitCode, bool runTimeError);
+// While one lives, doc is the document whose files the end hook closes
+// after a run-time error.
+class DocumentInProgress {
+ public:
+  explicit DocumentInProgress(Document& doc);
+  ~DocumentInProgress();
+  DocumentInProgress(const DocumentInProgress&) = delete;
+  DocumentInProgress& operator=(const DocumentInProgress&) = delete;
+};
 
 }  // namespace talvo

@@ -59,8 +59,6 @@ TEST_F(RunFlowTest, BannerAndWindowComeFirstAndModeTwoEndsWithDone) {
   EXPECT_EQ(RunUntilEnd(RunProgram), 0);
   EXPECT_BYTES(fake.Log(), kStart + "Reading input file\n\aDone.\n");
   EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.PCO"), EmptyAreaPco());
-  EXPECT_EQ(gRun.InputFileName.view(), "C:\\WORK\\NOTES.PCO");
-  EXPECT_EQ(gRun.OutputFileName.view(), "C:\\WORK\\OUT.PCO");
   EXPECT_EQ(fake.PauseCount(), 0);
 }
 
@@ -144,17 +142,19 @@ TEST_F(RunFlowTest, ModeOneHandsOverToTheConversionWhichEndsTheRunItself) {
 
 // The conversion's two files open (the document beside an older output),
 // three bytes waiting in the output buffer.
-void OpenConversionFiles(FakePlatform& fake) {
+void OpenConversionFiles(FakePlatform& fake, Document& doc) {
   fake.AddFile("C:\\WORK\\IN.PCO", ".HEAD 1 x\r\n");
   fake.AddFile("C:\\WORK\\OUT.WP", "old");
-  ASSERT_EQ(gDocument.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
-  ASSERT_EQ(fake.CreateTempFile(AsBytes("C:\\WORK\\OUT.WP"), gDocument.Output), 0);
-  AppendText(AsBytes("abc"));
+  ASSERT_EQ(doc.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
+  ASSERT_EQ(fake.CreateTempFile(AsBytes("C:\\WORK\\OUT.WP"), doc.Output), 0);
+  doc.Buffer.AppendText(AsBytes("abc"));
 }
 
 // What the document holds is not kept: the older output stays as it was.
 TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
-  OpenConversionFiles(fake);
+  Document doc;
+  DocumentInProgress inProgress(doc);
+  OpenConversionFiles(fake, doc);
   EXPECT_EQ(RunUntilEnd([] {
               ConWrite("half a line");
               platform::Get().RunTimeError(101);
@@ -179,7 +179,9 @@ TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
     SCOPED_TRACE(code);
     fake = FakePlatform();
     StartFresh(fake, &ExitHandler);
-    OpenConversionFiles(fake);
+    Document doc;
+    DocumentInProgress inProgress(doc);
+    OpenConversionFiles(fake, doc);
     EXPECT_EQ(RunUntilEnd([code] { platform::Get().Exit(code); }), code);
     EXPECT_EQ(fake.Screen(), "");
     EXPECT_EQ(fake.OpenFileCount(), 1);

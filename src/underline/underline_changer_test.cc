@@ -39,14 +39,15 @@ void RecordEnd(int, bool runTimeError) {
 int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   StartFresh(fake, &RecordEnd);
   gRunTimeError = false;
-  gRun.RunMode = 2;
-  gRun.InputFileName.Assign(inName);
-  gRun.InputHostName.Assign(inName);
-  gRun.OutputFileName.Assign(kOut);
-  gRun.OutputHostName.Assign(kOut);
+  RunState run;
+  run.RunMode = 2;
+  run.InputFileName.Assign(inName);
+  run.InputHostName.Assign(inName);
+  run.OutputFileName.Assign(kOut);
+  run.OutputHostName.Assign(kOut);
   // One changer for every run, as a program that ran twice would have.
   static UnderlineChanger changer;
-  return RunUntilStop([] { return changer.Run(gRun); });
+  return RunUntilStop([&] { return changer.Run(run); });
 }
 
 // Writes bytes at offset, as far as the file reaches.

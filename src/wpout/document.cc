@@ -3,10 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "settings/conversion_settings.h"
-#include "settings/run_state.h"
-#include "wpout/footnote_codes.h"
-#include "wpout/output_buffer.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -30,68 +26,56 @@ constexpr std::array<unsigned char, kWp50PrefixSize> Wp50Prefix() {
 
 }  // namespace
 
-Stop CreateOutputDocument(const RunState& run) {
-  int err = gDocument.Input.Open(run.InputHostName);
+int FileSink::Take(const unsigned char* bytes, std::size_t count, std::size_t& written) {
+  return platform::Get().Write(file_, bytes, count, written);
+}
+
+Stop CreateOutputDocument(Document& doc, const RunState& run) {
+  int err = doc.Input.Open(run.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
   // The document is written beside the output and takes its place only at
   // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
   err = platform::Get().CreateTempFile(run.OutputHostName, out);
   if (err != 0) {
-    gDocument.Input.Close();
+    doc.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);
     return Stop::Paused("Cannot create output file. Disk probably full.");
   }
-  gDocument.Output = out;
+  doc.Output = out;
   return Stop::None();
 }
 
-void AbandonDocument() {
-  gDocument.Input.Close();
-  if (gDocument.Output != platform::kNoFile) {
-    platform::Get().Close(gDocument.Output);
-    gDocument.Output = platform::kNoFile;
+void AbandonDocument(Document& doc) {
+  doc.Input.Close();
+  if (doc.Output != platform::kNoFile) {
+    platform::Get().Close(doc.Output);
+    doc.Output = platform::kNoFile;
   }
 }
 
-void WriteFilePrefix() {
-  if (gSettings.WritingWp50) WriteWp50Prefix();
-}
-
-void WriteWp50Prefix() {
+void WriteFilePrefix(Document& doc) {
+  if (!doc.Wp50) return;
   static constexpr auto kPrefix = Wp50Prefix();
-  WriteToDocument(kPrefix.data(), kPrefix.size());
-}
-
-void WriteToDocument(const unsigned char* bytes, std::size_t count) {
   std::size_t written = 0;
-  int err = platform::Get().Write(gDocument.Output, bytes, count, written);
+  int err = platform::Get().Write(doc.Output, kPrefix.data(), kPrefix.size(), written);
   if (err != 0) platform::Get().RunTimeError(err);
-  if (written < count) platform::Get().RunTimeError(platform::dos::kShortWrite);
+  if (written < kPrefix.size()) platform::Get().RunTimeError(platform::dos::kShortWrite);
 }
 
-int PassToDocument(const unsigned char* bytes, std::size_t count, std::size_t& written) {
-  if (gDocument.Sink != nullptr) return gDocument.Sink->Take(bytes, count, written);
-  return platform::Get().Write(gDocument.Output, bytes, count, written);
-}
-
-void FinishDocument() {
-  const ConversionSettings& s = gSettings;
-  if (gDocument.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
-    AppendText(wp::CodesFor(s.WritingWp50).BlockProtectOff);
+void FinishDocument(Document& doc, const ConversionSettings& s) {
+  if (doc.HeadingParagraphOpen && s.ProtectHeadings[s.CurrentContext]) {
+    doc.Buffer.AppendText(wp::CodesFor(doc.Wp50).BlockProtectOff);
   }
-  if (s.CurrentContext == Footnote) CloseFootnote();
-  FlushAll();
-  if (gDocument.Sink != nullptr) {
-    int sinkErr = gDocument.Sink->Finish();
-    gDocument.Sink = nullptr;
-    if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);
-  }
+  if (s.CurrentContext == Footnote) CloseFootnote(doc);
+  doc.Buffer.FlushAll();
+  int sinkErr = doc.Sink().Finish();
+  if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);
 
-  int err = gDocument.Input.Close();
+  int err = doc.Input.Close();
   if (err != 0) platform::Get().RunTimeError(err);
-  platform::FileHandle out = gDocument.Output;
-  gDocument.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
+  platform::FileHandle out = doc.Output;
+  doc.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
   err = platform::Get().CommitTempFile(out);
   if (err != 0) platform::Get().RunTimeError(err);
 }

@@ -10,7 +10,6 @@
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
 #include "wpout/footnote_codes.h"
-#include "wpout/output_buffer.h"
 
 namespace talvo {
 namespace {
@@ -31,20 +30,24 @@ constexpr const char* kWarning =
     "  count option) the first time you load the translated\n"
     "  document into WordPerfect Version 4.2.\n\n\n";
 
-void StartWith(FakePlatform& fake) {
+// The run record of a conversion from kIn to kOut, on a fresh fake.
+RunState StartWith(FakePlatform& fake) {
   StartFresh(fake);
   fake.AddFile(kIn, ".HEAD 1  x\r\n");
-  gRun.InputFileName.Assign(kIn);
-  gRun.InputHostName.Assign(kIn);
-  gRun.OutputFileName.Assign(kOut);
-  gRun.OutputHostName.Assign(kOut);
+  RunState run;
+  run.InputFileName.Assign(kIn);
+  run.InputHostName.Assign(kIn);
+  run.OutputFileName.Assign(kOut);
+  run.OutputHostName.Assign(kOut);
+  return run;
 }
 
 TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
   FakePlatform fake;
-  StartWith(fake);
+  const RunState run = StartWith(fake);
   fake.AddFile(kOut, "old").readOnly = true;
-  EXPECT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), 3);
+  Document doc;
+  EXPECT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), 3);
   EXPECT_EQ(fake.Screen(), "\aCannot create output file. Disk probably full.\n");
   EXPECT_EQ(fake.PausedMilliseconds(), 5000);
   EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -53,11 +56,15 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
 
 TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
-  StartWith(fake);
-  ASSERT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), -1);
-  WriteWp50Prefix();
+  const RunState run = StartWith(fake);
+  Document doc;
+  ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
+  doc.Wp50 = true;
+  WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
-  ASSERT_EQ(RunUntilEnd(FinishConversion), 0);
+  ConversionSettings s;
+  s.WritingWp50 = true;
+  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
@@ -85,18 +92,20 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
-    StartWith(fake);
-    ASSERT_EQ(RunUntilStop([] { return CreateOutputDocument(gRun); }), -1);
-    gSettings.WpVersion = c.wp50 ? 2 : 1;
-    gSettings.WritingWp50 = c.wp50;
-    gSettings.ProtectHeadings[MainText] = true;
-    gDocument.HeadingParagraphOpen = true;
+    const RunState run = StartWith(fake);
+    Document doc;
+    ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
+    ConversionSettings s;
+    s.WpVersion = c.wp50 ? 2 : 1;
+    doc.Wp50 = s.WritingWp50 = c.wp50;
+    s.ProtectHeadings[MainText] = true;
+    doc.HeadingParagraphOpen = true;
     if (c.inFootnote) {
-      OpenFootnote();
-      gSettings.CurrentContext = Footnote;
+      OpenFootnote(doc);
+      s.CurrentContext = Footnote;
     }
-    AppendText(AsBytes("body"));
-    EXPECT_EQ(RunUntilEnd(FinishConversion), 0);
+    doc.Buffer.AppendText(AsBytes("body"));
+    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
     std::string out = fake.FileData(kOut);
     ASSERT_GE(out.size(), c.expectedTail.size());
     EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);

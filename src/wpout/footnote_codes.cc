@@ -1,7 +1,6 @@
 #include "wpout/footnote_codes.h"
 
-#include "settings/conversion_settings.h"
-#include "wpout/output_buffer.h"
+#include "wpout/document.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -10,43 +9,44 @@ namespace {
 
 // The buffer may have moved an open footnote to its front while writing out
 // what came before it; HeldFrom always marks the start code.
-std::int32_t LengthPosition() {
-  if (gOutput.HeldFrom > 0) gFootnoteCodes.FootnoteLengthPosition = gOutput.HeldFrom + 2;
-  return gFootnoteCodes.FootnoteLengthPosition;
+std::int32_t LengthPosition(Document& doc) {
+  if (doc.Buffer.HeldFrom() > 0) doc.Footnotes.FootnoteLengthPosition = doc.Buffer.HeldFrom() + 2;
+  return doc.Footnotes.FootnoteLengthPosition;
 }
 
 }  // namespace
 
-void OpenFootnote() {
-  if (!gSettings.WritingWp50) {
-    AppendText(wp::B(wp::Wp42FootnoteStart));
+void OpenFootnote(Document& doc) {
+  OutputBuffer& out = doc.Buffer;
+  if (!doc.Wp50) {
+    out.AppendText(wp::B(wp::Wp42FootnoteStart));
     return;
   }
-  FlushIfFull();
-  gFootnoteCodes.FootnoteLengthPosition =
-      gOutput.FillPosition + static_cast<std::int32_t>(wp::Wp50FootnoteStartLengthOffset);
-  gOutput.HeldFrom = gOutput.FillPosition;
-  AppendBytes(wp::Wp50FootnoteStartTemplate.data(),
-              static_cast<std::int32_t>(wp::Wp50FootnoteStartTemplate.size()));
+  out.FlushIfFull();
+  doc.Footnotes.FootnoteLengthPosition =
+      out.FillPosition() + static_cast<std::int32_t>(wp::Wp50FootnoteStartLengthOffset);
+  out.HoldFrom(out.FillPosition());
+  out.AppendText(wp::B(wp::Wp50FootnoteStartTemplate));
 }
 
-std::int32_t OpenFootnoteLength() {
-  return gOutput.FillPosition - LengthPosition() + 2;
+std::int32_t OpenFootnoteLength(Document& doc) {
+  return doc.Buffer.FillPosition() - LengthPosition(doc) + 2;
 }
 
-void CloseFootnote() {
-  if (!gSettings.WritingWp50) {
+void CloseFootnote(Document& doc) {
+  OutputBuffer& out = doc.Buffer;
+  if (!doc.Wp50) {
     unsigned char end = wp::Wp42FootnoteEnd;
-    AppendText(Bytes(&end, 1));
+    out.AppendText(Bytes(&end, 1));
     return;
   }
-  auto n = static_cast<std::uint16_t>(OpenFootnoteLength());
-  PatchWord(LengthPosition(), n);
+  auto n = static_cast<std::uint16_t>(OpenFootnoteLength(doc));
+  out.PatchWord(LengthPosition(doc), n);
   wp::Code<4> endCode = wp::Wp50FootnoteEndTemplate;
   endCode[0] = static_cast<unsigned char>(n & 0xFF);
   endCode[1] = static_cast<unsigned char>(n >> 8);
-  AppendText(wp::B(endCode));
-  gOutput.HeldFrom = 0;
+  out.AppendText(wp::B(endCode));
+  out.Release();
 }
 
 }  // namespace talvo

@@ -6,25 +6,25 @@
 
 namespace talvo {
 
+struct Document;
+
 struct FootnoteCodeState {
   // Position in the output buffer of the open 5.0 footnote's length field.
   std::int32_t FootnoteLengthPosition = 0;
 };
-
-inline FootnoteCodeState gFootnoteCodes;
 
 // The largest length a 5.0 footnote code can carry.
 inline constexpr std::int32_t kMaxWp50FootnoteLength = 65535;
 
 // 4.2: appends the start code. 5.0: FlushIfFull, then the start template,
 // remembering where its length goes.
-void OpenFootnote();
+void OpenFootnote(Document& doc);
 // 4.2: appends E2. 5.0: fills in the length and appends the end code.
-void CloseFootnote();
+void CloseFootnote(Document& doc);
 // The length the open 5.0 footnote would carry if CloseFootnote ran now:
 // the bytes from the start code's fifth byte through the last byte of the
 // end code about to be appended (so the end code's 4 bytes are counted).
 // Not cut to 16 bits, so that a check can see it pass 65,535.
-std::int32_t OpenFootnoteLength();
+std::int32_t OpenFootnoteLength(Document& doc);
 
 }  // namespace talvo

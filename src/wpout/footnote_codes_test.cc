@@ -22,17 +22,18 @@ constexpr const char* kOut = "C:\\WORK\\OUT.WP";
 std::string Written(FakePlatform& fake, bool wp50, std::string_view text) {
   StartFresh(fake);
   fake.AddFile(kOut);
-  EXPECT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
-  gSettings.WritingWp50 = wp50;
-  AppendText(AsBytes("ab"));
-  OpenFootnote();
-  AppendText(AsBytes(text));
+  Document doc;
+  EXPECT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, doc.Output), 0);
+  doc.Wp50 = wp50;
+  doc.Buffer.AppendText(AsBytes("ab"));
+  OpenFootnote(doc);
+  doc.Buffer.AppendText(AsBytes(text));
   if (wp50) {
-    EXPECT_EQ(OpenFootnoteLength(), static_cast<std::int32_t>(16 + text.size() + 4));
+    EXPECT_EQ(OpenFootnoteLength(doc), static_cast<std::int32_t>(16 + text.size() + 4));
   }
-  CloseFootnote();
-  EXPECT_EQ(gOutput.HeldFrom, 0);
-  FlushAll();
+  CloseFootnote(doc);
+  EXPECT_EQ(doc.Buffer.HeldFrom(), 0);
+  doc.Buffer.FlushAll();
   return fake.FileData(kOut);
 }
 
@@ -53,16 +54,17 @@ TEST(FootnoteCodes, FiveZeroFootnoteStartsAfterAFlushPoint) {
   FakePlatform fake;
   StartFresh(fake);
   fake.AddFile(kOut);
-  ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, gDocument.Output), 0);
-  gSettings.WritingWp50 = true;
+  Document doc;
+  ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, doc.Output), 0);
+  doc.Wp50 = true;
   std::string before(static_cast<std::size_t>(kFlushThreshold), 'x');
   for (std::size_t at = 0; at < before.size(); at += 255) {
-    AppendText(AsBytes(std::string_view(before).substr(at, 255)));
+    doc.Buffer.AppendText(AsBytes(std::string_view(before).substr(at, 255)));
   }
-  OpenFootnote();
+  OpenFootnote(doc);
   EXPECT_BYTES(fake.FileData(kOut), before);
-  EXPECT_EQ(gOutput.HeldFrom, 1);
-  EXPECT_EQ(gFootnoteCodes.FootnoteLengthPosition, 3);
+  EXPECT_EQ(doc.Buffer.HeldFrom(), 1);
+  EXPECT_EQ(doc.Footnotes.FootnoteLengthPosition, 3);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "in_process.h"
 
-#include "fresh_state.h"
 #include "shell/stops.h"
 
 namespace talvo::testing {
 
 void StartFresh(FakePlatform& fake, platform::EndHook hook) {
-  ResetAllState();
   platform::Install(&fake);
   fake.SetEndHook(hook);
 }

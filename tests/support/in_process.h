@@ -1,5 +1,5 @@
-// Runs a piece of the system in-process on a fake platform, from fresh
-// state, the way the program would: the fake installed, and an end hook
+// Runs a piece of the system in-process on a fake platform, the way the
+// program would: the fake installed, and an end hook
 // where the test asks for one. Returns the exit code when the piece
 // ends the program, or -1 when it returns.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace talvo::testing {
 
-// Resets all state and installs fake with the given end hook (the shell's
+// Installs fake with the given end hook (the shell's
 // tests pass the program's ExitHandler).
 void StartFresh(FakePlatform& fake, platform::EndHook hook = nullptr);
 // Runs fn; the exit code if it ended the program, else -1.

@@ -61,7 +61,7 @@ void InsertByte(LineText& line, int pos, unsigned char b) {
 // a placeholder, a marker, a tab, an underline code or any other 8-bit
 // character. Most lines of an outline hold none of them and are left as
 // they are.
-bool NeedsTranslation(const LineText& line) {
+bool NeedsTranslation(const ConversionSettings& s, const LineText& line) {
   static constexpr auto kActedOn = [] {
     std::array<bool, 256> t{};
     for (std::size_t c = 0x80; c < t.size(); ++c) t[c] = true;
@@ -73,8 +73,8 @@ bool NeedsTranslation(const LineText& line) {
     }
     return t;
   }();
-  const unsigned char on = gSettings.UnderlineOnChar;
-  const unsigned char off = gSettings.UnderlineOffChar;
+  const unsigned char on = s.UnderlineOnChar;
+  const unsigned char off = s.UnderlineOffChar;
   for (unsigned char c : line.bytes()) {
     if (kActedOn[c] || c == on || c == off) return true;
   }
@@ -106,10 +106,10 @@ bool IsFixedMarker(unsigned char c) {
 // character code.
 enum class EightBit { kLeave, kUnderlineOn, kUnderlineOff, kCharacter };
 
-EightBit EightBitRole(unsigned char c) {
+EightBit EightBitRole(const ConversionSettings& s, unsigned char c) {
   if (c < 0x80 || IsFixedMarker(c)) return EightBit::kLeave;
-  if (c == gSettings.UnderlineOnChar) return EightBit::kUnderlineOn;
-  if (c == gSettings.UnderlineOffChar) return EightBit::kUnderlineOff;
+  if (c == s.UnderlineOnChar) return EightBit::kUnderlineOn;
+  if (c == s.UnderlineOffChar) return EightBit::kUnderlineOff;
   return EightBit::kCharacter;
 }
 
@@ -135,24 +135,24 @@ void Rewrite(LineText& line, std::size_t from, Code code) {
 // may hold the same byte), and every other one the IBM character code
 // E1 xx E1. No later step acts on either byte of that code: xx is no
 // marker, and no other code of the translation holds an E1.
-void EightBitToIbmCharacters(LineText& line, std::size_t from) {
+void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::size_t from) {
   if (from > line.size()) return;
   bool any = false;
   for (unsigned char c : line.bytes().subspan(from - 1)) {
-    any = any || EightBitRole(c) != EightBit::kLeave;
+    any = any || EightBitRole(s, c) != EightBit::kLeave;
   }
   if (!any) return;
   // A 4.2 footnote ends at the first E2h byte after its start code, so it
   // cannot hold that character, not even as an IBM character code.
-  const bool in42Footnote = !gSettings.WritingWp50 && gSettings.CurrentContext == Footnote;
+  const bool in42Footnote = !s.WritingWp50 && s.CurrentContext == Footnote;
   bool leftOut = false;
   Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
     const unsigned char c = rest[0];
-    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(c) == EightBit::kCharacter) {
+    if (in42Footnote && c == wp::Wp42FootnoteEnd && EightBitRole(s, c) == EightBit::kCharacter) {
       leftOut = true;
       return 1;
     }
-    switch (EightBitRole(c)) {
+    switch (EightBitRole(s, c)) {
       case EightBit::kLeave:
         out.Append(c);
         break;
@@ -195,14 +195,15 @@ void IbmToWp50Characters(LineText& line) {
   });
 }
 
-bool ReferenceTranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd) {
+bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                            bool startsWithFootnoteEnd) {
   gStorageCut = false;
-  if (!NeedsTranslation(line)) return false;
+  if (!NeedsTranslation(s, line)) return false;
   // The 4.2 footnote end code that the footnote step put in front of the
   // line is a code already.
-  EightBitToIbmCharacters(line, startsWithFootnoteEnd ? 2 : 1);
+  EightBitToIbmCharacters(s, line, startsWithFootnoteEnd ? 2 : 1);
   TranslateDashes(line);
-  if (!gSettings.WritingWp50) {
+  if (!s.WritingWp50) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
     // E1 15 E1 is not replaced again.
     Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
@@ -222,12 +223,12 @@ bool ReferenceTranslateLine(TranslationState& state, LineText& line, bool starts
   ReplaceChar(line, kMarkHardSpace, wp::HardSpace);
   ReplaceChar(line, kMarkPlainHyphen, kHyphen);
   // Underline characters below 80h, or fixed markers, take their turn here.
-  const unsigned char on = gSettings.UnderlineOnChar;
-  const unsigned char off = gSettings.UnderlineOffChar;
+  const unsigned char on = s.UnderlineOnChar;
+  const unsigned char off = s.UnderlineOffChar;
   if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
   if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
-  BalanceUnderlines(state, line);
-  if (gSettings.WritingWp50) IbmToWp50Characters(line);
+  BalanceUnderlines(state, s, line);
+  if (s.WritingWp50) IbmToWp50Characters(line);
   return gStorageCut;
 }
 
@@ -293,10 +294,10 @@ void TranslateScripts(TranslationState& translation, LineText& line) {
 // Pairs the underline codes, carrying the open state of the current context
 // from line to line: an on while open gets an off in front of it, an off
 // while closed an on. Insertions are made in full, as in TranslateScripts.
-void BalanceUnderlines(TranslationState& state, LineText& line) {
+void BalanceUnderlines(TranslationState& state, const ConversionSettings& s, LineText& line) {
   constexpr unsigned char kOn = wp::UnderlineOnCode;
   constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = state.UnderlineOpen[gSettings.CurrentContext == MainText ? 0 : 1];
+  bool& open = state.UnderlineOpen[s.CurrentContext == MainText ? 0 : 1];
   int on = CharPos(kOn, line.bytes());
   int off = CharPos(kOff, line.bytes());
   while (on != 0 || off != 0) {
@@ -317,7 +318,7 @@ void BalanceUnderlines(TranslationState& state, LineText& line) {
       if (off != 0) ++off;
     }
   }
-  if (gSettings.WritingWp50) {
+  if (s.WritingWp50) {
     Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
     Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
   }

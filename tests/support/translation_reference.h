@@ -2,7 +2,7 @@
 // after another over the whole line, in the order that defines the result.
 // The program uses the one-pass form (convert/translation.h); the tests and
 // the translation fuzz target check it against this one, byte for byte. It
-// reads the settings and the translation state the program's form reads.
+// takes the settings and the translation state the program's form takes.
 #pragma once
 
 #include "convert/line.h"
@@ -12,11 +12,12 @@ namespace talvo::testing {
 
 // Translates line in place; true when a replacement or an insertion found
 // the line's storage full (the one-pass form writes on without cutting).
-bool ReferenceTranslateLine(TranslationState& state, LineText& line, bool startsWithFootnoteEnd);
-void EightBitToIbmCharacters(LineText& line, std::size_t from);
+bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
+                            bool startsWithFootnoteEnd);
+void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::size_t from);
 void TranslateDashes(LineText& line);
 void TranslateScripts(TranslationState& state, LineText& line);
-void BalanceUnderlines(TranslationState& state, LineText& line);
+void BalanceUnderlines(TranslationState& state, const ConversionSettings& s, LineText& line);
 void IbmToWp50Characters(LineText& line);
 
 }  // namespace talvo::testing
