@@ -200,9 +200,18 @@ void BuildTable(TranslationTable& t, const ConversionSettings& s) {
 
 // Copies count plain bytes from s to o and returns the end of the copy. It
 // may write up to sixteen bytes past them, into room that what follows
-// overwrites; it reads nothing from s + avail on.
+// overwrites, and read as far when it may; it reads nothing from s + avail
+// on.
 unsigned char* CopyPlain(unsigned char* o, const unsigned char* s, std::size_t count,
                          std::size_t avail) {
+  if (count + 16 <= avail) {
+    std::size_t k = 0;
+    do {
+      std::memcpy(o + k, s + k, 16);
+      k += 16;
+    } while (k < count);
+    return o + count;
+  }
   for (; count >= 16; count -= 16, avail -= 16) {
     std::memcpy(o, s, 16);
     o += 16;
@@ -269,8 +278,10 @@ class Pass {
       : t_(t), out_(out), start_(out), open_(open), scriptState_(scriptState) {}
 
   // from: where the line's own characters begin; the byte in front of it,
-  // the 4.2 footnote end code, is a code already.
-  std::size_t Run(Bytes x, std::size_t from) {
+  // the 4.2 footnote end code, is a code already. readable: how many bytes
+  // from the line's start may be read, the line and what lies behind it in
+  // its storage.
+  std::size_t Run(Bytes x, std::size_t from, std::size_t readable) {
     if (from > 0 && !x.empty()) {
       // Written as it is, unless it is a byte the later steps act on.
       const unsigned char c = x[0];
@@ -308,7 +319,7 @@ class Pass {
       std::uint64_t m = marks[w] & (~std::uint64_t{0} << (i % 64));
       while (m == 0 && ++w < words) m = marks[w];
       const std::size_t stop = m != 0 ? w * 64 + static_cast<std::size_t>(std::countr_zero(m)) : n;
-      o = CopyPlain(o, p + i, stop - i, n - i);
+      o = CopyPlain(o, p + i, stop - i, readable - i);
       i = stop;
       if (i == n) break;
       const unsigned char c = p[i];
@@ -418,8 +429,8 @@ class Pass {
 // A 4.2 footnote ends at the first E2h after its start code, so it cannot
 // hold that character: the line goes on without it, before any rule looks
 // at neighbours.
-std::size_t TranslateIn42Footnote(Pass& pass, const TranslationTable& t, Bytes x,
-                                  std::size_t from) {
+std::size_t TranslateIn42Footnote(Pass& pass, const TranslationTable& t, Bytes x, std::size_t from,
+                                  std::size_t readable) {
   unsigned char kept[kLineStorage];
   if (IsEightBitCharacter(t, wp::Wp42FootnoteEnd) && x.size() <= sizeof kept &&
       std::memchr(x.data(), wp::Wp42FootnoteEnd, x.size()) != nullptr) {
@@ -428,20 +439,22 @@ std::size_t TranslateIn42Footnote(Pass& pass, const TranslationTable& t, Bytes x
       if (c != wp::Wp42FootnoteEnd) kept[n++] = c;
     }
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
-    x = Bytes(kept, n);
+    return pass.Run(Bytes(kept, n), from, n);
   }
-  return pass.Run(x, from);
+  return pass.Run(x, from, readable);
 }
 
-// Translates x to out, which has room for MostPerByte bytes for each of x
-// and kPieceRoom more.
+// Translates line to out, which has room for MostPerByte bytes for each of
+// its bytes and kPieceRoom more.
 std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
-                      Bytes x, unsigned char* out, bool startsWithFootnoteEnd) {
+                      const LineText& line, unsigned char* out, bool startsWithFootnoteEnd) {
+  const Bytes x = line.bytes();
+  const std::size_t readable = line.capacity();
   bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
-  if (!t.Wp50 && context == Footnote) return TranslateIn42Footnote(pass, t, x, from);
-  return pass.Run(x, from);
+  if (!t.Wp50 && context == Footnote) return TranslateIn42Footnote(pass, t, x, from, readable);
+  return pass.Run(x, from, readable);
 }
 
 }  // namespace
@@ -450,8 +463,7 @@ void TranslateLine(TranslationState& state, const ConversionSettings& s, LineTex
                    bool startsWithFootnoteEnd) {
   const TranslationTable& t = Table(state, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n =
-      Translate(state, t, s.CurrentContext, line.bytes(), translated, startsWithFootnoteEnd);
+  std::size_t n = Translate(state, t, s.CurrentContext, line, translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
@@ -461,7 +473,7 @@ void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
   output.AppendUsed(static_cast<std::int32_t>(
-      Translate(state, t, s.CurrentContext, line.bytes(), out, startsWithFootnoteEnd)));
+      Translate(state, t, s.CurrentContext, line, out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo
