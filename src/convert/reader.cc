@@ -53,7 +53,7 @@ Str255& PendingLineToChange(ReaderState& reader) {
 
 bool IsHeadingLine(Bytes line) {
   return line.size() >= HeadTag.size() &&
-         BytesEqual(line.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()));
+         std::memcmp(line.data(), HeadTag.data(), HeadTag.size()) == 0;
 }
 
 bool IsCommandLine(Bytes line) {
@@ -169,7 +169,8 @@ void ReadFirstLine(ReaderState& reader) {
 bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand) {
   ConversionSettings& s = reader.Settings;
-  if (!FootnoteLengthFits(reader.Doc, s)) {
+  // Only an open footnote can grow too long.
+  if (s.CurrentContext == Footnote && !FootnoteLengthFits(reader.Doc, s)) {
     reader.Halt = CheckFootnoteLength(reader.Doc, s, reader.LineNumber);
     return false;
   }

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
+#include "textutil/byte_scan.h"
 #include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
@@ -179,48 +180,44 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
   }
   t.WordScan = acting <= 4;
   t.ActingAsciiCount = static_cast<std::uint8_t>(acting <= 4 ? acting : 4);
+  t.Acting = MakeByteSet(t.ActingAscii, t.ActingAsciiCount);
 }
 
-// Finds, eight bytes at a time, the first byte that may act: a control
-// byte, a byte from 80h up, or one of the Count printable bytes that act.
-template <std::size_t Count>
-class WordFilter {
- public:
-  explicit WordFilter(const TranslationTable& t) {
-    for (std::size_t k = 0; k < Count; ++k) equal_[k] = t.ActingAscii[k] * kOnes;
+// Copies count plain bytes from s to o and returns the end of the copy. It
+// may write up to sixteen bytes past them, into room that what follows
+// overwrites, and read as far when it may; it reads nothing from s + avail
+// on.
+unsigned char* CopyPlain(unsigned char* o, const unsigned char* s, std::size_t count,
+                         std::size_t avail) {
+  if (count + 16 <= avail) {
+    std::size_t k = 0;
+    do {
+      std::memcpy(o + k, s + k, 16);
+      k += 16;
+    } while (k < count);
+    return o + count;
   }
-
-  // How many of the eight bytes of v (in memory order) come before the first
-  // that may act; 8 when none may. The top bit of each byte of found flags
-  // it, and the lowest flag is exact.
-  std::size_t PlainInFront(std::uint64_t v) const { return FirstFlagged(Found(v)); }
-
-  // The top bit of each byte of the result flags a byte that may act; a
-  // borrow may flag a byte above a flagged one, but the lowest flag is exact.
-  std::uint64_t Found(std::uint64_t v) const {
-    // From 80h up, or (by the borrow) below 20h.
-    std::uint64_t found = ((v - 0x20 * kOnes) | v) & kHigh;
-    for (std::uint64_t e : equal_) {
-      std::uint64_t y = v ^ e;
-      found |= (y - kOnes) & ~y & kHigh;
-    }
-    return found;
+  for (; count >= 16; count -= 16, avail -= 16) {
+    std::memcpy(o, s, 16);
+    o += 16;
+    s += 16;
   }
-
-  // How many bytes come before the first flagged one; 8 when none is.
-  static std::size_t FirstFlagged(std::uint64_t found) {
-    if (found == 0) return 8;
-    if constexpr (std::endian::native == std::endian::little) {
-      return static_cast<std::size_t>(std::countr_zero(found)) / 8;
-    }
-    return 0;
+  if (count == 0) return o;
+  if (avail >= 16) {
+    std::memcpy(o, s, 16);
+  } else if (count >= 8) {
+    std::memcpy(o, s, 8);
+    std::memcpy(o + count - 8, s + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(o, s, 4);
+    std::memcpy(o + count - 4, s + count - 4, 4);
+  } else {
+    o[0] = s[0];
+    o[count / 2] = s[count / 2];
+    o[count - 1] = s[count - 1];
   }
-
- private:
-  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  static constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::uint64_t equal_[Count];
-};
+  return o + count;
+}
 
 const TranslationTable& Table(TranslationState& state, const ConversionSettings& s) {
   TranslationTable& t = state.Table;
@@ -266,8 +263,10 @@ class Pass {
       : t_(t), out_(out), start_(out), open_(open), scriptState_(scriptState) {}
 
   // from: where the line's own characters begin; the byte in front of it,
-  // the 4.2 footnote end code, is a code already.
-  std::size_t Run(Bytes x, std::size_t from) {
+  // the 4.2 footnote end code, is a code already. readable: how many bytes
+  // from the line's start may be read, the line and what lies behind it in
+  // its storage.
+  std::size_t Run(Bytes x, std::size_t from, std::size_t readable) {
     if (from > 0 && !x.empty()) {
       // Written as it is, unless it is a byte the later steps act on.
       const unsigned char c = x[0];
@@ -277,62 +276,37 @@ class Pass {
         from = 0;
       }
     }
-    // The hyphen and the @ always act; printable underline characters add
-    // to them.
-    switch (t_.WordScan ? t_.ActingAsciiCount : 0) {
-      case 2:
-        return RunWith<2>(x, from);
-      case 3:
-        return RunWith<3>(x, from);
-      case 4:
-        return RunWith<4>(x, from);
-      default:
-        return RunWith<0>(x, from);
-    }
-  }
-
- private:
-  // Count: how many printable bytes act, 0 when eight bytes at a time are
-  // not looked at.
-  template <std::size_t Count>
-  std::size_t RunWith(Bytes x, std::size_t from) {
     const unsigned char* p = x.data();
     const std::size_t n = x.size();
     const unsigned char* act = t_.Act;
-    constexpr bool wordScan = Count != 0;
-    const WordFilter<Count == 0 ? 1 : Count> filter(t_);
     std::size_t evenRunEnd = static_cast<std::size_t>(-1);
     std::size_t i = from;
     // Plain bytes go through a local pointer: stores through the member
     // would make the compiler load everything again after each.
     unsigned char* o = out_;
+    // The bytes that may act are flagged first, and the plain runs between
+    // them copied whole.
+    // A line holds at most kLineStorage bytes.
+    std::uint64_t marks[MarkWords(kLineStorage)];
+    const std::size_t words = MarkWords(n);
+    if (t_.WordScan) {
+      MarkBytes(t_.Acting, p, n < kLineStorage ? n : kLineStorage, marks);
+      // The line's end code is a control byte that is flagged but most often
+      // copied as it is: then it goes with the run in front of it.
+      if (n > 0 && act[p[n - 1]] == kCopy)
+        marks[(n - 1) / 64] &= ~(std::uint64_t{1} << ((n - 1) % 64));
+    } else {
+      for (std::size_t w = 0; w < words; ++w) marks[w] = ~std::uint64_t{0};
+    }
     while (i < n) {
-      if constexpr (wordScan) {
-        // The bytes go out whole, sixteen or eight at a time; only those in
-        // front of the first that may act count. The output has room for the
-        // rest of the line.
-        std::size_t plain = 16;
-        while (plain == 16 && n - i >= 16) {
-          std::uint64_t v[2];
-          std::memcpy(v, p + i, 16);
-          std::memcpy(o, v, 16);
-          const std::uint64_t low = filter.Found(v[0]);
-          const std::uint64_t high = filter.Found(v[1]);
-          plain =
-              low != 0 ? WordFilter<1>::FirstFlagged(low) : 8 + WordFilter<1>::FirstFlagged(high);
-          o += plain;
-          i += plain;
-        }
-        while (plain >= 8 && n - i >= 8) {
-          std::uint64_t v;
-          std::memcpy(&v, p + i, 8);
-          std::memcpy(o, &v, 8);
-          plain = filter.PlainInFront(v);
-          o += plain;
-          i += plain;
-        }
-        if (i == n) break;
-      }
+      // The first flagged byte from i on, or the line's end.
+      std::size_t w = i / 64;
+      std::uint64_t m = marks[w] & (~std::uint64_t{0} << (i % 64));
+      while (m == 0 && ++w < words) m = marks[w];
+      const std::size_t stop = m != 0 ? w * 64 + static_cast<std::size_t>(std::countr_zero(m)) : n;
+      o = CopyPlain(o, p + i, stop - i, readable - i);
+      i = stop;
+      if (i == n) break;
       const unsigned char c = p[i];
       if (act[c] == kCopy) {
         *o++ = c;
@@ -340,49 +314,57 @@ class Pass {
         continue;
       }
       out_ = o;
-      switch (act[c]) {
-        case kRunOfHyphens: {
-          std::size_t e = i + 1;
-          while (e < n && x[e] == kHyphen) ++e;
-          if (e - i >= 2) {
-            // A dash: every hyphen of it stays plain.
-            for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
-            if ((e - i) % 2 == 0) evenRunEnd = e;
-          } else {
-            Put(SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen] : t_.HardHyphenPiece);
-          }
-          i = e;
-          break;
-        }
-        case kAtSign:
-          if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
-            Put(t_.SoftHyphenPiece);
-            i += 2;
-          } else {
-            Put(t_.Pieces[c]);
-            ++i;
-          }
-          break;
-        case kScript: {
-          int code = ScriptStep(scriptState_, c == kHalfLineUp);
-          if (code >= 0) {
-            Put(t_.ScriptPieces[code]);
-          } else {
-            ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
-                                            : "DoubleSuperscipring. Probably error. Check file.");
-          }
-          ++i;
-          break;
-        }
-        default:
-          Put(t_.Pieces[c]);
-          ++i;
-          break;
-      }
+      Act(x, c, i, evenRunEnd);
       o = out_;
     }
     out_ = o;
     return static_cast<std::size_t>(out_ - start_);
+  }
+
+ private:
+  // The byte c at x[i] that acts: its codes go out, and i moves past the
+  // bytes it took.
+  void Act(Bytes x, unsigned char c, std::size_t& i, std::size_t& evenRunEnd) {
+    const std::size_t n = x.size();
+    switch (t_.Act[c]) {
+      case kRunOfHyphens: {
+        std::size_t e = i + 1;
+        while (e < n && x[e] == kHyphen) ++e;
+        if (e - i >= 2) {
+          // A dash: every hyphen of it stays plain.
+          for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
+          if ((e - i) % 2 == 0) evenRunEnd = e;
+        } else {
+          Put(SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen] : t_.HardHyphenPiece);
+        }
+        i = e;
+        break;
+      }
+      case kAtSign:
+        if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
+          Put(t_.SoftHyphenPiece);
+          i += 2;
+        } else {
+          Put(t_.Pieces[c]);
+          ++i;
+        }
+        break;
+      case kScript: {
+        int code = ScriptStep(scriptState_, c == kHalfLineUp);
+        if (code >= 0) {
+          Put(t_.ScriptPieces[code]);
+        } else {
+          ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
+                                          : "DoubleSuperscipring. Probably error. Check file.");
+        }
+        ++i;
+        break;
+      }
+      default:
+        Put(t_.Pieces[c]);
+        ++i;
+        break;
+    }
   }
 
   void Put(const TranslationPiece& p) {
@@ -426,26 +408,36 @@ class Pass {
   std::uint8_t& scriptState_;
 };
 
-// Translates x to out, which has room for MostPerByte bytes for each of x
-// and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
-                      Bytes x, unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
-  Pass pass(t, out, open, state.ScriptState);
-  // A footnote that ends at the first end byte after its start code cannot
-  // hold that character: the line goes on without it, before any rule looks
-  // at neighbours.
+// A footnote that ends at the first end byte after its start code cannot
+// hold that character: the line goes on without it, before any rule looks
+// at neighbours.
+std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, Bytes x,
+                                        std::size_t from, std::size_t readable) {
   unsigned char kept[kLineStorage];
-  if (t.DropsFootnoteEnd && context == Footnote && x.size() <= sizeof kept &&
-      std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
+  if (x.size() <= sizeof kept && std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
     std::size_t n = 0;
     for (unsigned char c : x) {
       if (c != t.FootnoteEndByte) kept[n++] = c;
     }
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
-    x = Bytes(kept, n);
+    return pass.Run(Bytes(kept, n), from, n);
   }
-  return pass.Run(x, startsWithFootnoteEnd ? 1 : 0);
+  return pass.Run(x, from, readable);
+}
+
+// Translates line to out, which has room for MostPerByte bytes for each of
+// its bytes and kPieceRoom more.
+std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
+                      const LineText& line, unsigned char* out, bool startsWithFootnoteEnd) {
+  const Bytes x = line.bytes();
+  const std::size_t readable = line.capacity();
+  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
+  Pass pass(t, out, open, state.ScriptState);
+  const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
+  if (t.DropsFootnoteEnd && context == Footnote) {
+    return TranslateWithoutFootnoteEnd(pass, t, x, from, readable);
+  }
+  return pass.Run(x, from, readable);
 }
 
 }  // namespace
@@ -454,8 +446,7 @@ void TranslateLine(TranslationState& state, const ConversionSettings& s, LineTex
                    bool startsWithFootnoteEnd) {
   const TranslationTable& t = Table(state, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n =
-      Translate(state, t, s.CurrentContext, line.bytes(), translated, startsWithFootnoteEnd);
+  std::size_t n = Translate(state, t, s.CurrentContext, line, translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
@@ -465,7 +456,7 @@ void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
   output.AppendUsed(static_cast<std::int32_t>(
-      Translate(state, t, s.CurrentContext, line.bytes(), out, startsWithFootnoteEnd)));
+      Translate(state, t, s.CurrentContext, line, out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 #include "convert/line.h"
 #include "settings/conversion_settings.h"
+#include "textutil/byte_scan.h"
 #include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
 
@@ -53,10 +54,12 @@ struct TranslationTable {
   unsigned char FootnoteEndByte = 0;
   std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
   // The printable ASCII bytes that act (at most four, else WordScan is
-  // false): with them, eight bytes at a time are found plain.
+  // false): with them, the set of the bytes that may act, found many at a
+  // time; without it every byte is looked at.
   bool WordScan = false;
   unsigned char ActingAscii[4] = {};
   std::uint8_t ActingAsciiCount = 0;
+  ByteSet Acting;
 };
 
 struct TranslationState {

@@ -167,7 +167,7 @@ bool TextFile::ViewLine(std::size_t max, Bytes& chars, bool& longer) {
   return true;
 }
 
-bool TextFile::AtEnd() {
+bool TextFile::AtEndOfBlock() {
   unsigned char c = 0;
   return !Peek(c) || c == kCtrlZ;
 }

@@ -43,11 +43,17 @@ class TextFile {
   // read, when the line or its end reaches the end of the buffer.
   bool ViewLine(std::size_t max, Bytes& chars, bool& longer);
   // True at the physical end of the file or in front of a 1A byte.
-  bool AtEnd();
+  bool AtEnd() {
+    // In front of the block's first 1A the next byte is there and no 1A.
+    if (handle_ != kNoFile && pos_ < ctrlZ_) return false;
+    return AtEndOfBlock();
+  }
   // Closes the file when it is open; returns 0 or a DOS error.
   int Close();
 
  private:
+  // AtEnd where the block may end or hold a 1A.
+  bool AtEndOfBlock();
   // The next byte without taking it; false at the physical end.
   bool Peek(unsigned char& c);
   // The byte after the next one, without taking either; false when there is

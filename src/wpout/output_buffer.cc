@@ -6,16 +6,8 @@
 
 namespace talvo {
 
-namespace {
-
-// The nominal area is 15,000 bytes, but appends go on into a fixed reserve
-// rather than writing early, so a paragraph or an open 5.0 footnote stays
-// whole in memory. Allocated once and left uninitialised, so memory stays
-// bounded and only the part used is touched.
-constexpr std::int32_t kAreaBytes = 1 << 20;
-
-}  // namespace
-
+// The area is allocated once and left uninitialised, so memory stays bounded
+// and only the part used is touched.
 OutputBuffer::OutputBuffer() : area_(new unsigned char[kAreaBytes]) {}
 
 // Writes the first count pending bytes in one block and moves the rest to
@@ -49,11 +41,6 @@ void OutputBuffer::AppendBytes(const unsigned char* bytes, std::int32_t count) {
   MakeRoom(count);
   std::memcpy(area_.get() + Pending(), bytes, static_cast<std::size_t>(count));
   fill_ += count;
-}
-
-unsigned char* OutputBuffer::AppendSpace(std::int32_t most) {
-  if (most > 0) MakeRoom(most);
-  return area_.get() + Pending();
 }
 
 void OutputBuffer::AppendText(Bytes text) {

@@ -31,7 +31,10 @@ class OutputBuffer {
   void AppendBytes(const unsigned char* bytes, std::int32_t count);
   // Room for up to most bytes at the end of the pending bytes, for a caller
   // that writes them in place; AppendUsed then says how many it wrote.
-  unsigned char* AppendSpace(std::int32_t most);
+  unsigned char* AppendSpace(std::int32_t most) {
+    if (most > 0 && Pending() + most > kAreaBytes) MakeRoom(most);
+    return area_.get() + Pending();
+  }
   void AppendUsed(std::int32_t count) {
     if (count > 0) fill_ += count;
   }
@@ -57,6 +60,11 @@ class OutputBuffer {
   unsigned char PendingByte(std::int32_t p) const;
 
  private:
+  // The nominal area is 15,000 bytes, but appends go on into a fixed
+  // reserve rather than writing early, so a paragraph or an open 5.0
+  // footnote stays whole in memory.
+  static constexpr std::int32_t kAreaBytes = 1 << 20;
+
   std::int32_t Pending() const { return fill_ - 1; }
   void WriteFront(std::int32_t count);
   void MakeRoom(std::int32_t count);

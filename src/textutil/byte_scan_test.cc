@@ -1,0 +1,109 @@
+#include "textutil/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvo {
+namespace {
+
+using namespace std::string_view_literals;
+
+using MarkFunction = void (*)(const ByteSet&, const unsigned char*, std::size_t, std::uint64_t*);
+
+struct Path {
+  const char* name;
+  MarkFunction mark;
+};
+
+// The machine's path (SSE2 where there is one) and the portable one.
+const Path kPaths[] = {{"MarkBytes", MarkBytes}, {"MarkBytesPortable", MarkBytesPortable}};
+
+// The flags of text as a string of '.' and '^', one for each byte. The bytes
+// lie in a buffer of exactly their length, so that a sanitizer sees any read
+// outside them; the flag words start out dirty.
+std::string Flags(MarkFunction mark, const ByteSet& set, std::string_view text) {
+  std::vector<unsigned char> bytes(text.begin(), text.end());
+  std::vector<std::uint64_t> marks(MarkWords(text.size()) + 1, ~std::uint64_t{0});
+  mark(set, bytes.data(), bytes.size(), marks.data());
+  std::string flags;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    flags += (marks[k / 64] >> (k % 64) & 1) ? '^' : '.';
+  if (!text.empty() && text.size() % 64 != 0) {
+    EXPECT_EQ(marks[text.size() / 64] >> (text.size() % 64), 0u) << "bits behind the run";
+  }
+  return flags;
+}
+
+ByteSet SetOf(std::string_view others) {
+  return MakeByteSet(reinterpret_cast<const unsigned char*>(others.data()), others.size());
+}
+
+struct Case {
+  const char* name;
+  std::string_view others;
+  std::string_view text;
+  std::string_view flags;
+};
+
+TEST(MarkBytes, Table) {
+  const Case cases[] = {
+      {"empty run", "-@", "", ""},
+      {"the range ends: 1F, 20, 7F, 80, FF, 00", "-@", "\x1F\x20\x7F\x80\xFF\x00"sv, "^..^^^"},
+      {"two others", "-@", "a-b@c\\", ".^.^.."},
+      {"four others", "-@~^", "~x^y-z@", "^.^.^.^"},
+      {"no others", "", "-@a\t", "...^"},
+      {"short run, flag last", "-@", "abcdefghijklmn-", "..............^"},
+      {"sixteen bytes, flags at both ends", "-@",
+       "\xF4"
+       "bcdefghijklmno\xF5",
+       "^..............^"},
+      {"seventeen bytes: the tail overlaps", "-@", "abcdefghijklmnop-", "................^"},
+  };
+  for (const Path& path : kPaths) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Flags(path.mark, SetOf(c.others), c.text), c.flags) << path.name << ": " << c.name;
+    }
+  }
+}
+
+// Flags at both sides of each sixteen-byte and each word boundary, and at
+// the ends, in one run: none is lost where the pieces meet.
+TEST(MarkBytes, AcrossBoundaries) {
+  const std::size_t places[] = {0, 15, 16, 31, 32, 47, 48, 63, 64, 65, 127, 128, 129};
+  std::string text(130, 'a');
+  std::string expected(130, '.');
+  for (std::size_t place : places) {
+    text[place] = place % 2 == 0 ? '@' : '\xFA';
+    expected[place] = '^';
+  }
+  for (const Path& path : kPaths)
+    EXPECT_EQ(Flags(path.mark, SetOf("-@"), text), expected) << path.name;
+}
+
+// Every byte value at every place of runs of every length up to three words,
+// against the definition.
+TEST(MarkBytes, EveryByteAtEveryPlace) {
+  const ByteSet set = SetOf("-@~^");
+  for (const Path& path : kPaths) {
+    for (std::size_t n = 1; n <= 3 * 64; ++n) {
+      for (int value = 0; value < 256; ++value) {
+        const auto c = static_cast<unsigned char>(value);
+        const bool in = c < 0x20 || c >= 0x80 || c == '-' || c == '@' || c == '~' || c == '^';
+        const std::size_t place = (n * 37 + static_cast<std::size_t>(value)) % n;
+        std::string text(n, 'a');
+        text[place] = static_cast<char>(c);
+        std::string expected(n, '.');
+        if (in) expected[place] = '^';
+        ASSERT_EQ(Flags(path.mark, set, text), expected)
+            << path.name << ": byte " << value << " at " << place << " of " << n;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo
