@@ -1,6 +1,5 @@
 #include "convert/translation.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -15,173 +14,9 @@
 
 namespace talvo {
 
+using namespace marker;
+
 namespace {
-
-// The marker bytes of the structured file that stand for more than
-// themselves.
-constexpr unsigned char kHyphen = '-';
-constexpr unsigned char kAt = '@';
-constexpr unsigned char kPlaceholder = 0x01;  // comes out as a plain hyphen
-constexpr unsigned char kMarkPlainHyphen = 0xF6;
-constexpr unsigned char kMarkSoftHyphen = 0xF7;
-constexpr unsigned char kMarkHardSpace = 0xFA;
-constexpr unsigned char kSectionSign = 0x15;
-constexpr unsigned char kParagraphSign = 0x14;
-constexpr unsigned char kAltSectionSign = 0xE8;
-constexpr unsigned char kAltParagraphSign = 0xE3;
-constexpr unsigned char kBoldOn = 0x9D;
-constexpr unsigned char kBoldOff = 0x9C;
-constexpr unsigned char kHalfLineUp = 0xBE;
-constexpr unsigned char kHalfLineDown = 0xBF;
-constexpr unsigned char kOn = wp::UnderlineOnCode;
-constexpr unsigned char kOff = wp::UnderlineOffCode;
-
-// How the pass treats a byte (TranslationTable::Act).
-enum : unsigned char {
-  kCopy = 0,      // copied as it is
-  kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
-  kAtSign,        // with a hyphen after it, a soft hyphen
-  kPiece,         // its piece
-  kScript,        // a half-line shift (5.0)
-};
-
-enum ScriptCode { kSuperscriptOn, kSubscriptOn, kSubscriptOff, kSuperscriptOff };
-
-// The 8-bit bytes that are markers whatever the settings.
-bool IsFixedMarker(unsigned char c) {
-  switch (c) {
-    case wp::UnderlineOnCode:
-    case wp::UnderlineOffCode:
-    case kBoldOff:
-    case kBoldOn:
-    case kHalfLineUp:
-    case kHalfLineDown:
-    case kAltParagraphSign:
-    case kAltSectionSign:
-    case kMarkPlainHyphen:
-    case kMarkSoftHyphen:
-    case kMarkHardSpace:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Whether a byte is an 8-bit character: from 80h up and no marker.
-bool IsEightBitCharacter(const TranslationTable& t, unsigned char c) {
-  return c >= 0x80 && !IsFixedMarker(c) && c != t.UnderlineOn && c != t.UnderlineOff;
-}
-
-// The last character substitutions of a line, which reach every byte, also
-// those of the codes put in before them.
-unsigned char FinalChar(const TranslationTable& t, unsigned char c) {
-  if (c == kMarkHardSpace) c = wp::HardSpace;
-  if (c == kMarkPlainHyphen) c = kHyphen;
-  if (t.OnLast && c == t.UnderlineOn) c = kOn;
-  if (t.OffLast && c == t.UnderlineOff) c = kOff;
-  return c;
-}
-
-void SetPiece(const TranslationTable& t, TranslationPiece& p, Bytes code) {
-  p.Length = static_cast<std::uint8_t>(code.size());
-  p.HasUnderlineCode = false;
-  for (std::size_t k = 0; k < code.size(); ++k) {
-    p.Bytes[k] = FinalChar(t, code[k]);
-    if (p.Bytes[k] == kOn || p.Bytes[k] == kOff) p.HasUnderlineCode = true;
-  }
-}
-
-// The most output a piece can give: an underline code may get its partner
-// inserted, and each becomes the version's underline code.
-std::uint8_t MostOutput(const TranslationTable& t, const TranslationPiece& p) {
-  const auto code =
-      static_cast<int>(std::max(t.UnderlineCodes[0].Length, t.UnderlineCodes[1].Length));
-  int n = 0;
-  for (std::size_t k = 0; k < p.Length; ++k) {
-    n += p.Bytes[k] == kOn || p.Bytes[k] == kOff ? 2 * code : 1;
-  }
-  return static_cast<std::uint8_t>(n);
-}
-
-// A code as it is, without the last substitutions.
-void SetCodePiece(TranslationPiece& p, Bytes code) {
-  p.Length = static_cast<std::uint8_t>(code.size());
-  p.HasUnderlineCode = false;
-  std::memcpy(p.Bytes, code.data(), code.size());
-}
-
-void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const ConversionSettings& s) {
-  t.Built = true;
-  t.Codes = &codes;
-  t.UnderlineOn = s.UnderlineOnChar;
-  t.UnderlineOff = s.UnderlineOffChar;
-  t.OnLast = t.UnderlineOn < 0x80 || IsFixedMarker(t.UnderlineOn);
-  t.OffLast = t.UnderlineOff < 0x80 || IsFixedMarker(t.UnderlineOff);
-  for (int c = 0; c < 256; ++c) {
-    auto b = static_cast<unsigned char>(c);
-    // An underline character found first is its code from the start.
-    if (!t.OnLast && b == t.UnderlineOn) b = kOn;
-    if (!t.OffLast && b == t.UnderlineOff) b = kOff;
-    SetPiece(t, t.Pieces[c], Bytes(&b, 1));
-  }
-  auto code = [&](unsigned char c, Bytes bytes) { SetPiece(t, t.Pieces[c], bytes); };
-  code(kPlaceholder, AsBytes("-"));
-  constexpr unsigned char kSoft = wp::SoftHyphen;
-  code(kMarkSoftHyphen, Bytes(&kSoft, 1));
-  code(kSectionSign, codes.SectionSign);
-  code(kParagraphSign, codes.ParagraphSign);
-  code(kAltSectionSign, codes.SectionSign);
-  code(kAltParagraphSign, codes.ParagraphSign);
-  code(kBoldOn, codes.BoldOn);
-  code(kBoldOff, codes.BoldOff);
-  code(kTab, codes.Tab);
-  SetPiece(t, t.ScriptPieces[kSuperscriptOn], codes.SuperscriptOn);
-  SetPiece(t, t.ScriptPieces[kSubscriptOn], codes.SubscriptOn);
-  SetPiece(t, t.ScriptPieces[kSubscriptOff], codes.SubscriptOff);
-  SetPiece(t, t.ScriptPieces[kSuperscriptOff], codes.SuperscriptOff);
-  constexpr unsigned char kHard = wp::HardHyphen;
-  SetPiece(t, t.HardHyphenPiece, Bytes(&kHard, 1));
-  SetPiece(t, t.SoftHyphenPiece, Bytes(&kSoft, 1));
-  SetCodePiece(t.UnderlineCodes[0], codes.UnderlineOn);
-  SetCodePiece(t.UnderlineCodes[1], codes.UnderlineOff);
-
-  // An 8-bit character in WordPerfect's own form.
-  for (int c = 0x80; c < 256; ++c) {
-    auto b = static_cast<unsigned char>(c);
-    if (!IsEightBitCharacter(t, b)) continue;
-    TranslationPiece& p = t.Pieces[c];
-    p.HasUnderlineCode = false;
-    p.Length = static_cast<std::uint8_t>(codes.Character(b, p.Bytes));
-  }
-  t.DropsFootnoteEnd = codes.FootnoteEndsAtByte && IsEightBitCharacter(t, codes.FootnoteEndByte);
-  t.FootnoteEndByte = codes.FootnoteEndByte;
-
-  t.MostPerByte = 1;
-  for (int c = 0; c < 256; ++c) {
-    const TranslationPiece& p = t.Pieces[c];
-    bool same = p.Length == 1 && p.Bytes[0] == c && !p.HasUnderlineCode;
-    t.Act[c] = same ? kCopy : kPiece;
-    std::uint8_t most = MostOutput(t, p);
-    if (most > t.MostPerByte) t.MostPerByte = most;
-  }
-  for (const TranslationPiece& p : t.ScriptPieces) {
-    std::uint8_t most = MostOutput(t, p);
-    if (most > t.MostPerByte) t.MostPerByte = most;
-  }
-  t.Act[kHyphen] = kRunOfHyphens;
-  t.Act[kAt] = kAtSign;
-  if (codes.ShiftsAreScripts) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
-
-  int acting = 0;
-  for (int c = 0x20; c < 0x80; ++c) {
-    if (t.Act[c] == kCopy) continue;
-    if (acting < 4) t.ActingAscii[acting] = static_cast<unsigned char>(c);
-    ++acting;
-  }
-  t.WordScan = acting <= 4;
-  t.ActingAsciiCount = static_cast<std::uint8_t>(acting <= 4 ? acting : 4);
-  t.Acting = MakeByteSet(t.ActingAscii, t.ActingAsciiCount);
-}
 
 // Copies count plain bytes from s to o and returns the end of the copy. It
 // may write up to sixteen bytes past them, into room that what follows
@@ -217,15 +52,6 @@ unsigned char* CopyPlain(unsigned char* o, const unsigned char* s, std::size_t c
     o[count - 1] = s[count - 1];
   }
   return o + count;
-}
-
-const TranslationTable& Table(TranslationState& state, const ConversionSettings& s) {
-  TranslationTable& t = state.Table;
-  if (!t.Built || t.Codes != state.Codes || t.UnderlineOn != s.UnderlineOnChar ||
-      t.UnderlineOff != s.UnderlineOffChar) {
-    BuildTable(t, *state.Codes, s);
-  }
-  return t;
 }
 
 // The script code that a half-line shift gives in the state before it, and
@@ -444,7 +270,7 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, std::u
 
 void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
                    bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state, s);
+  const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
   std::size_t n = Translate(state, t, s.CurrentContext, line, translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
@@ -452,7 +278,7 @@ void TranslateLine(TranslationState& state, const ConversionSettings& s, LineTex
 
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
                           OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd) {
-  const TranslationTable& t = Table(state, s);
+  const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
   output.AppendUsed(static_cast<std::int32_t>(
