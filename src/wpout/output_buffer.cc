@@ -59,9 +59,4 @@ void OutputBuffer::PatchWord(std::int32_t p, std::uint16_t value) {
   area_[static_cast<std::size_t>(p)] = static_cast<unsigned char>(value >> 8);
 }
 
-unsigned char OutputBuffer::PendingByte(std::int32_t p) const {
-  if (p < 1 || p > Pending()) return 0;
-  return area_[static_cast<std::size_t>(p - 1)];
-}
-
 }  // namespace talvo

@@ -56,8 +56,8 @@ class OutputBuffer {
   std::int32_t HeldFrom() const { return held_; }
   // Stores value's low byte at position p and its high byte at p + 1.
   void PatchWord(std::int32_t p, std::uint16_t value);
-  // The byte at position p (1-based), for tests and back-patching.
-  unsigned char PendingByte(std::int32_t p) const;
+  // The bytes not yet written out, in order.
+  Bytes PendingBytes() const { return Bytes(area_.get(), static_cast<std::size_t>(Pending())); }
 
  private:
   // The nominal area is 15,000 bytes, but appends go on into a fixed

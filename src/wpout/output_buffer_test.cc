@@ -6,6 +6,7 @@
 
 #include "bytes_diff.h"
 #include "in_process.h"
+#include "pending_output.h"
 #include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 
@@ -58,7 +59,7 @@ TEST_F(OutputBufferTest, FlushIfFullWritesAtSixtyFourKiBPending) {
   EXPECT_EQ(out_.FillPosition(), 1);
 
   out_.AppendText(AsBytes("next"));
-  EXPECT_EQ(out_.PendingByte(1), 'n');
+  EXPECT_BYTES(testing::PendingOutput(out_), "next");
   out_.FlushAll();
   EXPECT_BYTES(File(), first + "next");
   out_.FlushAll();  // nothing pending: the file stays as it is

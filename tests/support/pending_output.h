@@ -8,11 +8,8 @@
 namespace talvo::testing {
 
 inline std::string PendingOutput(const OutputBuffer& buffer) {
-  std::string out;
-  for (std::int32_t p = 1; p < buffer.FillPosition(); ++p) {
-    out += static_cast<char>(buffer.PendingByte(p));
-  }
-  return out;
+  const Bytes pending = buffer.PendingBytes();
+  return std::string(pending.begin(), pending.end());
 }
 
 }  // namespace talvo::testing
