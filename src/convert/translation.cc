@@ -116,33 +116,37 @@ class Pass {
     std::uint64_t marks[MarkWords(kLineStorage)];
     const std::size_t words = MarkWords(n);
     if (t_.WordScan) {
-      MarkBytes(t_.Acting, p, n < kLineStorage ? n : kLineStorage, marks);
-      // The line's end code is a control byte that is flagged but most often
-      // copied as it is: then it goes with the run in front of it.
-      if (n > 0 && act[p[n - 1]] == kCopy)
-        marks[(n - 1) / 64] &= ~(std::uint64_t{1} << ((n - 1) % 64));
+      MarkBytes(t_.Acting, p, n, readable, marks);
     } else {
       for (std::size_t w = 0; w < words; ++w) marks[w] = ~std::uint64_t{0};
+      // No flag behind the line's end.
+      if (n % 64 != 0) marks[words - 1] = (std::uint64_t{1} << (n % 64)) - 1;
     }
-    while (i < n) {
-      // The first flagged byte from i on, or the line's end.
-      std::size_t w = i / 64;
-      std::uint64_t m = marks[w] & (~std::uint64_t{0} << (i % 64));
+    // The flags are a superset (every control byte and every byte from 80h
+    // up): a flagged byte that is copied as it is stays in the plain run,
+    // which runStart begins, and only a byte that acts ends it.
+    std::size_t runStart = i;
+    std::size_t w = i / 64;
+    std::uint64_t m = w < words ? marks[w] & (~std::uint64_t{0} << (i % 64)) : 0;
+    for (;;) {
       while (m == 0 && ++w < words) m = marks[w];
-      const std::size_t stop = m != 0 ? w * 64 + static_cast<std::size_t>(std::countr_zero(m)) : n;
-      o = CopyPlain(o, p + i, stop - i, readable - i);
-      i = stop;
-      if (i == n) break;
-      const unsigned char c = p[i];
+      if (m == 0) break;
+      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
+      const unsigned char c = p[k];
       if (act[c] == kCopy) {
-        *o++ = c;
-        ++i;
+        m &= m - 1;
         continue;
       }
-      out_ = o;
+      out_ = CopyPlain(o, p + runStart, k - runStart, readable - runStart);
+      i = k;
       Act(x, c, i, evenRunEnd);
       o = out_;
+      // Act took the bytes up to i: the flags go on from there.
+      runStart = i;
+      w = i / 64;
+      m = w < words ? marks[w] & (~std::uint64_t{0} << (i % 64)) : 0;
     }
+    o = CopyPlain(o, p + runStart, n - runStart, readable - runStart);
     out_ = o;
     return static_cast<std::size_t>(out_ - start_);
   }
