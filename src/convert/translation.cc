@@ -97,11 +97,11 @@ class Pass {
     // back: a store through a member would make the compiler load the
     // member again after every byte stored.
     unsigned char* o = out_;
-    if (from > 0 && !x.empty()) {
-      // Written as it is, unless it is a byte the later steps act on.
-      const unsigned char c = x[0];
-      if (c >= 0x80 && !IsFixedMarker(c)) {
-        *o++ = c;
+    if (from > 0) {
+      // Written as it is, unless it is a byte the later steps act on (or
+      // there is none: the pass then starts at the line's start).
+      if (!x.empty() && x[0] >= 0x80 && !IsFixedMarker(x[0])) {
+        *o++ = x[0];
       } else {
         from = 0;
       }
