@@ -50,11 +50,24 @@ class Run {
   }
 
   // Every five leading blanks become a tab; one to four left over are lost.
+  // In 4.2 the tabs are characters of the line, in 5.0 codes in front of it.
   void LeadingBlankTabs() {
-    int tabs = StripLeadingCharCount(d.CurrentLine, kBlank) / 5;
-    if (tabs <= 0) return;
-    // Five blanks make one tab, so the 255 limit never bites; it stands.
-    PutLeadingTabs(d.Doc, d.CurrentLine, static_cast<std::int16_t>(tabs), kMaxLineLength);
+    LineText& line = d.CurrentLine;
+    std::size_t blanks = 0;
+    while (blanks < line.size() && line.data()[blanks] == kBlank) ++blanks;
+    if (blanks == 0) return;
+    const std::size_t tabs = blanks / 5;
+    if (tabs > 0 && TabsAreText(d.Doc)) {
+      // The tab characters take the place of the last blanks, so that the
+      // line moves once.
+      line.Delete(1, blanks - tabs);
+      std::memset(line.data(), kTab, tabs);
+      // Five blanks make one tab, so the 255 limit never bites; it stands.
+      if (line.size() > kMaxLineLength) line.SetLength(kMaxLineLength);
+      return;
+    }
+    line.Delete(1, blanks);
+    if (tabs > 0) EmitTabs(d.Doc, static_cast<std::int16_t>(tabs));
   }
 
   void WriteLine() {

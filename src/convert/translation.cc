@@ -86,18 +86,22 @@ bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
 class Pass {
  public:
   Pass(const TranslationTable& t, unsigned char* out, bool& open, std::uint8_t& scriptState)
-      : t_(t), out_(out), start_(out), open_(open), scriptState_(scriptState) {}
+      : t_(t), out_(out), open_(open), scriptState_(scriptState) {}
 
   // from: where the line's own characters begin; the byte in front of it,
   // the 4.2 footnote end code, is a code already. readable: how many bytes
   // from the line's start may be read, the line and what lies behind it in
   // its storage.
   std::size_t Run(Bytes x, std::size_t from, std::size_t readable) {
-    if (from > 0 && !x.empty()) {
-      // Written as it is, unless it is a byte the later steps act on.
-      const unsigned char c = x[0];
-      if (c >= 0x80 && !IsFixedMarker(c)) {
-        *out_++ = c;
+    // The output goes through a local pointer, handed to the helpers and
+    // back: a store through a member would make the compiler load the
+    // member again after every byte stored.
+    unsigned char* o = out_;
+    if (from > 0) {
+      // Written as it is, unless it is a byte the later steps act on (or
+      // there is none: the pass then starts at the line's start).
+      if (!x.empty() && x[0] >= 0x80 && !IsFixedMarker(x[0])) {
+        *o++ = x[0];
       } else {
         from = 0;
       }
@@ -106,130 +110,134 @@ class Pass {
     const std::size_t n = x.size();
     const unsigned char* act = t_.Act;
     std::size_t evenRunEnd = static_cast<std::size_t>(-1);
-    std::size_t i = from;
-    // Plain bytes go through a local pointer: stores through the member
-    // would make the compiler load everything again after each.
-    unsigned char* o = out_;
     // The bytes that may act are flagged first, and the plain runs between
     // them copied whole.
     // A line holds at most kLineStorage bytes.
     std::uint64_t marks[MarkWords(kLineStorage)];
     const std::size_t words = MarkWords(n);
     if (t_.WordScan) {
-      MarkBytes(t_.Acting, p, n < kLineStorage ? n : kLineStorage, marks);
+      MarkBytes(t_.Acting, p, n, readable, marks);
       // The line's end code is a control byte that is flagged but most often
       // copied as it is: then it goes with the run in front of it.
       if (n > 0 && act[p[n - 1]] == kCopy)
         marks[(n - 1) / 64] &= ~(std::uint64_t{1} << ((n - 1) % 64));
     } else {
       for (std::size_t w = 0; w < words; ++w) marks[w] = ~std::uint64_t{0};
+      // No flag behind the line's end.
+      if (n % 64 != 0) marks[words - 1] = (std::uint64_t{1} << (n % 64)) - 1;
     }
-    while (i < n) {
-      // The first flagged byte from i on, or the line's end.
-      std::size_t w = i / 64;
-      std::uint64_t m = marks[w] & (~std::uint64_t{0} << (i % 64));
+    // The flags are a superset (every control byte and every byte from 80h
+    // up): a flagged byte that is copied as it is stays in the plain run,
+    // which runStart begins, and only a byte that acts ends it.
+    std::size_t runStart = from;
+    std::size_t w = from / 64;
+    std::uint64_t m = w < words ? marks[w] & (~std::uint64_t{0} << (from % 64)) : 0;
+    for (;;) {
       while (m == 0 && ++w < words) m = marks[w];
-      const std::size_t stop = m != 0 ? w * 64 + static_cast<std::size_t>(std::countr_zero(m)) : n;
-      o = CopyPlain(o, p + i, stop - i, readable - i);
-      i = stop;
-      if (i == n) break;
-      const unsigned char c = p[i];
-      if (act[c] == kCopy) {
-        *o++ = c;
-        ++i;
+      if (m == 0) break;
+      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
+      const unsigned char c = p[k];
+      const unsigned char a = act[c];
+      if (a == kCopy) {
+        m &= m - 1;
         continue;
       }
-      out_ = o;
-      Act(x, c, i, evenRunEnd);
-      o = out_;
+      o = CopyPlain(o, p + runStart, k - runStart, readable - runStart);
+      std::size_t i = k;
+      o = Act(o, x, a, c, i, evenRunEnd);
+      runStart = i;
+      if (i == k + 1) {
+        // The byte took itself alone: the next flag is the next bit.
+        m &= m - 1;
+      } else {
+        // Act took the bytes up to i: the flags go on from there.
+        w = i / 64;
+        m = w < words ? marks[w] & (~std::uint64_t{0} << (i % 64)) : 0;
+      }
     }
-    out_ = o;
-    return static_cast<std::size_t>(out_ - start_);
+    o = CopyPlain(o, p + runStart, n - runStart, readable - runStart);
+    return static_cast<std::size_t>(o - out_);
   }
 
  private:
-  // The byte c at x[i] that acts: its codes go out, and i moves past the
-  // bytes it took.
-  void Act(Bytes x, unsigned char c, std::size_t& i, std::size_t& evenRunEnd) {
+  // The byte c at x[i], which acts as a says: its codes go out at o, the
+  // end of which is returned, and i moves past the bytes it took.
+  unsigned char* Act(unsigned char* o, Bytes x, unsigned char a, unsigned char c, std::size_t& i,
+                     std::size_t& evenRunEnd) {
     const std::size_t n = x.size();
-    switch (t_.Act[c]) {
+    switch (a) {
       case kRunOfHyphens: {
         std::size_t e = i + 1;
         while (e < n && x[e] == kHyphen) ++e;
         if (e - i >= 2) {
           // A dash: every hyphen of it stays plain.
-          for (std::size_t k = i; k < e; ++k) Put(t_.Pieces[kHyphen]);
+          for (std::size_t k = i; k < e; ++k) o = Put(o, t_.Pieces[kHyphen]);
           if ((e - i) % 2 == 0) evenRunEnd = e;
         } else {
-          Put(SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen] : t_.HardHyphenPiece);
+          o = Put(o, SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen]
+                                                              : t_.HardHyphenPiece);
         }
         i = e;
-        break;
+        return o;
       }
       case kAtSign:
         if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
-          Put(t_.SoftHyphenPiece);
           i += 2;
-        } else {
-          Put(t_.Pieces[c]);
-          ++i;
-        }
-        break;
-      case kScript: {
-        int code = ScriptStep(scriptState_, c == kHalfLineUp);
-        if (code >= 0) {
-          Put(t_.ScriptPieces[code]);
-        } else {
-          ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
-                                          : "DoubleSuperscipring. Probably error. Check file.");
+          return Put(o, t_.SoftHyphenPiece);
         }
         ++i;
-        break;
+        return Put(o, t_.Pieces[c]);
+      case kScript: {
+        ++i;
+        int code = ScriptStep(scriptState_, c == kHalfLineUp);
+        if (code >= 0) return Put(o, t_.ScriptPieces[code]);
+        ConWriteLine(c == kHalfLineDown ? "Double Subscripting.  Probable error. Check file."
+                                        : "DoubleSuperscipring. Probably error. Check file.");
+        return o;
       }
       default:
-        Put(t_.Pieces[c]);
         ++i;
-        break;
+        return Put(o, t_.Pieces[c]);
     }
   }
 
-  void Put(const TranslationPiece& p) {
+  unsigned char* Put(unsigned char* o, const TranslationPiece& p) {
     if (!p.HasUnderlineCode) {
       // The whole room moves; the bytes behind the piece are overwritten by
       // what follows, and the output has kPieceRoom bytes to spare.
-      std::memcpy(out_, p.Bytes, kPieceRoom);
-      out_ += p.Length;
-      return;
+      std::memcpy(o, p.Bytes, kPieceRoom);
+      return o + p.Length;
     }
-    for (std::size_t k = 0; k < p.Length; ++k) PutBalanced(p.Bytes[k]);
+    for (std::size_t k = 0; k < p.Length; ++k) o = PutBalanced(o, p.Bytes[k]);
+    return o;
   }
 
   // The codes alternate strictly: an on while open gets an off in front of
   // it, an off while closed an on; the open state carries from line to line.
-  void PutBalanced(unsigned char b) {
+  unsigned char* PutBalanced(unsigned char* o, unsigned char b) {
     if (b == kOn) {
-      if (open_) PutCode(kOff);
-      PutCode(kOn);
+      if (open_) o = PutCode(o, kOff);
+      o = PutCode(o, kOn);
       open_ = true;
     } else if (b == kOff) {
-      if (!open_) PutCode(kOn);
-      PutCode(kOff);
+      if (!open_) o = PutCode(o, kOn);
+      o = PutCode(o, kOff);
       open_ = false;
     } else {
-      *out_++ = b;
+      *o++ = b;
     }
+    return o;
   }
 
-  void PutCode(unsigned char b) {
+  unsigned char* PutCode(unsigned char* o, unsigned char b) {
     // The whole room moves, as in Put.
     const TranslationPiece& code = t_.UnderlineCodes[b == kOn ? 0 : 1];
-    std::memcpy(out_, code.Bytes, kPieceRoom);
-    out_ += code.Length;
+    std::memcpy(o, code.Bytes, kPieceRoom);
+    return o + code.Length;
   }
 
   const TranslationTable& t_;
-  unsigned char* out_;
-  unsigned char* start_;
+  unsigned char* const out_;
   bool& open_;
   std::uint8_t& scriptState_;
 };

@@ -73,6 +73,8 @@ void SetCodePiece(TranslationPiece& p, Bytes code) {
   std::memcpy(p.Bytes, code.data(), code.size());
 }
 
+}  // namespace
+
 void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const ConversionSettings& s) {
   t.Built = true;
   t.Codes = &codes;
@@ -144,17 +146,6 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
   t.WordScan = acting <= 4;
   t.ActingAsciiCount = static_cast<std::uint8_t>(acting <= 4 ? acting : 4);
   t.Acting = MakeByteSet(t.ActingAscii, t.ActingAsciiCount);
-}
-
-}  // namespace
-
-const TranslationTable& UpToDateTable(TranslationTable& t, const wp::RoleCodes& codes,
-                                      const ConversionSettings& s) {
-  if (!t.Built || t.Codes != &codes || t.UnderlineOn != s.UnderlineOnChar ||
-      t.UnderlineOff != s.UnderlineOffChar) {
-    BuildTable(t, codes, s);
-  }
-  return t;
 }
 
 }  // namespace talvo

@@ -98,9 +98,18 @@ struct TranslationTable {
 // The 8-bit bytes that are markers whatever the settings.
 bool IsFixedMarker(unsigned char c);
 
+// Makes t for codes and the settings' underline characters.
+void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const ConversionSettings& s);
+
 // t, made again for codes and the settings' underline characters unless it
-// was made for them already.
-const TranslationTable& UpToDateTable(TranslationTable& t, const wp::RoleCodes& codes,
-                                      const ConversionSettings& s);
+// was made for them already. Asked for every line, so the test is inline.
+inline const TranslationTable& UpToDateTable(TranslationTable& t, const wp::RoleCodes& codes,
+                                             const ConversionSettings& s) {
+  if (!t.Built || t.Codes != &codes || t.UnderlineOn != s.UnderlineOnChar ||
+      t.UnderlineOff != s.UnderlineOffChar) {
+    BuildTable(t, codes, s);
+  }
+  return t;
+}
 
 }  // namespace talvo

@@ -26,12 +26,13 @@ class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::StartFresh(fake_); }
 
-  std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText) {
+  std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText,
+                        bool startsWithFootnoteEnd = false) {
     settings_.WritingWp50 = wp50;
     translation_.Codes = &wp::CodesFor(wp50);
     settings_.CurrentContext = context;
     LineText line(AsBytes(in));
-    TranslateLine(translation_, settings_, line, false);
+    TranslateLine(translation_, settings_, line, startsWithFootnoteEnd);
     return std::string(line.view());
   }
 
@@ -324,6 +325,33 @@ TEST_F(TranslationTest, TheWorstLinesFitTheLineStorage) {
 // Every byte from 80h up that is no marker is a character of code page 437.
 // 4.2 writes it as the IBM character E1 xx E1; 5.0 as the WordPerfect
 // character (set, character) that is the same character.
+// A line that begins with the 4.2 footnote end code keeps that byte as it
+// is; a first byte the pass acts on is translated; an empty line stays
+// empty.
+TEST_F(TranslationTest, ALineBeginningWithTheFootnoteEndCode) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"the end code kept",
+       "\xE2"
+       "ab\r",
+       "\xE2"
+       "ab\r"},
+      {"a marker first",
+       "\xF6"
+       "a\r",
+       "-a\r"},
+      {"an empty line", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_BYTES(Translate(c.in, false, MainText, true), c.out);
+  }
+}
+
 TEST_F(TranslationTest, EightBitCharactersIn42AreIbmCharacters) {
   const std::string markers = Hex("94 95 9C 9D BE BF E3 E8 F4 F5 F6 F7 FA");
   std::string in;

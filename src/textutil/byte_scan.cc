@@ -71,15 +71,24 @@ std::uint64_t Mask16(const ByteSet& set, const unsigned char* p) {
 }
 
 template <bool Four>
-void MarkBytesSse2(const ByteSet& set, const unsigned char* p, std::size_t n,
+void MarkBytesSse2(const ByteSet& set, const unsigned char* p, std::size_t n, std::size_t readable,
                    std::uint64_t* marks) {
   const unsigned char* const end = p + n;
+  const unsigned char* const limit = p + readable;
   for (; end - p >= 64; p += 64) {
     *marks++ = Mask16<Four>(set, p) | Mask16<Four>(set, p + 16) << 16 |
                Mask16<Four>(set, p + 32) << 32 | Mask16<Four>(set, p + 48) << 48;
   }
   const auto rest = static_cast<std::size_t>(end - p);
   if (rest == 0) return;
+  if (static_cast<std::size_t>(limit - p) >= (rest + 15) / 16 * 16) {
+    // Whole sixteens, reaching into the readable bytes behind the run, whose
+    // flags are cut off.
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < rest; k += 16) word |= Mask16<Four>(set, p + k) << k;
+    *marks = word & ((std::uint64_t{1} << rest) - 1);
+    return;
+  }
   if (n < 16) {
     unsigned char shortRun[16] = {};
     std::memcpy(shortRun, p, rest);
@@ -109,7 +118,7 @@ ByteSet MakeByteSet(const unsigned char* others, std::size_t count) {
 }
 
 void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n,
-                       std::uint64_t* marks) {
+                       std::size_t /*readable*/, std::uint64_t* marks) {
   std::memset(marks, 0, MarkWords(n) * sizeof *marks);
   std::size_t k = 0;
   for (; n - k >= 8; k += 8) Put(marks, k, Gather(Flags8(set, Load8(p + k))));
@@ -118,15 +127,16 @@ void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n
   }
 }
 
-void MarkBytes(const ByteSet& set, const unsigned char* p, std::size_t n, std::uint64_t* marks) {
+void MarkBytes(const ByteSet& set, const unsigned char* p, std::size_t n, std::size_t readable,
+               std::uint64_t* marks) {
 #if defined(__SSE2__)
   if (set.FourOthers) {
-    MarkBytesSse2<true>(set, p, n, marks);
+    MarkBytesSse2<true>(set, p, n, readable, marks);
   } else {
-    MarkBytesSse2<false>(set, p, n, marks);
+    MarkBytesSse2<false>(set, p, n, readable, marks);
   }
 #else
-  MarkBytesPortable(set, p, n, marks);
+  MarkBytesPortable(set, p, n, readable, marks);
 #endif
 }
 

@@ -29,10 +29,14 @@ constexpr std::size_t MarkWords(std::size_t n) {
 
 // Flags the bytes of [p, p + n) that are in the set: byte k in bit k % 64
 // of marks[k / 64], which has MarkWords(n) words; the bits behind the run
-// are clear. Nothing outside the run is read.
-void MarkBytes(const ByteSet& set, const unsigned char* p, std::size_t n, std::uint64_t* marks);
-// The same by the portable code alone, whatever the machine.
+// are clear. [p, p + readable) may be read (readable >= n: the run and
+// storage of the caller's behind it, which saves the short tail's special
+// cases); nothing outside it is.
+void MarkBytes(const ByteSet& set, const unsigned char* p, std::size_t n, std::size_t readable,
+               std::uint64_t* marks);
+// The same by the portable code alone, whatever the machine; it reads the
+// run alone.
 void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n,
-                       std::uint64_t* marks);
+                       std::size_t readable, std::uint64_t* marks);
 
 }  // namespace talvo

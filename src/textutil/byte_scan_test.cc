@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-using MarkFunction = void (*)(const ByteSet&, const unsigned char*, std::size_t, std::uint64_t*);
+using MarkFunction = void (*)(const ByteSet&, const unsigned char*, std::size_t, std::size_t,
+                              std::uint64_t*);
 
 struct Path {
   const char* name;
@@ -22,13 +23,21 @@ struct Path {
 // The machine's path (SSE2 where there is one) and the portable one.
 const Path kPaths[] = {{"MarkBytes", MarkBytes}, {"MarkBytesPortable", MarkBytesPortable}};
 
+// Readable bytes behind the run: none, and enough for the last sixteen to
+// be read whole.
+constexpr std::size_t kBehind[] = {0, 15};
+
 // The flags of text as a string of '.' and '^', one for each byte. The bytes
-// lie in a buffer of exactly their length, so that a sanitizer sees any read
-// outside them; the flag words start out dirty.
-std::string Flags(MarkFunction mark, const ByteSet& set, std::string_view text) {
+// lie in a buffer of exactly their length and behind more, which may be
+// read, so that a sanitizer sees any read outside them; those behind are in
+// the set, so that a flag taken from them shows. The flag words start out
+// dirty.
+std::string Flags(MarkFunction mark, const ByteSet& set, std::string_view text,
+                  std::size_t behind) {
   std::vector<unsigned char> bytes(text.begin(), text.end());
+  bytes.resize(text.size() + behind, 0x01);
   std::vector<std::uint64_t> marks(MarkWords(text.size()) + 1, ~std::uint64_t{0});
-  mark(set, bytes.data(), bytes.size(), marks.data());
+  mark(set, bytes.data(), text.size(), bytes.size(), marks.data());
   std::string flags;
   for (std::size_t k = 0; k < text.size(); ++k)
     flags += (marks[k / 64] >> (k % 64) & 1) ? '^' : '.';
@@ -64,8 +73,11 @@ TEST(MarkBytes, Table) {
       {"seventeen bytes: the tail overlaps", "-@", "abcdefghijklmnop-", "................^"},
   };
   for (const Path& path : kPaths) {
-    for (const Case& c : cases) {
-      EXPECT_EQ(Flags(path.mark, SetOf(c.others), c.text), c.flags) << path.name << ": " << c.name;
+    for (std::size_t behind : kBehind) {
+      for (const Case& c : cases) {
+        EXPECT_EQ(Flags(path.mark, SetOf(c.others), c.text, behind), c.flags)
+            << path.name << ", " << behind << " behind: " << c.name;
+      }
     }
   }
 }
@@ -80,8 +92,12 @@ TEST(MarkBytes, AcrossBoundaries) {
     text[place] = place % 2 == 0 ? '@' : '\xFA';
     expected[place] = '^';
   }
-  for (const Path& path : kPaths)
-    EXPECT_EQ(Flags(path.mark, SetOf("-@"), text), expected) << path.name;
+  for (const Path& path : kPaths) {
+    for (std::size_t behind : kBehind) {
+      EXPECT_EQ(Flags(path.mark, SetOf("-@"), text, behind), expected)
+          << path.name << ", " << behind << " behind";
+    }
+  }
 }
 
 // Every byte value at every place of runs of every length up to three words,
@@ -90,6 +106,7 @@ TEST(MarkBytes, EveryByteAtEveryPlace) {
   const ByteSet set = SetOf("-@~^");
   for (const Path& path : kPaths) {
     for (std::size_t n = 1; n <= 3 * 64; ++n) {
+      const std::size_t behind = kBehind[n % 2];
       for (int value = 0; value < 256; ++value) {
         const auto c = static_cast<unsigned char>(value);
         const bool in = c < 0x20 || c >= 0x80 || c == '-' || c == '@' || c == '~' || c == '^';
@@ -98,8 +115,9 @@ TEST(MarkBytes, EveryByteAtEveryPlace) {
         text[place] = static_cast<char>(c);
         std::string expected(n, '.');
         if (in) expected[place] = '^';
-        ASSERT_EQ(Flags(path.mark, set, text), expected)
-            << path.name << ": byte " << value << " at " << place << " of " << n;
+        ASSERT_EQ(Flags(path.mark, set, text, behind), expected)
+            << path.name << ": byte " << value << " at " << place << " of " << n << ", " << behind
+            << " behind";
       }
     }
   }

@@ -19,17 +19,6 @@ void EmitTabs(Document& doc, std::int16_t n);
 inline bool TabsAreText(const Document& doc) {
   return !doc.Wp50;
 }
-// Tabs in front of a line's text: in 4.2 characters of the line itself (put
-// in front of it, the line cut to maxLength), in 5.0 codes.
-template <std::size_t N>
-void PutLeadingTabs(Document& doc, CountedString<N>& line, std::int16_t n, std::size_t maxLength) {
-  if (!TabsAreText(doc)) {
-    EmitTabs(doc, n);
-    return;
-  }
-  line.Insert(1, RepeatChar(n, kTab));
-  if (line.size() > maxLength) line.SetLength(maxLength);
-}
 // A heading's paragraph number with the given level byte, and the indent
 // after it.
 void EmitParagraphNumber(Document& doc, unsigned char levelByte);
