@@ -223,17 +223,6 @@ void ExpectOnlyOutputChanged(Snapshot before, Snapshot after, const std::string&
   return ::testing::AssertionSuccess();
 }
 
-// Waits until the program reads a single key: the terminal is then out of
-// canonical mode. A key typed earlier would meet the line mode's echo.
-bool WaitForKeyRead(TerminalRun& run, int timeoutMs = 5000) {
-  for (int waited = 0; waited < timeoutMs; waited += 10) {
-    unsigned long modes = run.LocalModes();
-    if (modes != 0 && (modes & ICANON) == 0) return true;
-    run.WaitFor("\x01never\x01", 10);
-  }
-  return false;
-}
-
 // --- The output on a full device: the first block write fails.
 
 TEST(FullDevice, RunTimeError101AfterTheFirstFailedWrite) {
@@ -323,7 +312,7 @@ TEST(InputChanged, RemovedWhileAQuestionWaitsIsStillConverted) {
     TempDir dir;
     dir.Write("in.pco", kOutline);
     TerminalRun run(Args({"1", "in.pco", "out.wp"}, *c.options), dir.path());
-    ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+    ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && run.WaitForKeyMode()) << run.Output();
     ASSERT_EQ(unlink(dir.At("in.pco").c_str()), 0);
     run.Type("n");
     EXPECT_EQ(run.Wait(), 0) << run.Output();
@@ -362,7 +351,7 @@ void ChangeInputAtTheOverwriteQuestion(const std::function<void(const TempDir&)>
   run.Type("in.pco\r");
   ASSERT_TRUE(run.WaitFor("Enter output filename -->")) << run.Output();
   run.Type("old.wp\r");
-  ASSERT_TRUE(run.WaitFor("Continue? (Y/N):") && WaitForKeyRead(run)) << run.Output();
+  ASSERT_TRUE(run.WaitFor("Continue? (Y/N):") && run.WaitForKeyMode()) << run.Output();
   change(dir);
   if (::testing::Test::HasFatalFailure()) return;
   Snapshot before = TakeSnapshot(dir);
@@ -579,7 +568,7 @@ TEST(JobControl, StoppedAndContinuedAtAQuestion) {
   RunOptions options;
   options.asJob = true;
   TerminalRun run(Args({"1", "in.pco", "out.wp"}, kAskHeadings50), dir.path(), options);
-  ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+  ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && run.WaitForKeyMode()) << run.Output();
   std::size_t beforeStop = run.Output().size();
   run.Type("\x1a");  // Ctrl-Z
   bool givenBack = false;
@@ -594,7 +583,7 @@ TEST(JobControl, StoppedAndContinuedAtAQuestion) {
 
   std::size_t beforeContinue = run.Output().size();
   run.SignalForeground(SIGCONT);
-  ASSERT_TRUE(WaitForKeyRead(run)) << "single-key mode not taken again";
+  ASSERT_TRUE(run.WaitForKeyMode()) << "single-key mode not taken again";
   EXPECT_TRUE(run.WaitFor("\x1b[10;25r")) << run.Output();
   EXPECT_NE(run.Output().find("\x1b[10;25r", beforeContinue), std::string::npos);
   run.Type("n");
@@ -779,7 +768,7 @@ TEST(EveryEnd, OnATerminalRestoresItAndLeavesEveryFileAsItWasUnlessTheRunEndsNor
   ForEveryEnd(true, [](const EndKind& kind, const TempDir& dir, const RunOptions& options) {
     TerminalRun run(kind.args, dir.path(), options);
     if (kind.atQuestion) {
-      ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && WaitForKeyRead(run)) << run.Output();
+      ASSERT_TRUE(run.WaitFor(kAnswerPrompt) && run.WaitForKeyMode()) << run.Output();
       if (kind.signal != 0) {
         run.Signal(kind.signal);
       } else {

@@ -440,6 +440,8 @@ TEST(Terminal, KeysOfTheOverwriteQuestionAreNotEchoed) {
   // The question's line end has come once a line end follows "(Y/N):".
   ASSERT_TRUE(run.WaitFor("(Y/N):\r\r\n") || run.WaitFor("(Y/N):\r\n")) << run.Output();
   std::size_t asked = run.Output().size();
+  // Keys typed once the program reads them one by one.
+  ASSERT_TRUE(run.WaitForKeyMode()) << run.Output();
   // A cursor key (an escape sequence) and a letter are neither Y nor N.
   run.Type("\x1b[Aq");
   run.Type("n");

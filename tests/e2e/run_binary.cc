@@ -223,6 +223,17 @@ bool TerminalRun::WaitFor(const std::string& text, int timeoutMs) {
   }
 }
 
+bool TerminalRun::WaitForKeyMode(int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const unsigned long modes = LocalModes();
+    if (modes != 0 && (modes & (ECHO | ICANON)) == 0) return true;
+    int left = MsLeft(deadline);
+    if (left == 0) return false;
+    Drain(std::min(left, 10));
+  }
+}
+
 void TerminalRun::Type(const std::string& bytes) {
   std::size_t done = 0;
   while (master_ >= 0 && done < bytes.size()) {

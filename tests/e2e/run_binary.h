@@ -52,6 +52,10 @@ class TerminalRun {
   ~TerminalRun();
   // Waits until the raw output contains text (or times out); true if found.
   bool WaitFor(const std::string& text, int timeoutMs = 5000);
+  // Waits until the program reads single keys: the terminal is then out of
+  // canonical mode and does not echo. A key typed earlier would meet the
+  // line mode's echo.
+  bool WaitForKeyMode(int timeoutMs = 5000);
   void Type(const std::string& bytes);
   // Sends the terminal's interrupt character (Ctrl-C).
   void Interrupt();
