@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/platform.h"
+#include "textutil/ascii.h"
 
 namespace talvo::platform {
 
@@ -73,5 +75,44 @@ class TextFile {
   bool physicalEnd_ = false;
   unsigned char buffer_[kBufferSize] = {};
 };
+
+// Inline: it is the common case of every line read.
+inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, bool& longer) {
+  if (handle_ == kNoFile || pos_ >= fill_) return false;
+  if (ends_ != LineEnds::kCr && ends_ != LineEnds::kLf) return false;
+  const unsigned char* p = buffer_ + pos_;
+  // Reading never passes a 1A, so the block's first one lies ahead.
+  const std::size_t avail = ctrlZ_ - pos_;
+  const unsigned char endChar = ends_ == LineEnds::kCr ? kCr : kLf;
+  const void* hit = std::memchr(p, endChar, avail);
+  std::size_t length = 0;
+  std::size_t next = 0;
+  if (hit == nullptr) {
+    // The line goes on in the next block, or the file ends at the 1A, which
+    // stays unread.
+    if (ctrlZ_ == fill_) return false;
+    length = avail;
+    next = ctrlZ_;
+  } else {
+    const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    length = end;
+    next = pos_ + end + 1;
+    if (ends_ == LineEnds::kLf) {
+      // A CR right in front of the LF belongs to the line end.
+      if (end > 0 && p[end - 1] == kCr) length = end - 1;
+    } else {
+      // The LF that may follow the CR would be in the next block.
+      if (next == fill_) return false;
+      if (buffer_[next] == kLf) ++next;
+    }
+    // The line end is the block's end: AtEnd would read the next block over
+    // the line.
+    if (next == fill_) return false;
+  }
+  chars = Bytes(p, length < max ? length : max);
+  longer = length > max;
+  pos_ = next;
+  return true;
+}
 
 }  // namespace talvo::platform
