@@ -126,7 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     translation = before;
     line.Assign(text);
-    talvo::AppendTranslatedLine(translation, settings, output, line, startsWithFootnoteEnd);
+    // As the driver hands it over: leading tabs and the end code may stand
+    // apart from the text.
+    talvo::LineView view = talvo::LineView::Of(line.bytes(), line.capacity());
+    if (data[i - length - 2] & 8) {
+      while (view.LeadingTabs < length && text[view.LeadingTabs] == talvo::kTab) ++view.LeadingTabs;
+      view.Text = view.Text.subspan(view.LeadingTabs);
+      view.Readable -= view.LeadingTabs;
+    }
+    if ((data[i - length - 2] & 16) && !view.Text.empty() &&
+        (view.Text.back() == talvo::wp::HardReturn || view.Text.back() == talvo::wp::SoftReturn)) {
+      view.EndCode = view.Text.back();
+      view.Text = view.Text.first(view.Text.size() - 1);
+    }
+    talvo::AppendTranslatedLine(translation, settings, output, view, startsWithFootnoteEnd);
     output.FlushAll();
     std::string fast;
     fast.swap(collected.text);

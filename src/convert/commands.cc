@@ -22,7 +22,7 @@ bool IsDigit(unsigned char c) {
 // The letter is the second character and the argument the third; a command
 // without argument usually has the line's end code there.
 void RunAtCommand(CommandState& commands, Document& doc, std::uint8_t context,
-                  const LineText& line) {
+                  const LineView& line) {
   if (line.size() < 2) return;
   unsigned char letter = line.At(2);
   letter = UpperAscii(letter);

@@ -17,6 +17,6 @@ struct CommandState {
 // Carries out the command line in the given context; writes nothing of it
 // but the spacing it asks for.
 void RunAtCommand(CommandState& commands, Document& doc, std::uint8_t context,
-                  const LineText& line);
+                  const LineView& line);
 
 }  // namespace talvo

@@ -86,8 +86,7 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
       commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
       commands.ParagraphIndentCount = c.before.count;
-      driver.CurrentLine.Assign(AsBytes(c.line));
-      RunAtCommand(commands, driver.Doc, c.context, driver.CurrentLine);
+      RunAtCommand(commands, driver.Doc, c.context, LineView::Of(AsBytes(c.line), c.line.size()));
       EXPECT_EQ(commands.ParagraphIndentStyle[MainText], c.after.mainStyle);
       EXPECT_EQ(commands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
       EXPECT_EQ(commands.ParagraphIndentCount, c.after.count);

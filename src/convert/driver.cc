@@ -1,7 +1,5 @@
 #include "convert/driver.h"
 
-#include <cstring>
-
 #include "convert/commands.h"
 #include "convert/html_output.h"
 #include "convert/reader.h"
@@ -21,7 +19,6 @@ namespace {
 
 constexpr std::size_t kHeadingPrefixLength = 9;  // ".HEAD", level, the column before the text
 constexpr std::size_t kTitlePrefixLength = 10;
-constexpr std::size_t kMaxLineLength = 255;
 
 // One conversion's run through its lines: the functions of the driver on
 // the record they change and the settings they read.
@@ -52,22 +49,19 @@ class Run {
   // Every five leading blanks become a tab; one to four left over are lost.
   // In 4.2 the tabs are characters of the line, in 5.0 codes in front of it.
   void LeadingBlankTabs() {
-    LineText& line = d.CurrentLine;
+    LineView& line = d.CurrentLine;
     std::size_t blanks = 0;
-    while (blanks < line.size() && line.data()[blanks] == kBlank) ++blanks;
+    while (blanks < line.Text.size() && line.Text[blanks] == kBlank) ++blanks;
     if (blanks == 0) return;
     const std::size_t tabs = blanks / 5;
-    if (tabs > 0 && TabsAreText(d.Doc)) {
-      // The tab characters take the place of the last blanks, so that the
-      // line moves once.
-      line.Delete(1, blanks - tabs);
-      std::memset(line.data(), kTab, tabs);
-      // Five blanks make one tab, so the 255 limit never bites; it stands.
-      if (line.size() > kMaxLineLength) line.SetLength(kMaxLineLength);
-      return;
+    line.DropFront(blanks);
+    if (tabs == 0) return;
+    if (TabsAreText(d.Doc)) {
+      // Five blanks make one tab, so the line stays within 255 characters.
+      line.LeadingTabs = tabs;
+    } else {
+      EmitTabs(d.Doc, static_cast<std::int16_t>(tabs));
     }
-    line.Delete(1, blanks);
-    if (tabs > 0) EmitTabs(d.Doc, static_cast<std::int16_t>(tabs));
   }
 
   void WriteLine() {
@@ -82,8 +76,17 @@ class Run {
   // A blank line, a heading line cut to its end code, or a line whose text
   // went to a footnote, is written as that code alone. A one-character piece
   // cut at a footnote delimiter is text.
-  bool IsEndCodeAlone(const LineText& line) {
-    return line.size() == 1 && (line.At(1) == wp::HardReturn || line.At(1) == wp::SoftReturn);
+  bool IsEndCodeAlone(const LineView& line) {
+    if (line.LeadingTabs != 0) return false;
+    if (line.Text.empty()) return line.EndCode != 0;
+    return line.Text.size() == 1 && line.EndCode == 0 &&
+           (line.Text[0] == wp::HardReturn || line.Text[0] == wp::SoftReturn);
+  }
+
+  // The line's bytes as they are, when they need no translation.
+  void AppendUntranslated(const LineView& line) {
+    Out().AppendText(line.Text);
+    if (line.EndCode != 0) Out().AppendText(Bytes(&line.EndCode, 1));
   }
 
   // A title or footnote line before the first heading, as body text.
@@ -105,13 +108,12 @@ class Run {
     while (!d.IsHeading && d.CurrentLine.size() >= 2) {
       if (Ctx() == MainText) {
         EmitCentre(d.Doc);
-        StripLeadingChar(d.CurrentLine, kBlank);
-        StripTrailingChar(d.CurrentLine, kBlank);
-        TranslateLine(d.Translation, s, d.CurrentLine, d.Reader.StartsWithFootnoteEnd);
-        if (!d.CurrentLine.empty() && d.CurrentLine.Last() == wp::SoftReturn) {
-          d.CurrentLine.Last() = wp::HardReturn;
-        }
-        Out().AppendText(d.CurrentLine);
+        LineText line = d.CurrentLine.ToText();
+        StripLeadingChar(line, kBlank);
+        StripTrailingChar(line, kBlank);
+        TranslateLine(d.Translation, s, line, d.Reader.StartsWithFootnoteEnd);
+        if (!line.empty() && line.Last() == wp::SoftReturn) line.Last() = wp::HardReturn;
+        Out().AppendText(line);
         unsigned char end = wp::EndOfCentredLine;
         Out().AppendText(Bytes(&end, 1));
       } else {
@@ -126,7 +128,7 @@ class Run {
   // input ends.
   bool WriteTitleSection() {
     d.IsHeading = false;
-    d.CurrentLine.Delete(1, kTitlePrefixLength);
+    d.CurrentLine.DropFront(kTitlePrefixLength);
     // A title line this short comes to the blank lines itself; when empty, it
     // lost its end code with its prefix. Any later empty line is an empty
     // piece cut at a footnote delimiter and writes nothing.
@@ -135,7 +137,7 @@ class Run {
     // A one-character piece is text: it goes on to begin the text below.
     while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
       if (!d.CurrentLine.empty()) {
-        Out().AppendText(d.CurrentLine);
+        AppendUntranslated(d.CurrentLine);
       } else if (titleLineHere) {
         unsigned char hard = wp::HardReturn;
         Out().AppendText(Bytes(&hard, 1));
@@ -155,7 +157,7 @@ class Run {
   // of the field: a heading of seven characters has its level in column 7.
   // False, with the message written, when it holds no number.
   bool ReadHeadingLevel(std::int16_t& headingLevel) {
-    const LineText& line = d.CurrentLine;
+    const LineView& line = d.CurrentLine;
     CountedString<3> field;
     for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
       unsigned char c = line.At(pos);
@@ -190,7 +192,7 @@ class Run {
 
     if (s.HeadingsIndented) EmitTabs(d.Doc, d.HeadingLevel);
     EmitParagraphNumber(d.Doc, levelByte);
-    d.CurrentLine.Delete(1, kHeadingPrefixLength);
+    d.CurrentLine.DropFront(kHeadingPrefixLength);
     LeadingBlankTabs();
     return Stop::None();
   }
@@ -243,7 +245,7 @@ class Run {
     const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
     if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
     if (endCodeAlone) {
-      Out().AppendText(d.CurrentLine);
+      AppendUntranslated(d.CurrentLine);
       // A blank line neither starts nor ends a paragraph; the end code left of
       // a line whose text went to a footnote ends the paragraph that is open.
       if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
@@ -265,7 +267,7 @@ Stop Run::Convert() {
   ConWriteLine("Beginning to read Structured File");
 
   ReadFirstLine(d.Reader);
-  const Str255& header = d.Reader.PendingLine;
+  const Bytes header = d.Reader.PendingText;
   if (header.size() < HeadTag.size() ||
       !BytesEqual(header.data(), AsBytes(HeadTag).data(), static_cast<int>(HeadTag.size()))) {
     ConWriteLine("Input is not a structured file.");

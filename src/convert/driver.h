@@ -23,7 +23,7 @@ struct DriverState {
   DriverState& operator=(const DriverState&) = delete;
 
   Document Doc;
-  LineText CurrentLine;
+  LineView CurrentLine;
   bool EndsParagraph = false;
   bool IsHeading = false;
   bool IsCommand = false;

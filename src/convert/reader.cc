@@ -27,27 +27,43 @@ void NoticeLongLine(std::int32_t lineInFile) {
 
 // One line of the file into reserve: 255 characters at most, the rest of a
 // longer line skipped together with the line end; true when there was such
-// a rest. The line stays in the read buffer where it can.
-bool ReadPendingLine(ReaderState& reader) {
+// a rest. The line stays in the read buffer where it can; where the file
+// must be read again, handed (the line handed out last, when there is one)
+// moves to its store first.
+bool ReadPendingLine(ReaderState& reader, LineView* handed) {
   bool longer = false;
-  if (reader.Doc.Input.ViewLine(Str255::capacity(), reader.PendingText, longer)) return longer;
-  Str255& p = reader.PendingLine;
+  if (reader.Doc.Input.ViewLine(Str255::capacity(), reader.PendingText, reader.PendingReadable,
+                                longer)) {
+    reader.PendingInFile = true;
+    return longer;
+  }
+  if (handed != nullptr && reader.PendingInFile) {
+    Str255& kept = reader.Stores[reader.PendingStore ^ 1];
+    kept.Assign(handed->Text);
+    handed->Text = kept.bytes();
+    handed->Readable = kept.capacity();
+  }
+  reader.PendingInFile = false;
+  Str255& p = reader.Stores[reader.PendingStore];
   p.SetLength(reader.Doc.Input.ReadChars(p.data(), p.capacity()));
   longer = reader.Doc.Input.SkipLine();
   reader.PendingText = p.bytes();
+  reader.PendingReadable = p.capacity();
   return longer;
 }
 
-// The line in reserve into PendingLine, for a step that changes it. A view
-// of PendingLine itself shows a beginning of it (trailing tabs or a blank
+// The line in reserve into its store, for a step that changes it. A view
+// of the store itself shows a beginning of it (trailing tabs or a blank
 // line taken off).
 Str255& PendingLineToChange(ReaderState& reader) {
-  Str255& p = reader.PendingLine;
+  Str255& p = reader.Stores[reader.PendingStore];
   if (reader.PendingText.data() == p.data()) {
     p.SetLength(reader.PendingText.size());
   } else {
     p.Assign(reader.PendingText);
   }
+  reader.PendingInFile = false;
+  reader.PendingReadable = p.capacity();
   return p;
 }
 
@@ -65,10 +81,10 @@ bool IsCommandLine(Bytes line) {
 
 // Reads and prepares the next line in reserve: trailing tabs dropped,
 // leading tabs as five blanks each, a blank line emptied.
-void ReadNextPending(ReaderState& reader) {
+void ReadNextPending(ReaderState& reader, LineView& handed) {
   reader.PendingIsHeading = false;
   reader.PendingIsCommand = false;
-  bool cut = ReadPendingLine(reader);
+  bool cut = ReadPendingLine(reader, &handed);
   ++reader.LineNumber;
   Bytes& text = reader.PendingText;
   std::size_t length = text.size();
@@ -98,12 +114,12 @@ bool MayHoldFootnoteDelimiter(Bytes text, std::uint8_t context) {
 
 // Whether the line being handed out ends a sentence, next being the line
 // in reserve.
-bool SentenceEnd(const ConversionSettings& s, const LineText& line, Bytes next) {
+bool SentenceEnd(const ConversionSettings& s, Bytes line, Bytes next) {
   const auto len = static_cast<int>(line.size());
   const unsigned char underlineOff = s.UnderlineOffChar;
   int i = len - 1;
   while (i > 0) {
-    unsigned char c = line.At(static_cast<std::size_t>(i));
+    unsigned char c = line[static_cast<std::size_t>(i - 1)];
     if (c != '\'' && c != '"' && c != ')' && c != ']' && c != underlineOff &&
         c != wp::UnderlineOffCode) {
       break;
@@ -111,7 +127,7 @@ bool SentenceEnd(const ConversionSettings& s, const LineText& line, Bytes next) 
     --i;
   }
   if (i <= 0) return false;
-  unsigned char mark = line.At(static_cast<std::size_t>(i));
+  unsigned char mark = line[static_cast<std::size_t>(i - 1)];
   if (mark != '.' && mark != '!' && mark != '?') return false;
 
   Bytes p = next;
@@ -133,27 +149,23 @@ bool SentenceEnd(const ConversionSettings& s, const LineText& line, Bytes next) 
     int m = len - 2 < 6 ? len - 2 : 6;
     if (m <= 0) return false;
     for (int pos = len - 2; pos >= len - 1 - m; --pos) {
-      if (line.At(static_cast<std::size_t>(pos)) == '.') return false;
+      if (line[static_cast<std::size_t>(pos - 1)] == '.') return false;
     }
   }
   return true;
 }
 
-void AppendEndCode(const ConversionSettings& s, LineText& line, bool endsParagraph, Bytes next) {
+// The line's last blank, when it has one, gives way to the end code.
+void AppendEndCode(const ConversionSettings& s, LineView& line, bool endsParagraph, Bytes next) {
+  Bytes& text = line.Text;
+  const bool lastBlank = !text.empty() && text.back() == kBlank;
   if (endsParagraph) {
-    if (!line.empty() && line.Last() == kBlank) {
-      line.Last() = wp::HardReturn;
-    } else {
-      line.Append(wp::HardReturn);
-    }
+    if (lastBlank) text = text.first(text.size() - 1);
+    line.EndCode = wp::HardReturn;
     return;
   }
-  // The line's storage holds one more than 255, so a full line keeps its code.
-  if (!line.empty() && line.Last() == kBlank && !SentenceEnd(s, line, next)) {
-    line.Last() = wp::SoftReturn;
-  } else {
-    line.Append(wp::SoftReturn);
-  }
+  if (lastBlank && !SentenceEnd(s, text, next)) text = text.first(text.size() - 1);
+  line.EndCode = wp::SoftReturn;
 }
 
 }  // namespace
@@ -162,11 +174,11 @@ void ReadFirstLine(ReaderState& reader) {
   // Copied through tools that write LF alone, a file says so at its first
   // line end.
   reader.Doc.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
-  if (ReadPendingLine(reader)) NoticeLongLine(1);
+  if (ReadPendingLine(reader, nullptr)) NoticeLongLine(1);
   reader.PendingText = PendingLineToChange(reader).bytes();
 }
 
-bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
+bool NextLine(ReaderState& reader, LineView& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand) {
   ConversionSettings& s = reader.Settings;
   // Only an open footnote can grow too long.
@@ -188,14 +200,19 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
       reader.Halt = stop;
       return false;
     }
-    line.Assign(p);
+    line = LineView::Of(p.bytes(), p.capacity());
+    // The line in reserve goes to the other store.
+    reader.PendingStore ^= 1;
     if (!remainder.empty()) {
       cut = true;
-      p = remainder;
+      Str255& rest = reader.Stores[reader.PendingStore];
+      rest = remainder;
+      reader.PendingText = rest.bytes();
+      reader.PendingReadable = rest.capacity();
     }
-    reader.PendingText = p.bytes();
   } else {
-    line.Assign(reader.PendingText);
+    line = LineView::Of(reader.PendingText, reader.PendingReadable);
+    reader.PendingStore ^= 1;
   }
   reader.StartsWithFootnoteEnd =
       inFootnote && s.CurrentContext == MainText && reader.Doc.Codes().FootnoteEndsAtByte;
@@ -217,7 +234,7 @@ bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& is
       endsParagraph = true;
       reader.EndOfInput = true;
     } else {
-      ReadNextPending(reader);
+      ReadNextPending(reader, line);
       Bytes p = reader.PendingText;
       endsParagraph = line.empty() && !reader.EmptiedByFootnote;
       if (p.empty() || p[0] == kBlank) {

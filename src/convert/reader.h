@@ -22,9 +22,14 @@ struct ReaderState {
   Document& Doc;
   ConversionSettings& Settings;
   // The line in reserve: PendingText shows it, in the file's read buffer
-  // where it lies there whole and unchanged, else in PendingLine.
-  Str255 PendingLine;
+  // where it lies there whole and unchanged (PendingInFile), else in
+  // Stores[PendingStore]; PendingReadable bytes from its start may be read.
+  // The line handed out last keeps the other store while it is in use.
+  Str255 Stores[2];
+  std::uint8_t PendingStore = 0;
   Bytes PendingText;
+  std::size_t PendingReadable = 0;
+  bool PendingInFile = false;
   bool PendingIsHeading = true;  // the header line is a heading line
   bool PendingIsCommand = false;
   bool EndOfInput = false;
@@ -45,11 +50,11 @@ inline constexpr std::string_view HeadTag = ".HEAD";
 inline constexpr unsigned char CommandChar = '@';
 inline constexpr std::string_view CommandLetters = "ELRS";
 
-// Reads the first line of the structured file into PendingLine unchanged.
+// Reads the first line of the structured file into PendingText unchanged.
 void ReadFirstLine(ReaderState& reader);
 // Hands out the next line and its flags; false when no line is left, or
-// when Halt holds a stop.
-bool NextLine(ReaderState& reader, LineText& line, bool& endsParagraph, bool& isHeading,
+// when Halt holds a stop. The line's text stays valid until the next call.
+bool NextLine(ReaderState& reader, LineView& line, bool& endsParagraph, bool& isHeading,
               bool& isCommand);
 
 }  // namespace talvo

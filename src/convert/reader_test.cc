@@ -25,7 +25,8 @@ struct Handed {
   std::string flags;
 };
 
-std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false) {
+std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false,
+                            std::size_t most = 100) {
   StartFresh(fake);
   ConversionSettings settings;
   settings.WritingWp50 = wp50;
@@ -37,12 +38,12 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;
-  LineText line;
+  LineView line;
   bool ends = false, heading = false, command = false;
   while (NextLine(reader, line, ends, heading, command)) {
     std::string flags = std::string(ends ? "P" : "") + (heading ? "H" : "") + (command ? "C" : "");
-    out.push_back({std::string(line.view()), flags});
-    if (out.size() > 100) break;
+    out.push_back({std::string(line.ToText().view()), flags});
+    if (out.size() > most) break;
   }
   // Once exhausted, the reader stays so and leaves the line alone.
   EXPECT_FALSE(NextLine(reader, line, ends, heading, command));
@@ -222,6 +223,32 @@ TEST(Reader, ALongLineIsCutWithANoticeAndTheConversionGoesOn) {
   EXPECT_EQ(fake.Screen(), "Line 1" + notice + "Line 3" + notice + "Line 4" + notice);
 }
 
+// Lines are handed out as views of the read buffer where they lie in it
+// whole; each must stay as it was while the line after it is read, also
+// when that one crosses into the next block, and when either was changed
+// (tabs made blanks) and lies in the reader's own storage.
+TEST(Reader, EachLineStaysWholeWhileTheNextIsReadAcrossBlocks) {
+  FakePlatform fake;
+  std::string file = ".HEAD 1  H\r\n";
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; file.size() < 5 * 65536; ++i) {
+    std::string text(i * 37 % 250 + 1, static_cast<char>('a' + i % 26));
+    text[0] = 'x';
+    if (i % 7 == 3) text.insert(0, "\t");
+    texts.push_back(text);
+    file += text + "\r\n";
+  }
+  std::vector<Handed> expected{{".HEAD 1  H\r", "H"}};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string line = texts[i];
+    if (line[0] == '\t') line.replace(0, 1, Blanks(5));
+    // The line in front of one that begins with a blank ends a paragraph.
+    const bool ends = i + 1 == texts.size() || texts[i + 1][0] == '\t';
+    expected.push_back({line + (ends ? "\n" : "\r"), ends ? "P" : ""});
+  }
+  ExpectHandedOut(HandOut(fake, file, false, texts.size() + 1), expected);
+}
+
 TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   FakePlatform fake;
   StartFresh(fake);
@@ -234,13 +261,13 @@ TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   ReaderState reader(doc, settings);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
-  LineText line;
+  LineView line;
   bool ends = false, heading = false, command = false;
   ASSERT_TRUE(NextLine(reader, line, ends, heading, command));
   EXPECT_EQ(reader.LineNumber, 1);
   while (NextLine(reader, line, ends, heading, command)) {
   }
-  EXPECT_BYTES(std::string(line.view()), "last\n");
+  EXPECT_BYTES(std::string(line.ToText().view()), "last\n");
   EXPECT_EQ(reader.LineNumber, 40001);
 }
 

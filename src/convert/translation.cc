@@ -22,8 +22,8 @@ namespace {
 // may write up to sixteen bytes past them, into room that what follows
 // overwrites, and read as far when it may; it reads nothing from s + avail
 // on.
-unsigned char* CopyPlain(unsigned char* o, const unsigned char* s, std::size_t count,
-                         std::size_t avail) {
+[[gnu::always_inline]] inline unsigned char* CopyPlain(unsigned char* o, const unsigned char* s,
+                                                       std::size_t count, std::size_t avail) {
   if (count + 16 <= avail) {
     std::size_t k = 0;
     do {
@@ -74,10 +74,13 @@ int ScriptStep(std::uint8_t& state, bool up) {
 
 // A hyphen that is a line's only one at its place: whether it stays plain.
 // Two placeholders in front of it (one may be the second of a pair of
-// hyphens) claim it, as do a blank on either side and the line's ends.
-bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd) {
+// hyphens) claim it, as do a blank on either side and the line's ends. x
+// is the line's text; tabs may come before it and an end code after it.
+bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd, bool tabsBefore,
+                            bool codeAfter) {
   const std::size_t n = x.size();
-  if (i == 0 || i + 1 == n || x[i - 1] == kBlank || x[i + 1] == kBlank) return true;
+  if ((i == 0 && !tabsBefore) || (i + 1 == n && !codeAfter)) return true;
+  if ((i > 0 && x[i - 1] == kBlank) || (i + 1 < n && x[i + 1] == kBlank)) return true;
   return i >= 2 && x[i - 1] == kPlaceholder &&
          (x[i - 2] == kPlaceholder || (x[i - 2] == kHyphen && evenRunEnd == i - 1));
 }
@@ -89,18 +92,21 @@ class Pass {
       : t_(t), out_(out), open_(open), scriptState_(scriptState) {}
 
   // from: where the line's own characters begin; the byte in front of it,
-  // the 4.2 footnote end code, is a code already. readable: how many bytes
-  // from the line's start may be read, the line and what lies behind it in
-  // its storage.
-  std::size_t Run(Bytes x, std::size_t from, std::size_t readable) {
+  // the 4.2 footnote end code, is a code already.
+  std::size_t Run(const LineView& line, std::size_t from) {
     // The output goes through a local pointer, handed to the helpers and
     // back: a store through a member would make the compiler load the
     // member again after every byte stored.
     unsigned char* o = out_;
+    const Bytes x = line.Text;
+    const std::size_t readable = line.Readable;
+    tabsBefore_ = line.LeadingTabs > 0;
+    codeAfter_ = line.EndCode != 0;
+    for (std::size_t k = 0; k < line.LeadingTabs; ++k) o = Put(o, t_.Pieces[kTab]);
     if (from > 0) {
       // Written as it is, unless it is a byte the later steps act on (or
       // there is none: the pass then starts at the line's start).
-      if (!x.empty() && x[0] >= 0x80 && !IsFixedMarker(x[0])) {
+      if (!tabsBefore_ && !x.empty() && x[0] >= 0x80 && !IsFixedMarker(x[0])) {
         *o++ = x[0];
       } else {
         from = 0;
@@ -117,10 +123,6 @@ class Pass {
     const std::size_t words = MarkWords(n);
     if (t_.WordScan) {
       MarkBytes(t_.Acting, p, n, readable, marks);
-      // The line's end code is a control byte that is flagged but most often
-      // copied as it is: then it goes with the run in front of it.
-      if (n > 0 && act[p[n - 1]] == kCopy)
-        marks[(n - 1) / 64] &= ~(std::uint64_t{1} << ((n - 1) % 64));
     } else {
       for (std::size_t w = 0; w < words; ++w) marks[w] = ~std::uint64_t{0};
       // No flag behind the line's end.
@@ -156,6 +158,14 @@ class Pass {
       }
     }
     o = CopyPlain(o, p + runStart, n - runStart, readable - runStart);
+    // The end code is a control byte: no rule looks past it.
+    if (codeAfter_) {
+      if (act[line.EndCode] == kCopy) {
+        *o++ = line.EndCode;
+      } else {
+        o = Put(o, t_.Pieces[line.EndCode]);
+      }
+    }
     return static_cast<std::size_t>(o - out_);
   }
 
@@ -174,8 +184,9 @@ class Pass {
           for (std::size_t k = i; k < e; ++k) o = Put(o, t_.Pieces[kHyphen]);
           if ((e - i) % 2 == 0) evenRunEnd = e;
         } else {
-          o = Put(o, SingleHyphenStaysPlain(x, i, evenRunEnd) ? t_.Pieces[kHyphen]
-                                                              : t_.HardHyphenPiece);
+          o = Put(o, SingleHyphenStaysPlain(x, i, evenRunEnd, tabsBefore_, codeAfter_)
+                         ? t_.Pieces[kHyphen]
+                         : t_.HardHyphenPiece);
         }
         i = e;
         return o;
@@ -240,13 +251,17 @@ class Pass {
   unsigned char* const out_;
   bool& open_;
   std::uint8_t& scriptState_;
+  // The line has tabs in front of its text, an end code behind it.
+  bool tabsBefore_ = false;
+  bool codeAfter_ = false;
 };
 
 // A footnote that ends at the first end byte after its start code cannot
 // hold that character: the line goes on without it, before any rule looks
 // at neighbours.
-std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, Bytes x,
-                                        std::size_t from, std::size_t readable) {
+std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, const LineView& line,
+                                        std::size_t from) {
+  const Bytes x = line.Text;
   unsigned char kept[kLineStorage];
   if (x.size() <= sizeof kept && std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
     std::size_t n = 0;
@@ -254,24 +269,25 @@ std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, B
       if (c != t.FootnoteEndByte) kept[n++] = c;
     }
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
-    return pass.Run(Bytes(kept, n), from, n);
+    LineView rest = line;
+    rest.Text = Bytes(kept, n);
+    rest.Readable = n;
+    return pass.Run(rest, from);
   }
-  return pass.Run(x, from, readable);
+  return pass.Run(line, from);
 }
 
 // Translates line to out, which has room for MostPerByte bytes for each of
 // its bytes and kPieceRoom more.
 std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
-                      const LineText& line, unsigned char* out, bool startsWithFootnoteEnd) {
-  const Bytes x = line.bytes();
-  const std::size_t readable = line.capacity();
+                      const LineView& line, unsigned char* out, bool startsWithFootnoteEnd) {
   bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
   if (t.DropsFootnoteEnd && context == Footnote) {
-    return TranslateWithoutFootnoteEnd(pass, t, x, from, readable);
+    return TranslateWithoutFootnoteEnd(pass, t, line, from);
   }
-  return pass.Run(x, from, readable);
+  return pass.Run(line, from);
 }
 
 }  // namespace
@@ -280,12 +296,13 @@ void TranslateLine(TranslationState& state, const ConversionSettings& s, LineTex
                    bool startsWithFootnoteEnd) {
   const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(state, t, s.CurrentContext, line, translated, startsWithFootnoteEnd);
+  std::size_t n = Translate(state, t, s.CurrentContext, LineView::Of(line.bytes(), line.capacity()),
+                            translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd) {
+                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd) {
   const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));

@@ -30,9 +30,9 @@ struct TranslationState {
 // ends at a byte), a code already.
 void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
                    bool startsWithFootnoteEnd);
-// Appends the translation of line to output, leaving the line as
-// it was.
+// Appends the translation of line's bytes to output, as TranslateLine
+// would make them.
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          OutputBuffer& output, const LineText& line, bool startsWithFootnoteEnd);
+                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd);
 
 }  // namespace talvo

@@ -9,6 +9,7 @@
 #include "convert/driver.h"
 #include "convert/reader.h"
 #include "in_process.h"
+#include "pending_output.h"
 #include "settings/conversion_settings.h"
 
 namespace talvo {
@@ -349,6 +350,59 @@ TEST_F(TranslationTest, ALineBeginningWithTheFootnoteEndCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_BYTES(Translate(c.in, false, MainText, true), c.out);
+  }
+}
+
+// The driver hands over a line with its leading tabs and its end code apart
+// from the text: the bytes are those of the whole line, also where a rule
+// looks at a neighbour (a hyphen after the tabs or in front of the end
+// code) and where a tab or a return is an underline character.
+TEST_F(TranslationTest, TabsAndTheEndCodeApartGiveTheBytesOfTheWholeLine) {
+  const std::string lines[] = {"\t-a-\r",
+                               "\t\t-\n",
+                               "\ta\x01-b\r",
+                               "\t\x01-x@-\r",
+                               "-\r",
+                               "\t\r",
+                               "\t\xF4x\xF5\n",
+                               "\t\xE2"
+                               "a\r",
+                               "\t--a--\r",
+                               "\t\xBE"
+                               "a\xBF-\n"};
+  const unsigned char unders[][2] = {{0xF4, 0xF5}, {'\t', 0xF5}, {0xF4, '\r'}, {'\n', '\t'}};
+  for (bool wp50 : {false, true}) {
+    for (const auto& under : unders) {
+      for (const std::string& in : lines) {
+        SCOPED_TRACE(testing::HexDump(in) + (wp50 ? " 5.0" : " 4.2") + " under " +
+                     std::to_string(under[0]) + "/" + std::to_string(under[1]));
+        Restart();
+        settings_.UnderlineOnChar = under[0];
+        settings_.UnderlineOffChar = under[1];
+        const std::string whole = Translate(in, wp50);
+        const TranslationState after = translation_;
+
+        Restart();
+        settings_.UnderlineOnChar = under[0];
+        settings_.UnderlineOffChar = under[1];
+        settings_.WritingWp50 = wp50;
+        translation_.Codes = &wp::CodesFor(wp50);
+        LineText storage(AsBytes(in));
+        LineView view = LineView::Of(storage.bytes(), storage.capacity());
+        while (view.Text.size() > view.LeadingTabs && view.Text[view.LeadingTabs] == kTab) {
+          ++view.LeadingTabs;
+        }
+        view.Text = view.Text.subspan(view.LeadingTabs);
+        view.Readable -= view.LeadingTabs;
+        view.EndCode = view.Text.back();
+        view.Text = view.Text.first(view.Text.size() - 1);
+        OutputBuffer out;
+        AppendTranslatedLine(translation_, settings_, out, view, false);
+        EXPECT_BYTES(testing::PendingOutput(out), whole);
+        EXPECT_EQ(translation_.UnderlineOpen[0], after.UnderlineOpen[0]);
+        EXPECT_EQ(translation_.ScriptState, after.ScriptState);
+      }
+    }
   }
 }
 

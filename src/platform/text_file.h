@@ -41,9 +41,11 @@ class TextFile {
   // lie in the read buffer with more behind them and the line-end rule is
   // settled (CR or LF): chars then shows at most max characters of the line
   // inside the buffer, valid until the file is read again (AtEnd keeps it
-  // valid), and longer says whether the line held more. False, with nothing
-  // read, when the line or its end reaches the end of the buffer.
-  bool ViewLine(std::size_t max, Bytes& chars, bool& longer);
+  // valid), readable how many bytes of the buffer from its start may be read
+  // (the line and more), and longer says whether the line held more. False,
+  // with nothing read, when the line or its end reaches the end of the
+  // buffer.
+  bool ViewLine(std::size_t max, Bytes& chars, std::size_t& readable, bool& longer);
   // True at the physical end of the file or in front of a 1A byte.
   bool AtEnd() {
     // In front of the block's first 1A the next byte is there and no 1A.
@@ -77,7 +79,7 @@ class TextFile {
 };
 
 // Inline: it is the common case of every line read.
-inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, bool& longer) {
+inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, std::size_t& readable, bool& longer) {
   if (handle_ == kNoFile || pos_ >= fill_) return false;
   if (ends_ != LineEnds::kCr && ends_ != LineEnds::kLf) return false;
   const unsigned char* p = buffer_ + pos_;
@@ -110,6 +112,7 @@ inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, bool& longer) {
     if (next == fill_) return false;
   }
   chars = Bytes(p, length < max ? length : max);
+  readable = fill_ - pos_;
   longer = length > max;
   pos_ = next;
   return true;

@@ -33,7 +33,12 @@ std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, 
     }
     chars = Bytes();
     bool longer = false;
-    if (views && file.ViewLine(max, chars, longer)) {
+    std::size_t readable = 0;
+    if (views && file.ViewLine(max, chars, readable, longer)) {
+      // What may be read behind the line lies in the buffer.
+      EXPECT_GE(readable, chars.size() + 1);
+      EXPECT_LE(chars.data() + readable,
+                reinterpret_cast<const unsigned char*>(&file) + sizeof file);
       lines.emplace_back(chars.begin(), chars.end());
       continue;
     }
