@@ -145,6 +145,13 @@ class Pass {
         continue;
       }
       o = CopyPlain(o, p + runStart, k - runStart, readable - runStart);
+      if (a == kPiece) {
+        // The most common acting byte, which looks at no neighbour.
+        o = Put(o, t_.Pieces[c]);
+        runStart = k + 1;
+        m &= m - 1;
+        continue;
+      }
       std::size_t i = k;
       o = Act(o, x, a, c, i, evenRunEnd);
       runStart = i;
