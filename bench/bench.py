@@ -2,6 +2,10 @@
 """Times talvo side by side with sed applying the equivalent substitutions
 and with cat, on generated outlines of both shapes, both versions.
 
+cat copies the file inside the kernel where it can; dd with 64 KiB blocks
+reads and writes it as any filter must, so its row shows what the input and
+output alone cost a filter.
+
 Every command runs several times, interleaved, with its input and output in
 the work folder (tmpfs by default); the table shows the median wall time,
 the throughput in MB/s (10^6 bytes of input per second), the ratios to cat
@@ -111,6 +115,7 @@ def main():
                 ("sed 5.0", ["sed", "-f", os.path.join(args.work, "t50.sed"), "in.pco"],
                  "sed50.out", None),
                 ("cat", ["cat", "in.pco"], "cat.out", None),
+                ("dd 64k", ["dd", "if=in.pco", "bs=64k", "status=none"], "dd.out", None),
             ]
             times = {c[0]: [] for c in commands}
             rss = {c[0]: 0 for c in commands}

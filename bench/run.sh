@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the conversion of generated outlines (the plain shape and a
 # marker-heavy one), WordPerfect 4.2 and 5.0, side by side with sed doing
-# the equivalent byte substitutions and with cat; medians of several runs,
-# throughput, ratios and peak memory (see bench.py).
+# the equivalent byte substitutions, with cat and with dd in 64 KiB blocks;
+# medians of several runs, throughput, ratios and peak memory (see bench.py).
 # Usage: bench/run.sh [megabytes ...]      (default: 5 50)
 #   TALVO=path/to/talvo   a given binary instead of a Release build here
 #   RUNS=n                runs of each command (default 7)
