@@ -8,11 +8,12 @@ declare -A may=(
   [textutil]="textutil"
   [platform]="platform textutil"
   [settings]="settings platform textutil"
-  [wpout]="wpout settings platform textutil"
-  [htmlout]="htmlout wpout settings platform textutil"
-  [convert]="convert htmlout wpout settings platform textutil"
+  [events]="events textutil"
+  [wpout]="wpout events settings platform textutil"
+  [htmlout]="htmlout events wpout settings platform textutil"
+  [convert]="convert htmlout events wpout settings platform textutil"
   [underline]="underline settings platform textutil"
-  [shell]="shell settings convert underline htmlout wpout platform textutil"
+  [shell]="shell settings convert underline htmlout events wpout platform textutil"
 )
 
 bad=0

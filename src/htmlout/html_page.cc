@@ -452,11 +452,11 @@ void HtmlPage::Number(unsigned char levelByte) {
   // is shown as the first; a ninth as the eighth, the deepest there is.
   int level = levelByte & 0x7F;
   if (level == 0x7F) level = 0;
-  if (level >= kOutlineLevels) level = kOutlineLevels - 1;
+  if (level >= events::kOutlineLevels) level = events::kOutlineLevels - 1;
   if (f.open || f.numberStop >= 0) EndBlock();
   f.level = level;
   f.numberStop = f.stops;
-  f.number = OutlineNumberText(level, numbers_.Count(level));
+  f.number = events::OutlineNumberText(level, numbers_.Count(level));
   if (f.main) headingSeen_ = true;
 }
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "events/outline_numbers.h"
 #include "htmlout/html_stream.h"
-#include "htmlout/outline_numbers.h"
 #include "platform/platform.h"
 #include "textutil/counted_string.h"
 
@@ -81,7 +81,7 @@ class HtmlPage {
   Flow mainFlow_;
   Flow noteFlow_;
   Flow* flow_ = &mainFlow_;
-  OutlineNumbers numbers_;
+  events::OutlineNumbers numbers_;
   bool headWritten_ = false;
   bool titleDone_ = false;
   bool headingSeen_ = false;

@@ -1,11 +1,11 @@
-#include "htmlout/outline_numbers.h"
+#include "events/outline_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace talvo::html {
+namespace talvo::events {
 namespace {
 
 TEST(OutlineNumbers, EachLevelHasItsStyle) {
@@ -55,4 +55,4 @@ TEST(OutlineNumbers, AHeadingRestartsEveryDeeperLevel) {
 }
 
 }  // namespace
-}  // namespace talvo::html
+}  // namespace talvo::events

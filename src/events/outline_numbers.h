@@ -7,7 +7,7 @@
 
 #include "textutil/counted_string.h"
 
-namespace talvo::html {
+namespace talvo::events {
 
 inline constexpr int kOutlineLevels = 8;
 
@@ -23,4 +23,4 @@ class OutlineNumbers {
   std::int32_t counts_[kOutlineLevels] = {};
 };
 
-}  // namespace talvo::html
+}  // namespace talvo::events

@@ -1,10 +1,10 @@
-#include "htmlout/outline_numbers.h"
+#include "events/outline_numbers.h"
 
 #include <string_view>
 
 #include "textutil/integer.h"
 
-namespace talvo::html {
+namespace talvo::events {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::int32_t OutlineNumbers::Count(int level) {
   return counts_[level];
 }
 
-}  // namespace talvo::html
+}  // namespace talvo::events

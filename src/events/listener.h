@@ -1,0 +1,87 @@
+// The document as its readers see it: the decisions of a conversion (title,
+// headings with their level and number, paragraphs and their layout, returns,
+// tabs, attributes, characters, notes) as a stream of events from one source
+// to one listener per output format. A listener keeps only its own format's
+// state and knows nothing of the WordPerfect codes the events come from.
+//
+// The stream's grammar:
+//   document := StartDocument (block | DocumentTitle)* EndDocument
+//   block    := StartBlock (inline | note)* EndBlock
+//   note     := StartNote block+ EndNote          (only inside a main block)
+//   inline   := Text | Tab | SoftReturn | HardSpace | HardHyphen
+//             | SoftHyphen | AttributeOn | AttributeOff
+// Attributes may also change between blocks. They hold across blocks until
+// turned off; a note starts with every attribute off, and the main text's
+// attributes resume after it.
+#pragma once
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace talvo::events {
+
+enum class BlockKind : std::uint8_t {
+  Paragraph,  // body text
+  Title,      // a centred line before the first heading of the main text
+  Heading,    // a numbered heading
+  Blank,      // an empty line: no text, no number
+};
+
+// Where a block stands, in tab stops of half an inch from the left margin.
+struct Block {
+  BlockKind Kind = BlockKind::Paragraph;
+  bool InNote = false;
+  // Headings: the outline level, 0 (the first) to 7, and the paragraph
+  // number in the outline style I. A. 1. a. (1) (a) i) a).
+  int Level = 0;
+  CountedString<24> Number;
+  // The first line starts at FirstLine (a heading's number stands there);
+  // a heading's text starts at TextStart, a paragraph's equals FirstLine.
+  // The other lines start at Left; Right is the indent from the right.
+  int FirstLine = 0;
+  int TextStart = 0;
+  int Left = 0;
+  int Right = 0;
+  int Spacing = 1;  // lines: 1 single, 2 double, up to 255
+  bool Centred = false;
+  // Inside a protected range: a heading kept on one page with its paragraph.
+  bool Protected = false;
+};
+
+enum class Attribute : std::uint8_t { Bold, Underline, Superscript, Subscript };
+inline constexpr int kAttributeCount = 4;
+
+class Listener {
+ public:
+  virtual ~Listener() = default;
+
+  virtual void StartDocument() = 0;
+  // The title as plain UTF-8 (at most 255 bytes): the first main block's
+  // text, a blank for each of its soft returns and tabs. Sent once, when that
+  // block ends (or at the end of a document without text, empty).
+  virtual void DocumentTitle(Bytes utf8) = 0;
+  virtual void StartBlock(const Block& block) = 0;
+  virtual void EndBlock() = 0;
+  // Characters of the text, as UTF-8: never a control, never empty.
+  virtual void Text(Bytes utf8) = 0;
+  virtual void Tab() = 0;
+  // A wrap point of the paragraph. blank: it stands for a blank (false
+  // where the line broke after a hyphen).
+  virtual void SoftReturn(bool blank) = 0;
+  virtual void HardSpace() = 0;   // U+00A0
+  virtual void HardHyphen() = 0;  // a hyphen that never breaks: U+2011 or '-'
+  virtual void SoftHyphen() = 0;  // U+00AD: a break point shown only at a break
+  virtual void AttributeOn(Attribute a) = 0;
+  virtual void AttributeOff(Attribute a) = 0;
+  // A footnote at this point of the main text: its ordinal counts from 1.
+  virtual void StartNote(std::int32_t ordinal) = 0;
+  virtual void EndNote() = 0;
+  // The last event: what the listener still holds goes out.
+  virtual void EndDocument() = 0;
+  // 0, or the DOS error number of the first write that failed so far: the
+  // source stops feeding a listener that failed.
+  virtual int Error() const = 0;
+};
+
+}  // namespace talvo::events
