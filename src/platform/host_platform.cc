@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_clock.h"
 #include "platform/host_files.h"
 #include "platform/host_keys.h"
 #include "textutil/ascii.h"
@@ -398,6 +399,8 @@ class Host final : public Platform {
     std::free(p);
     return true;
   }
+
+  DateTime Now() override { return HostNow(); }
 
  private:
   // The modes are noted for the continue handler first, with the stop and

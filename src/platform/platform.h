@@ -48,6 +48,17 @@ using EndHook = void (*)(int exitCode, bool runTimeError);
 // Directory texts: a drive letter, a colon, a backslash and the path.
 using DirText = CountedString<255>;
 
+// A moment on the calendar, in UTC.
+struct DateTime {
+  int year = 1970;
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 4;  // 0 Sunday to 6 Saturday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -130,6 +141,9 @@ class Platform {
 
   // --- Memory: whether an area of this many bytes can be had.
   virtual bool MemoryAvailable(std::size_t bytes) = 0;
+
+  // --- Clock: the date and time now, which a document may record.
+  virtual DateTime Now() = 0;
 };
 
 // The platform the system runs on; Install must come first.

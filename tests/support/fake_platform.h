@@ -120,6 +120,8 @@ class FakePlatform : public platform::Platform {
   void CurrentDirectory(int drive, platform::DirText& dir) override;
   std::int32_t FreeBytes(Bytes dosName) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
+  // The clock stands still: Monday, 4 January 2027, 09:30:05 UTC.
+  platform::DateTime Now() override { return {2027, 1, 4, 1, 9, 30, 5}; }
 
  private:
   struct OpenFile {
