@@ -6,13 +6,15 @@ cd "$(dirname "$0")/.."
 
 # ---- Packages the build, the tests and CI need (Debian names). -------------
 # The document readers are the independent judges of what we write; a
-# browser and pandoc judge the web page. CI also formats with clang-format
+# browser and pandoc judge the web page; xmllint (libxml2-utils), pandoc
+# and cmark the outliners' formats. libxml2 writes XML. CI also formats with clang-format
 # and fuzzes with clang's libFuzzer, whose runtime (libclang-rt-dev, for the
 # default clang) is only a Recommends of clang.
 TEST_PACKAGES=(
   cmake ninja-build g++ clang libgtest-dev
   libwpd-tools wp2latex libreoffice-writer-nogui
   chromium pandoc
+  libxml2-dev libxml2-utils cmark
   clang-format libclang-rt-dev
 )
 # -----------------------------------------------------------------------------
