@@ -10,6 +10,7 @@ declare -A may=(
   [settings]="settings platform textutil"
   [events]="events platform textutil"
   [xmlout]="xmlout events platform textutil"
+  [mdout]="mdout events platform textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events wpout settings platform textutil"
   [convert]="convert htmlout events wpout settings platform textutil"
