@@ -11,6 +11,7 @@ declare -A may=(
   [events]="events platform textutil"
   [xmlout]="xmlout events platform textutil"
   [mdout]="mdout events platform textutil"
+  [opmlout]="opmlout mdout xmlout events platform textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events wpout settings platform textutil"
   [convert]="convert htmlout events wpout settings platform textutil"

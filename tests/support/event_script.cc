@@ -99,7 +99,7 @@ void PlayEvents(std::string_view script, events::Listener& to) {
   auto flushText = [&]() {
     if (text.empty()) return;
     to.Text(B(text));
-    if (inMain && !titleSent) title += text;
+    if (inMain && !inNote && !titleSent) title += text;
     text.clear();
   };
   std::size_t i = 0;
@@ -119,7 +119,8 @@ void PlayEvents(std::string_view script, events::Listener& to) {
     flushText();
     if (tag == "/") {
       to.EndBlock();
-      if (inMain && !titleSent && !title.empty()) {
+      if (inNote) continue;
+      if (!titleSent && !title.empty()) {
         to.DocumentTitle(B(title.substr(0, 255)));
         titleSent = true;
       }
@@ -132,15 +133,15 @@ void PlayEvents(std::string_view script, events::Listener& to) {
       inNote = true;
     } else if (tag == "tab" || tag == "sr") {
       tag == "tab" ? to.Tab() : to.SoftReturn(true);
-      if (inMain && !titleSent && !title.empty()) title += ' ';
+      if (inMain && !inNote && !titleSent && !title.empty()) title += ' ';
     } else if (tag == "sr-") {
       to.SoftReturn(false);
     } else if (tag == "hs") {
       to.HardSpace();
-      if (inMain && !titleSent) title += "\u00A0";
+      if (inMain && !inNote && !titleSent) title += "\u00A0";
     } else if (tag == "hh") {
       to.HardHyphen();
-      if (inMain && !titleSent) title += "-";
+      if (inMain && !inNote && !titleSent) title += "-";
     } else if (tag == "sh") {
       to.SoftHyphen();
     } else if (tag.size() == 1 && std::string_view("bu^_").find(tag[0]) != std::string::npos) {
@@ -149,7 +150,7 @@ void PlayEvents(std::string_view script, events::Listener& to) {
       to.AttributeOff(AttributeOf(tag[1]));
     } else {
       to.StartBlock(ParseBlock(tag, inNote));
-      inMain = !inNote;
+      if (!inNote) inMain = true;
     }
   }
   flushText();
