@@ -21,11 +21,11 @@
 #include "convert/driver.h"
 #include "document_walk.h"
 #include "fake_platform.h"
-#include "htmlout/characters.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wpout/wp50_characters.h"
 #include "wpout/wp_codes.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct Texts {
 
 void AddUtf8(std::string& out, char32_t c) {
   unsigned char bytes[4];
-  std::size_t n = talvo::html::EncodeUtf8(c, bytes);
+  std::size_t n = talvo::EncodeUtf8(c, bytes);
   out.append(reinterpret_cast<const char*>(bytes), n);
 }
 
@@ -77,8 +77,8 @@ Texts Wp50Text(const std::string& doc) {
     }
     if (b >= 0xC0) {
       if (b == 0xC0) {
-        AddUtf8(out, talvo::html::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
-                                                         static_cast<unsigned char>(doc[i + 1])));
+        AddUtf8(out, talvo::wp::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
+                                                       static_cast<unsigned char>(doc[i + 1])));
       }
       i += talvo::wp::Wp50FixedCodeSize(b);
       continue;
@@ -96,7 +96,7 @@ Texts Wp50Text(const std::string& doc) {
     } else if (b > 0x20 && b < 0x7F) {
       out += static_cast<char>(b);
     } else {
-      AddUtf8(out, talvo::html::kReplacementCharacter);
+      AddUtf8(out, talvo::kReplacementCharacter);
     }
   }
   return t;
