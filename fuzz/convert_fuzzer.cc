@@ -10,7 +10,8 @@
 // page asked for, the same outline is converted once more as HTML: the page
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
-// document's text in order, each note's text that of its footnote.
+// document's text in order, each note's text that of its footnote, and the
+// text that the document events of the 5.0 stream tell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "convert/driver.h"
 #include "document_walk.h"
+#include "event_log.h"
 #include "fake_platform.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
@@ -280,5 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Texts written = Wp50Text(wp50);
   Check(shown.main == written.main);
   Check(shown.notes == written.notes);
+  // The events of the 5.0 stream, from the one source, tell the same text.
+  talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
+  Check(events.mainText == written.main);
+  Check(events.noteTexts == written.notes);
   return 0;
 }

@@ -222,7 +222,7 @@ void EventSource::Character(unsigned char b) {
     case 0x0B:  // soft page
       if (f.open) {
         listener_.SoftReturn(!f.afterHyphen);
-        if (f.main && !titleSent_ && !title_.empty()) title_.Append(' ');
+        if (!f.afterHyphen) TitleBlank();
       }
       f.afterHyphen = false;
       break;
@@ -282,7 +282,18 @@ void EventSource::Tab() {
   }
   listener_.Tab();
   f.afterHyphen = false;
-  if (f.main && !titleSent_ && !title_.empty()) title_.Append(' ');
+  TitleBlank();
+}
+
+// One blank for a run of tabs and wraps, none at the title's start.
+void EventSource::TitleBlank() {
+  if (flow_->main && !titleSent_ && !title_.empty() && title_.Last() != ' ') title_.Append(' ');
+}
+
+void EventSource::SendTitle() {
+  titleSent_ = true;
+  if (!title_.empty() && title_.Last() == ' ') title_.SetLength(title_.size() - 1);
+  listener_.DocumentTitle(title_);
 }
 
 void EventSource::OpenBlock() {
@@ -336,10 +347,7 @@ void EventSource::EndBlock() {
   if (!f.open) OpenBlock();
   listener_.EndBlock();
   ResetBlock(f);
-  if (f.main && !titleSent_ && !title_.empty()) {
-    titleSent_ = true;
-    listener_.DocumentTitle(title_);
-  }
+  if (f.main && !titleSent_ && !title_.empty()) SendTitle();
 }
 
 void EventSource::Number(unsigned char levelByte) {
@@ -388,10 +396,7 @@ int EventSource::Finish() {
   skip_ = 0;
   flow_ = &mainFlow_;
   if (mainFlow_.open || mainFlow_.numberStop >= 0) EndBlock();
-  if (!titleSent_) {
-    titleSent_ = true;
-    listener_.DocumentTitle(title_);
-  }
+  if (!titleSent_) SendTitle();
   listener_.EndDocument();
   return listener_.Error();
 }

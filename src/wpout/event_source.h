@@ -46,6 +46,8 @@ class EventSource final : public DocumentSink {
   void Code();
   void Character(unsigned char b);
   void Text(Bytes utf8);
+  void TitleBlank();
+  void SendTitle();
   void OpenBlock();
   void EndBlock();
   void ResetBlock(Flow& f);
