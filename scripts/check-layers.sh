@@ -12,6 +12,7 @@ declare -A may=(
   [xmlout]="xmlout events platform textutil"
   [mdout]="mdout events platform textutil"
   [opmlout]="opmlout mdout xmlout events platform textutil"
+  [textout]="textout events platform textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events platform textutil"
   [convert]="convert htmlout events wpout settings platform textutil"
