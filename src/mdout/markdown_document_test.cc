@@ -7,7 +7,6 @@
 #include "bytes_diff.h"
 #include "event_script.h"
 #include "fake_platform.h"
-#include "in_process.h"
 
 namespace talvo::md {
 namespace {
@@ -15,24 +14,10 @@ namespace {
 using testing::FakePlatform;
 using testing::PlayEvents;
 
-struct Written {
-  std::string document;
-  int error = 0;
-};
+using Written = testing::ListenerOutput;
 
 Written Markdown(FakePlatform& fake, std::string_view script) {
-  testing::StartFresh(fake);
-  platform::FileHandle out = platform::kNoFile;
-  EXPECT_EQ(fake.Open(AsBytes("OUT.MD"), platform::OpenMode::kCreate, out), 0);
-  Written w;
-  {
-    MarkdownDocument doc(out);
-    PlayEvents(script, doc);
-    w.error = doc.Error();
-  }
-  fake.Close(out);
-  w.document = fake.FileData("OUT.MD");
-  return w;
+  return testing::RunListener<MarkdownDocument>(fake, "OUT.MD", script);
 }
 
 struct Case {

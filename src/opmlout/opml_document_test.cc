@@ -7,7 +7,6 @@
 #include "bytes_diff.h"
 #include "event_script.h"
 #include "fake_platform.h"
-#include "in_process.h"
 
 namespace talvo::opml {
 namespace {
@@ -15,24 +14,10 @@ namespace {
 using testing::FakePlatform;
 using testing::PlayEvents;
 
-struct Written {
-  std::string document;
-  int error = 0;
-};
+using Written = testing::ListenerOutput;
 
 Written Opml(FakePlatform& fake, std::string_view script) {
-  testing::StartFresh(fake);
-  platform::FileHandle out = platform::kNoFile;
-  EXPECT_EQ(fake.Open(AsBytes("OUT.OPM"), platform::OpenMode::kCreate, out), 0);
-  Written w;
-  {
-    OpmlDocument doc(out);
-    PlayEvents(script, doc);
-    w.error = doc.Error();
-  }
-  fake.Close(out);
-  w.document = fake.FileData("OUT.OPM");
-  return w;
+  return testing::RunListener<OpmlDocument>(fake, "OUT.OPM", script);
 }
 
 // The whole document around its outlines; the fake's clock gives the date.

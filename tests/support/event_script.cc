@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "in_process.h"
+
 namespace talvo::testing {
 
 namespace {
@@ -156,6 +158,13 @@ void PlayEvents(std::string_view script, events::Listener& to) {
   flushText();
   if (!titleSent) to.DocumentTitle({});
   to.EndDocument();
+}
+
+platform::FileHandle StartListenerFile(FakePlatform& fake, const char* dosName) {
+  StartFresh(fake);
+  platform::FileHandle out = platform::kNoFile;
+  fake.Open(AsBytes(dosName), platform::OpenMode::kCreate, out);
+  return out;
 }
 
 }  // namespace talvo::testing

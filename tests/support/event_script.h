@@ -16,12 +16,39 @@
 // blank for each soft return and tab (empty at the end when none had text).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "events/listener.h"
+#include "fake_platform.h"
 
 namespace talvo::testing {
 
 void PlayEvents(std::string_view script, events::Listener& to);
+
+// What a listener wrote, and its Error() at the end.
+struct ListenerOutput {
+  std::string document;
+  int error = 0;
+};
+
+// Installs fake and creates dosName on it.
+platform::FileHandle StartListenerFile(FakePlatform& fake, const char* dosName);
+
+// Installs fake, plays the script to a Listener made on the new file
+// dosName, and gives what the file holds after the listener is gone.
+template <class Listener>
+ListenerOutput RunListener(FakePlatform& fake, const char* dosName, std::string_view script) {
+  platform::FileHandle out = StartListenerFile(fake, dosName);
+  ListenerOutput w;
+  {
+    Listener listener(out);
+    PlayEvents(script, listener);
+    w.error = listener.Error();
+  }
+  fake.Close(out);
+  w.document = fake.FileData(dosName);
+  return w;
+}
 
 }  // namespace talvo::testing
