@@ -11,7 +11,11 @@
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
 // document's text in order, each note's text that of its footnote, and the
-// text that the document events of the 5.0 stream tell.
+// text that the document events of the 5.0 stream tell. Two more bits ask
+// for OPML, Markdown or plain text in place of the page: the OPML must be
+// well-formed, and its outlines' numbers, texts and notes, the Markdown
+// read back (where no character may stand unescaped as markup) and the
+// plain text must hold the events' text in order, every number and note.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "event_log.h"
 #include "fake_platform.h"
 #include "in_process.h"
+#include "outliner_texts.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
@@ -199,6 +204,26 @@ bool PageText(const std::string& page, Texts& t) {
   return stack.empty();
 }
 
+// What an outliners' format shows is what the events of the 5.0 stream tell.
+void CheckOutlinerFormat(talvo::OutputFormat format, const std::string& written,
+                         const std::string& wp50) {
+  using talvo::testing::ShownTexts;
+  const bool plain = format == talvo::OutputFormat::Text;
+  talvo::testing::ExpectedTexts expected(plain, !plain);
+  talvo::testing::PlayWp50Document(wp50, expected);
+  if (plain) {
+    std::string all = expected.texts.main;
+    for (const std::string& note : expected.texts.notes) all += note;
+    Check(talvo::testing::WithoutBlanks(written) == all);
+    return;
+  }
+  ShownTexts shown;
+  Check(format == talvo::OutputFormat::Opml ? talvo::testing::ReadOpml(written, shown)
+                                            : talvo::testing::ReadMarkdown(written, shown));
+  Check(shown.main == expected.texts.main);
+  Check(shown.notes == expected.texts.notes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -213,8 +238,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (b & 0x80) text = ".HEAD 1  Title\r\n";
   text.append(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-  // With the page asked for, 5.0 first, for the page to be compared with.
+  // With the page (or, by two more bits, OPML, Markdown or plain text) asked
+  // for, 5.0 first, for the page to be compared with.
   const bool page = b & 8;
+  static constexpr talvo::OutputFormat kListenerFormats[] = {
+      talvo::OutputFormat::Page, talvo::OutputFormat::Opml, talvo::OutputFormat::Markdown,
+      talvo::OutputFormat::Text};
+  const talvo::OutputFormat listenerFormat = kListenerFormats[(b >> 4) & 3];
   talvo::testing::FakePlatform fake;
   talvo::ConversionSettings settings;
   auto run = [&](std::uint8_t version) {
@@ -231,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     settings.Format = version == 1   ? talvo::OutputFormat::Wp42
                       : version == 2 ? talvo::OutputFormat::Wp50
-                                     : talvo::OutputFormat::Page;
+                                     : listenerFormat;
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -277,6 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code != 0) return 0;
   const std::string& html = fake.FileData("C:\\WORK\\OUT.WP");
   Check(html.size() <= 8192 + 16 * wp50.size());
+  if (listenerFormat != talvo::OutputFormat::Page) {
+    CheckOutlinerFormat(listenerFormat, html, wp50);
+    return 0;
+  }
   Texts shown;
   Check(PageText(html, shown));
   Texts written = Wp50Text(wp50);

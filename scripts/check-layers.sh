@@ -15,7 +15,7 @@ declare -A may=(
   [textout]="textout events platform textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events platform textutil"
-  [convert]="convert htmlout events wpout settings platform textutil"
+  [convert]="convert htmlout opmlout mdout textout events wpout settings platform textutil"
   [underline]="underline settings platform textutil"
   [shell]="shell settings convert underline htmlout events wpout platform textutil"
 )

@@ -4,6 +4,9 @@
 
 #include "events/listener.h"
 #include "htmlout/html_page.h"
+#include "mdout/markdown_document.h"
+#include "opmlout/opml_document.h"
+#include "textout/plain_text.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
@@ -18,6 +21,12 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
       return nullptr;
     case OutputFormat::Page:
       return std::make_unique<html::HtmlPage>(out);
+    case OutputFormat::Opml:
+      return std::make_unique<opml::OpmlDocument>(out);
+    case OutputFormat::Markdown:
+      return std::make_unique<md::MarkdownDocument>(out);
+    case OutputFormat::Text:
+      return std::make_unique<text::PlainText>(out);
   }
   return nullptr;
 }

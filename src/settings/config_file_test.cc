@@ -92,6 +92,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=html  \r\n", [](auto& s) { s.Format = OutputFormat::Page; }},
       {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
       {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
+      // The outliners' formats: OP or OPML, MD, TX or TXT.
+      {"XR=opml\r\n", [](auto& s) { s.Format = OutputFormat::Opml; }},
+      {"XR=MD\r\n", [](auto& s) { s.Format = OutputFormat::Markdown; }},
+      {"XR=TX\r\n", [](auto& s) { s.Format = OutputFormat::Text; }},
+      {"XR=MARKDOWN\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},

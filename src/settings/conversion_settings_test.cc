@@ -113,8 +113,9 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
 }
 
 // An output name ending in .htm or .html asks for the page whatever the
-// version setting says; any other name leaves the version as set.
-TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
+// version setting says, as .opml, .md or .markdown and .txt ask for their
+// formats; any other name leaves the version as set.
+TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
     std::vector<std::string> more;
@@ -130,6 +131,13 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
       {"C:\\WORK\\HTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.XHTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTMLX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.opml", {"/XR=50"}, OutputFormat::Opml},
+      {"C:\\WORK\\OUT.MD", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.Markdown.", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.txt", {"/XR=HT"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.WP5", {"/XR=TX"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.MDX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OPML", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

@@ -14,9 +14,12 @@
 namespace talvo {
 
 enum class OutputFormat : std::uint8_t {
-  Wp42,  // WordPerfect 4.2
-  Wp50,  // WordPerfect 5.0
-  Page,  // the web page
+  Wp42,      // WordPerfect 4.2
+  Wp50,      // WordPerfect 5.0
+  Page,      // the web page
+  Opml,      // OPML 2.0, for outliners
+  Markdown,  // Markdown, for notes apps, static sites and pandoc
+  Text,      // plain text, for reading and searching
 };
 
 struct FormatRow {
@@ -31,6 +34,9 @@ inline constexpr FormatRow kFormatTable[] = {
     {OutputFormat::Wp42, {}, {}},
     {OutputFormat::Wp50, {}, {}},
     {OutputFormat::Page, {"HT", "HTM", "HTML"}, {".HTML", ".HTM"}},
+    {OutputFormat::Opml, {"OP", "OPML"}, {".OPML"}},
+    {OutputFormat::Markdown, {"MD"}, {".MD", ".MARKDOWN"}},
+    {OutputFormat::Text, {"TX", "TXT"}, {".TXT"}},
 };
 
 // Whether the conversion writes the codes of 4.2 (else those of 5.0).
