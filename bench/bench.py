@@ -85,6 +85,9 @@ FORMATS = [
     ("4.2", "42", "OUT42.WP", None),
     ("5.0", "50", "OUT50.WP", None),
     ("page", "HT", "OUT.HTM", 1 / 2),
+    ("opml", "OP", "OUT.OPM", 1 / 2),
+    ("markdown", "MD", "OUT.MKD", 1 / 2),
+    ("text", "TX", "OUT.TX", 1 / 2),
 ]
 
 
