@@ -81,6 +81,15 @@ void DocxDocument::StartBlock(const events::Block& b) {
     w.Attribute("w:lineRule", "auto");
     w.End();
   }
+  // A paragraph at the margin, as most are, leaves its indents out.
+  if (b.Left != 0 || b.Right != 0 || b.FirstLine != 0) WriteIndents(w, b);
+  if (b.Centred) w.Empty("w:jc", "w:val", "center");
+  w.End();  // w:pPr
+  blockOpen_ = true;
+  if (inNote_ && noteMarkDue_) NoteMark();
+}
+
+void DocxDocument::WriteIndents(xml::XmlWriter& w, const events::Block& b) {
   w.Start("w:ind");
   w.Attribute("w:left", TwipsText(b.Left));
   w.Attribute("w:right", TwipsText(b.Right));
@@ -90,10 +99,6 @@ void DocxDocument::StartBlock(const events::Block& b) {
     w.Attribute("w:firstLine", TwipsText(b.FirstLine - b.Left));
   }
   w.End();
-  if (b.Centred) w.Empty("w:jc", "w:val", "center");
-  w.End();  // w:pPr
-  blockOpen_ = true;
-  if (inNote_ && noteMarkDue_) NoteMark();
 }
 
 void DocxDocument::NoteMark() {

@@ -50,6 +50,7 @@ class DocxDocument : public events::Listener {
   void CloseRun();
   void Element(const char* name);
   void NoteMark();
+  static void WriteIndents(xml::XmlWriter& w, const events::Block& b);
 
   platform::FileHandle out_;
   zip::ZipPackage package_;

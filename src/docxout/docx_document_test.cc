@@ -59,7 +59,10 @@ class DocxTest : public ::testing::Test {
 
 // A paragraph: its properties and its runs.
 std::string P(std::string_view properties, std::string_view runs) {
-  return "<w:p><w:pPr>" + std::string(properties) + "</w:pPr>" + std::string(runs) + "</w:p>";
+  return "<w:p>" +
+         (properties.empty() ? std::string("<w:pPr/>")
+                             : "<w:pPr>" + std::string(properties) + "</w:pPr>") +
+         std::string(runs) + "</w:p>";
 }
 std::string Ind(int left, int right, std::string_view first) {
   return "<w:ind w:left=\"" + std::to_string(left) + "\" w:right=\"" + std::to_string(right) +
@@ -68,7 +71,7 @@ std::string Ind(int left, int right, std::string_view first) {
 std::string T(std::string_view text) {
   return "<w:t xml:space=\"preserve\">" + std::string(text) + "</w:t>";
 }
-const std::string kFlush = Ind(0, 0, "w:firstLine=\"0\"");
+const std::string kFlush;  // a paragraph at the margin has no indents
 const std::string kMark =
     "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r>";
 
@@ -173,7 +176,7 @@ TEST_F(DocxTest, EventsBecomeParagraphsRunsAndNotes) {
          Say(l, "f");
          l.EndBlock();
        },
-       P(kFlush, "<w:r>" + T("a&lt;b&amp;c&gt;&quot;' d") + "<w:noBreakHyphen/>" + T("e") +
+       P(kFlush, "<w:r>" + T("a&lt;b&amp;c&gt;\"' d") + "<w:noBreakHyphen/>" + T("e") +
                      "<w:softHyphen/>" + T("f") + "</w:r>"),
        ""},
       {"layout: a centred title, a blank line, a protected heading, indents",

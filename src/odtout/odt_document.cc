@@ -1,5 +1,7 @@
 #include "odtout/odt_document.h"
 
+#include <string_view>
+
 #include "textutil/integer.h"
 
 namespace talvo::odt {
@@ -35,6 +37,12 @@ CountedString<32> Name(const char* prefix, std::int32_t n) {
 
 unsigned Bit(events::Attribute a) {
   return 1u << static_cast<unsigned>(a);
+}
+
+// Where the second space of the next two stands, from at on; n for none.
+std::size_t NextDoubleSpace(const unsigned char* b, std::size_t at, std::size_t n) {
+  std::size_t found = std::string_view(reinterpret_cast<const char*>(b), n).find("  ", at);
+  return found == std::string_view::npos ? n : found + 1;
 }
 
 }  // namespace
@@ -174,12 +182,9 @@ void OdtDocument::PutText(Bytes utf8) {
   const unsigned char* b = utf8.data();
   const std::size_t n = utf8.size();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < n;) {
-    const bool lost = b[i] == ' ' && (i == 0 ? spaceBefore_ : b[i - 1] == ' ');
-    if (!lost) {
-      ++i;
-      continue;
-    }
+  std::size_t i = n > 0 && b[0] == ' ' && spaceBefore_ ? 0 : NextDoubleSpace(b, 0, n);
+  while (i < n) {
+    // The space at i is lost; so are the ones after it.
     if (i > start) body_.Text(utf8.subspan(start, i - start));
     std::size_t run = 0;
     while (i < n && b[i] == ' ') ++run, ++i;
@@ -187,6 +192,7 @@ void OdtDocument::PutText(Bytes utf8) {
     if (run > 1) body_.Attribute("text:c", static_cast<std::int32_t>(run));
     body_.End();
     start = i;
+    i = NextDoubleSpace(b, i, n);
   }
   if (n > start) body_.Text(utf8.subspan(start, n - start));
   if (n > 0) spaceBefore_ = b[n - 1] == ' ';

@@ -172,7 +172,7 @@ TEST_F(OdtTest, EventsBecomeTheBodyAndItsStyles) {
          Say(l, "f");
          l.EndBlock();
        },
-       "<text:p text:style-name=\"P1\">a&lt;b&amp;c&gt;&quot;' d\xE2\x80\x91"
+       "<text:p text:style-name=\"P1\">a&lt;b&amp;c&gt;\"' d\xE2\x80\x91"
        "e\xC2\xAD"
        "f</text:p>",
        Style(1, "Standard", plain)},

@@ -43,6 +43,7 @@ bool XmlWriter::Open(SinkFunction sink, void* context) {
     failed_ = true;
     return false;
   }
+  out_ = out;
   writer_ = xmlNewTextWriter(out);
   if (writer_ == nullptr) {
     xmlOutputBufferClose(out);
@@ -97,7 +98,11 @@ void XmlWriter::Text(Bytes utf8) {
     std::size_t n = utf8.size() - at < kPieceBytes ? utf8.size() - at : kPieceBytes;
     std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
-    Check(xmlTextWriterWriteString(W(writer_), X(piece)));
+    // Text goes through libxml2's escaping straight into the output buffer,
+    // once the writer has closed an open start tag: the writer's own
+    // WriteString makes an escaped copy on the heap for every call.
+    Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
+    Check(xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
     at += n;
   }
 }
@@ -124,6 +129,7 @@ void XmlWriter::Close() {
   Check(xmlTextWriterFlush(W(writer_)));
   xmlFreeTextWriter(W(writer_));
   writer_ = nullptr;
+  out_ = nullptr;
 }
 
 }  // namespace talvo::xml

@@ -55,6 +55,7 @@ class XmlWriter {
   SinkFunction sink_ = nullptr;
   void* sinkContext_ = nullptr;
   void* writer_ = nullptr;
+  void* out_ = nullptr;  // the writer's output buffer
   int depth_ = 0;
   bool failed_ = false;
 };

@@ -28,7 +28,7 @@ TEST(XmlWriter, EscapesTextAndAttributesAndClosesWhatIsOpen) {
   w.Close();
   EXPECT_FALSE(w.Failed());
   EXPECT_BYTES(out,
-               "<text:p a=\"x&lt;&quot;&amp;'&gt;\" n=\"-12\">1 &lt; 2 &amp; 3 &gt; &quot;0&quot; "
+               "<text:p a=\"x&lt;&quot;&amp;'&gt;\" n=\"-12\">1 &lt; 2 &amp; 3 &gt; \"0\" "
                "\xC2\xA0\xE2\x80\x91<text:tab/><text:s text:c=\"3\"/><b/></text:p>");
 }
 
