@@ -60,12 +60,6 @@ int HtmlPage::Error() const {
   return notes_.error();
 }
 
-void HtmlPage::PutText(const unsigned char* bytes, std::size_t n) {
-  // The head goes out ahead of everything the main stream holds.
-  if (flow_->out == &main_ && !headWritten_ && main_.Room() < n) WriteHead();
-  flow_->out->Put(bytes, n);
-}
-
 // One character of the text, escaped; the title gathers it until it is
 // complete.
 void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {

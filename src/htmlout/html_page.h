@@ -52,7 +52,11 @@ class HtmlPage final : public events::Listener {
     unsigned openInline = 0;
   };
 
-  void PutText(const unsigned char* bytes, std::size_t n);
+  void PutText(const unsigned char* bytes, std::size_t n) {
+    // The head goes out ahead of everything the main stream holds.
+    if (!headWritten_ && flow_->out == &main_ && main_.Room() < n) WriteHead();
+    flow_->out->Put(bytes, n);
+  }
   void Put(std::string_view text) {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }

@@ -142,6 +142,11 @@ std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
     }
   }
+  if (k < n && n >= 16) {
+    // The last sixteen bytes, of which the first 16 - (n - k) are known.
+    std::uint32_t hit = NotPrintable16(p + n - 16) >> (16 - (n - k));
+    return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+  }
 #endif
   while (k < n && Printable(p[k])) ++k;
   return k;
@@ -154,6 +159,10 @@ std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_
     if (std::uint32_t hit = InList16(list, p + k)) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
     }
+  }
+  if (k < n && n >= 16) {
+    std::uint32_t hit = InList16(list, p + n - 16) >> (16 - (n - k));
+    return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
   }
 #endif
   while (k < n && !InList(list, p[k])) ++k;
