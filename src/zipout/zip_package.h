@@ -16,8 +16,8 @@
 namespace talvo::zip {
 
 // The deflate level of every compressed entry: zlib's fastest. Deflate is
-// most of what writing a package costs; the default level (6) took three
-// times as long for files a tenth smaller.
+// the largest share of what writing a package costs; on a 52 MB outline the
+// default level (6) took twice as long for an ODT 30 % smaller.
 inline constexpr int kDeflateLevel = 1;
 
 enum class Method { kStored, kDeflated };
