@@ -11,11 +11,15 @@
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
 // document's text in order, each note's text that of its footnote, and the
-// text that the document events of the 5.0 stream tell. Two more bits ask
-// for OPML, Markdown or plain text in place of the page: the OPML must be
-// well-formed, and its outlines' numbers, texts and notes, the Markdown
-// read back (where no character may stand unescaped as markup) and the
-// plain text must hold the events' text in order, every number and note.
+// text that the document events of the 5.0 stream tell. The outline is then
+// converted as OpenDocument text and as Office Open XML: each package must
+// unzip, every part must be well-formed XML, and its text, main and notes,
+// must be the events' text. Two more bits ask for OPML, Markdown or plain
+// text as well: the OPML must be well-formed, and its outlines' numbers,
+// texts and notes, the Markdown read back (where no character may stand
+// unescaped as markup) and the plain text must hold the events' text in
+// order, every number and note.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include "fake_platform.h"
 #include "in_process.h"
 #include "outliner_texts.h"
+#include "package_text.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
@@ -208,6 +213,7 @@ bool PageText(const std::string& page, Texts& t) {
 void CheckOutlinerFormat(talvo::OutputFormat format, const std::string& written,
                          const std::string& wp50) {
   using talvo::testing::ShownTexts;
+  Check(written.size() <= 8192 + 16 * wp50.size());
   const bool plain = format == talvo::OutputFormat::Text;
   talvo::testing::ExpectedTexts expected(plain, !plain);
   talvo::testing::PlayWp50Document(wp50, expected);
@@ -238,13 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (b & 0x80) text = ".HEAD 1  Title\r\n";
   text.append(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-  // With the page (or, by two more bits, OPML, Markdown or plain text) asked
-  // for, 5.0 first, for the page to be compared with.
+  // With the page asked for, 5.0 first, for the page to be compared with;
+  // two more bits ask for one of the outliners' formats too (0: none).
   const bool page = b & 8;
-  static constexpr talvo::OutputFormat kListenerFormats[] = {
-      talvo::OutputFormat::Page, talvo::OutputFormat::Opml, talvo::OutputFormat::Markdown,
-      talvo::OutputFormat::Text};
-  const talvo::OutputFormat listenerFormat = kListenerFormats[(b >> 4) & 3];
+  const int outliner = (b >> 4) & 3;
   talvo::testing::FakePlatform fake;
   talvo::ConversionSettings settings;
   auto run = [&](std::uint8_t version) {
@@ -259,9 +262,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
     settings = talvo::ConversionSettings{};
 
-    settings.Format = version == 1   ? talvo::OutputFormat::Wp42
-                      : version == 2 ? talvo::OutputFormat::Wp50
-                                     : listenerFormat;
+    static constexpr talvo::OutputFormat kFormats[] = {
+        talvo::OutputFormat::Wp42,     talvo::OutputFormat::Wp50, talvo::OutputFormat::Page,
+        talvo::OutputFormat::Odt,      talvo::OutputFormat::Docx, talvo::OutputFormat::Opml,
+        talvo::OutputFormat::Markdown, talvo::OutputFormat::Text};
+    settings.Format = kFormats[version - 1];
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -307,10 +312,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code != 0) return 0;
   const std::string& html = fake.FileData("C:\\WORK\\OUT.WP");
   Check(html.size() <= 8192 + 16 * wp50.size());
-  if (listenerFormat != talvo::OutputFormat::Page) {
-    CheckOutlinerFormat(listenerFormat, html, wp50);
-    return 0;
-  }
   Texts shown;
   Check(PageText(html, shown));
   Texts written = Wp50Text(wp50);
@@ -320,5 +321,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
   Check(events.mainText == written.main);
   Check(events.noteTexts == written.notes);
+
+  for (std::uint8_t version : {4, 5}) {
+    Check(run(version) == 0);
+    Check(fake.ScratchCount() == 0);
+    talvo::testing::PackageText package;
+    const std::string& bytes = fake.FileData("C:\\WORK\\OUT.WP");
+    Check(version == 4 ? talvo::testing::OdtText(bytes, package)
+                       : talvo::testing::DocxText(bytes, package));
+    Check(package.main == events.mainText);
+    Check(package.notes == events.noteTexts);
+  }
+
+  if (outliner != 0) {
+    Check(run(static_cast<std::uint8_t>(5 + outliner)) == 0);
+    Check(fake.ScratchCount() == 0);
+    CheckOutlinerFormat(settings.Format, fake.FileData("C:\\WORK\\OUT.WP"), wp50);
+  }
   return 0;
 }

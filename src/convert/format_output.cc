@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "docxout/docx_document.h"
 #include "events/listener.h"
 #include "htmlout/html_page.h"
 #include "mdout/markdown_document.h"
+#include "odtout/odt_document.h"
 #include "opmlout/opml_document.h"
 #include "textout/plain_text.h"
 #include "wpout/event_source.h"
@@ -21,6 +23,10 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
       return nullptr;
     case OutputFormat::Page:
       return std::make_unique<html::HtmlPage>(out);
+    case OutputFormat::Odt:
+      return std::make_unique<odt::OdtDocument>(out);
+    case OutputFormat::Docx:
+      return std::make_unique<docx::DocxDocument>(out);
     case OutputFormat::Opml:
       return std::make_unique<opml::OpmlDocument>(out);
     case OutputFormat::Markdown:

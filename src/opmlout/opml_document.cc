@@ -36,8 +36,17 @@ std::string_view HtmlEscape(unsigned char c) {
 
 }  // namespace
 
-OpmlDocument::OpmlDocument(platform::FileHandle out)
-    : out_(out), xml_(out_), body_(note_, notes_) {}
+namespace {
+
+void ToStream(void* stream, const unsigned char* bytes, std::size_t count) {
+  static_cast<events::OutputStream*>(stream)->Put(Bytes(bytes, count));
+}
+
+}  // namespace
+
+OpmlDocument::OpmlDocument(platform::FileHandle out) : out_(out), body_(note_, notes_) {
+  xml_.Open(ToStream, &out_);
+}
 
 void OpmlDocument::NoteValue::Put(Bytes bytes) {
   if (!doc_.noteOpen_) {
@@ -48,7 +57,7 @@ void OpmlDocument::NoteValue::Put(Bytes bytes) {
 }
 
 void OpmlDocument::WriteValue(Bytes bytes) {
-  xml_.String(bytes);
+  xml_.AttributeText(bytes);
   unflushed_ += bytes.size();
   if (unflushed_ >= kFlushBytes) {
     xml_.Flush();
@@ -67,14 +76,19 @@ bool OpmlDocument::Held(Record record) {
 
 void OpmlDocument::Release(Bytes title) {
   holding_ = false;
-  xml_.StartDocument();
-  xml_.StartElement("opml");
-  xml_.Attribute("version", AsBytes("2.0"));
-  xml_.StartElement("head");
-  xml_.Element("title", title);
-  xml_.Element("dateCreated", Rfc822Date(platform::Get().Now()).bytes());
-  xml_.EndElement();
-  xml_.StartElement("body");
+  xml_.Declaration();
+  xml_.Indent();
+  xml_.Start("opml");
+  xml_.Attribute("version", "2.0");
+  xml_.Start("head");
+  xml_.Start("title");
+  xml_.Text(title);
+  xml_.End();
+  xml_.Start("dateCreated");
+  xml_.Text(Rfc822Date(platform::Get().Now()).bytes());
+  xml_.End();
+  xml_.End();
+  xml_.Start("body");
   held_.PlayTo(*this);
 }
 
@@ -87,7 +101,7 @@ void OpmlDocument::DocumentTitle(Bytes utf8) {
 }
 
 void OpmlDocument::OpenOutline(int level) {
-  xml_.StartElement("outline");
+  xml_.Start("outline");
   levels_[depth_++] = level;
   anyOutline_ = true;
   xml_.StartAttribute("text");
@@ -96,7 +110,7 @@ void OpmlDocument::OpenOutline(int level) {
 
 void OpmlDocument::CloseOutlines(int level) {
   while (depth_ > 0 && levels_[depth_ - 1] >= level) {
-    xml_.EndElement();
+    xml_.End();
     --depth_;
   }
 }
@@ -280,19 +294,16 @@ void OpmlDocument::EndDocument() {
   CloseOutlines(0);
   if (!anyOutline_) {
     // A body holds at least one outline.
-    xml_.StartElement("outline");
-    xml_.Attribute("text", {});
-    xml_.EndElement();
+    xml_.Empty("outline", "text", "");
   }
-  xml_.EndDocument();
-  xml_.Flush();
+  xml_.Close();
   out_.Flush();
 }
 
 int OpmlDocument::Error() const {
   if (out_.Error() != 0) return out_.Error();
   if (notes_.Error() != 0) return notes_.Error();
-  return xml_.Ok() ? 0 : platform::dos::kNotEnoughMemory;
+  return xml_.Failed() ? platform::dos::kNotEnoughMemory : 0;
 }
 
 }  // namespace talvo::opml

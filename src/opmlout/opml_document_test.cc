@@ -58,7 +58,7 @@ TEST(OpmlDocument, OutlinesAsOpml) {
        "    <outline text=\"First\" _number=\"I.\"/>\n"},
       {"a heading's text is HTML: its attributes as elements, its markup characters escaped",
        "{H0 I.}<i>A & B</i> \"q\"{tab}{b}bold{/b} x{^}2{/^}{sr}y{sr-}z{hs}{hh}{sh}{/}",
-       "&lt;i&gt;A &amp; B&lt;/i&gt; &quot;q&quot; bold x2 yz\u00A0-",
+       "&lt;i&gt;A &amp; B&lt;/i&gt; \"q\" bold x2 yz\u00A0-",
        "    <outline text=\"&amp;lt;i&amp;gt;A &amp;amp; B&amp;lt;/i&amp;gt; &quot;q&quot; "
        "&lt;b&gt;bold&lt;/b&gt; x&lt;sup&gt;2&lt;/sup&gt; yz\u00A0-\u00AD\" _number=\"I.\"/>\n"},
       {"each note holds its own footnotes' definitions",

@@ -92,6 +92,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=html  \r\n", [](auto& s) { s.Format = OutputFormat::Page; }},
       {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
       {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
+      {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=Docx\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=DOC\r\n", [](auto&) {}, kVersionNotice},
       // The outliners' formats: OP or OPML, MD, TX or TXT.
       {"XR=opml\r\n", [](auto& s) { s.Format = OutputFormat::Opml; }},
       {"XR=MD\r\n", [](auto& s) { s.Format = OutputFormat::Markdown; }},

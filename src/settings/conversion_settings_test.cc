@@ -112,9 +112,10 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page whatever the
-// version setting says, as .opml, .md or .markdown and .txt ask for their
-// formats; any other name leaves the version as set.
+// An output name ending in .htm or .html asks for the page, in .odt for
+// OpenDocument text, in .docx for Office Open XML, in .opml for OPML, in .md
+// or .markdown for Markdown and in .txt for plain text, whatever the version
+// setting says; any other name leaves the version as set.
 TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
@@ -131,6 +132,12 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
       {"C:\\WORK\\HTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.XHTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTMLX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.odt", {"/XR=50"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.DOCX", {}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.WP5", {"/XR=OD"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.opml", {"/XR=50"}, OutputFormat::Opml},
       {"C:\\WORK\\OUT.MD", {}, OutputFormat::Markdown},
       {"C:\\WORK\\OUT.Markdown.", {}, OutputFormat::Markdown},

@@ -1,98 +1,181 @@
 #include "xmlout/xml_writer.h"
 
+#include <libxml/xmlwriter.h>
+
 #include <cstring>
+
+#include "textutil/integer.h"
 
 namespace talvo::xml {
 
 namespace {
 
-int WriteToSink(void* context, const char* buffer, int length) {
-  if (length > 0) {
-    static_cast<events::ByteSink*>(context)->Put(
-        Bytes(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::size_t>(length)));
-  }
-  return length;
+int CloseSink(void*) {
+  return 0;
 }
 
-const xmlChar* Name(const char* name) {
-  return reinterpret_cast<const xmlChar*>(name);
+xmlTextWriterPtr W(void* writer) {
+  return static_cast<xmlTextWriterPtr>(writer);
 }
+
+const xmlChar* X(const char* text) {
+  return reinterpret_cast<const xmlChar*>(text);
+}
+
+// libxml2 takes text ending in a zero byte: text is copied out in pieces.
+constexpr std::size_t kPieceBytes = 1024;
 
 }  // namespace
 
-XmlWriter::XmlWriter(events::ByteSink& sink) {
-  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(WriteToSink, nullptr, &sink, nullptr);
-  if (out != nullptr) writer_ = xmlNewTextWriter(out);  // owns out from here on
-  if (writer_ == nullptr) {
-    if (out != nullptr) xmlOutputBufferClose(out);
-    ok_ = false;
-    return;
-  }
-  Check(xmlTextWriterSetIndent(writer_, 1));
-  Check(xmlTextWriterSetIndentString(writer_, Name("  ")));
-}
-
 XmlWriter::~XmlWriter() {
-  if (writer_ != nullptr) xmlFreeTextWriter(writer_);
+  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
 }
 
-void XmlWriter::StartDocument() {
-  if (writer_ != nullptr) Check(xmlTextWriterStartDocument(writer_, nullptr, "UTF-8", nullptr));
+bool XmlWriter::Open(SinkFunction sink, void* context) {
+  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
+  writer_ = nullptr;
+  depth_ = 0;
+  failed_ = false;
+  sink_ = sink;
+  sinkContext_ = context;
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(ToSink, CloseSink, this, nullptr);
+  if (out == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  out_ = out;
+  writer_ = xmlNewTextWriter(out);
+  if (writer_ == nullptr) {
+    xmlOutputBufferClose(out);
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
-void XmlWriter::StartElement(const char* name) {
-  if (writer_ != nullptr) Check(xmlTextWriterStartElement(writer_, Name(name)));
+void XmlWriter::Declaration() {
+  if (writer_ == nullptr) return;
+  // The document's encoding also lets attribute values keep their UTF-8.
+  Check(xmlTextWriterStartDocument(W(writer_), nullptr, "UTF-8", nullptr));
 }
 
-void XmlWriter::EndElement() {
-  if (writer_ != nullptr) Check(xmlTextWriterEndElement(writer_));
-}
-
-void XmlWriter::Element(const char* name, Bytes text) {
-  StartElement(name);
-  String(text);
-  EndElement();
-}
-
-void XmlWriter::Attribute(const char* name, Bytes value) {
-  StartAttribute(name);
-  String(value);
-  EndAttribute();
+void XmlWriter::Indent() {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterSetIndent(W(writer_), 1));
+  Check(xmlTextWriterSetIndentString(W(writer_), X("  ")));
 }
 
 void XmlWriter::StartAttribute(const char* name) {
-  if (writer_ != nullptr) Check(xmlTextWriterStartAttribute(writer_, Name(name)));
-}
-
-void XmlWriter::EndAttribute() {
-  if (writer_ != nullptr) Check(xmlTextWriterEndAttribute(writer_));
-}
-
-void XmlWriter::String(Bytes text) {
   if (writer_ == nullptr) return;
-  // libxml2 takes text ended by a NUL: it is passed on in pieces, each cut
-  // where a character begins.
-  xmlChar piece[4096];
+  Check(xmlTextWriterStartAttribute(W(writer_), X(name)));
+}
+
+void XmlWriter::AttributeText(Bytes utf8) {
+  if (writer_ == nullptr) return;
+  char piece[kPieceBytes + 1];
   std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t n = text.size() - at;
-    if (n > sizeof piece - 1) {
-      n = sizeof piece - 1;
-      while (n > 1 && (text[at + n] & 0xC0) == 0x80) --n;
+  while (at < utf8.size()) {
+    // Whole characters: without a declared encoding libxml2 reads them.
+    std::size_t n = utf8.size() - at;
+    if (n > kPieceBytes) {
+      n = kPieceBytes;
+      while (n > 1 && (utf8[at + n] & 0xC0) == 0x80) --n;
     }
-    std::memcpy(piece, text.data() + at, n);
+    std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
-    Check(xmlTextWriterWriteString(writer_, piece));
+    // In an attribute the writer escapes straight into its output buffer.
+    Check(xmlTextWriterWriteString(W(writer_), X(piece)));
     at += n;
   }
 }
 
-void XmlWriter::EndDocument() {
-  if (writer_ != nullptr) Check(xmlTextWriterEndDocument(writer_));
+void XmlWriter::EndAttribute() {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterEndAttribute(W(writer_)));
 }
 
 void XmlWriter::Flush() {
-  if (writer_ != nullptr) Check(xmlTextWriterFlush(writer_));
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterFlush(W(writer_)));
+}
+
+void XmlWriter::Start(const char* name) {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterStartElement(W(writer_), X(name)));
+  ++depth_;
+}
+
+void XmlWriter::Attribute(const char* name, const char* value) {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterWriteAttribute(W(writer_), X(name), X(value)));
+}
+
+int XmlWriter::ToSink(void* context, const char* buffer, int length) {
+  auto* self = static_cast<XmlWriter*>(context);
+  if (length > 0) {
+    self->sink_(self->sinkContext_, reinterpret_cast<const unsigned char*>(buffer),
+                static_cast<std::size_t>(length));
+  }
+  return length;
+}
+
+void XmlWriter::Attribute(const char* name, std::int32_t value) {
+  Attribute(name, DecimalText(value).bytes());
+}
+
+void XmlWriter::Attribute(const char* name, Bytes value) {
+  char zeroEnded[kPieceBytes + 1];
+  std::size_t n = value.size() < kPieceBytes ? value.size() : kPieceBytes;
+  std::memcpy(zeroEnded, value.data(), n);
+  zeroEnded[n] = 0;
+  Attribute(name, zeroEnded);
+}
+
+void XmlWriter::Text(Bytes utf8) {
+  if (writer_ == nullptr) return;
+  // libxml2 escapes only inside an element.
+  if (depth_ == 0) {
+    failed_ = true;
+    return;
+  }
+  char piece[kPieceBytes + 1];
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t n = utf8.size() - at < kPieceBytes ? utf8.size() - at : kPieceBytes;
+    std::memcpy(piece, utf8.data() + at, n);
+    piece[n] = 0;
+    // Text goes through libxml2's escaping straight into the output buffer,
+    // once the writer has closed an open start tag: the writer's own
+    // WriteString makes an escaped copy on the heap for every call.
+    Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
+    Check(xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
+    at += n;
+  }
+}
+
+void XmlWriter::Text(const char* text) {
+  Text(AsBytes(text));
+}
+
+void XmlWriter::End() {
+  if (writer_ == nullptr || depth_ == 0) return;
+  Check(xmlTextWriterEndElement(W(writer_)));
+  --depth_;
+}
+
+void XmlWriter::Empty(const char* name, const char* attribute, const char* value) {
+  Start(name);
+  if (attribute != nullptr) Attribute(attribute, value);
+  End();
+}
+
+void XmlWriter::Close() {
+  if (writer_ == nullptr) return;
+  while (depth_ > 0) End();
+  Check(xmlTextWriterFlush(W(writer_)));
+  xmlFreeTextWriter(W(writer_));
+  writer_ = nullptr;
+  out_ = nullptr;
 }
 
 }  // namespace talvo::xml

@@ -1,51 +1,76 @@
-// An XML document written with libxml2's xmlTextWriter, which escapes every
-// text and attribute value, into a byte sink: the writer's bytes leave
-// libxml2 whenever its buffer fills or Flush is called, so that a long
-// attribute value does not gather in memory.
+// XML made by libxml2's text writer and handed to a sink of bytes: the writer
+// escapes text and attribute values and keeps the elements balanced. It
+// writes fragments, or a whole document after Declaration; what it makes
+// reaches the sink in blocks of a few kilobytes, at Flush and at Close.
 #pragma once
 
-#include <libxml/xmlwriter.h>
+#include <cstddef>
+#include <cstdint>
 
-#include <string_view>
-
-#include "events/output_stream.h"
 #include "textutil/counted_string.h"
 
 namespace talvo::xml {
 
+using SinkFunction = void (*)(void* context, const unsigned char* bytes, std::size_t count);
+
 class XmlWriter {
  public:
-  // A document in UTF-8, its elements indented by two blanks a level.
-  explicit XmlWriter(events::ByteSink& sink);
+  XmlWriter() = default;
+  ~XmlWriter();
   XmlWriter(const XmlWriter&) = delete;
   XmlWriter& operator=(const XmlWriter&) = delete;
-  ~XmlWriter();
 
-  void StartDocument();
-  void StartElement(const char* name);
-  void EndElement();
-  void Element(const char* name, Bytes text);
+  // Begins a fragment into sink; false when libxml2 could not start one.
+  bool Open(SinkFunction sink, void* context);
+  bool IsOpen() const { return writer_ != nullptr; }
+
+  // The XML declaration of a document in UTF-8, before anything else.
+  void Declaration();
+  // From here on each element stands on a line of its own, indented by two
+  // blanks a level.
+  void Indent();
+
+  void Start(const char* name);
+  void Attribute(const char* name, const char* value);
+  void Attribute(const char* name, std::int32_t value);
   void Attribute(const char* name, Bytes value);
-  // An attribute whose value comes in pieces, each escaped as it comes.
+  // Text as UTF-8 inside an element (outside any, it is refused and the
+  // writer has failed): escaped, never a control character.
+  void Text(Bytes utf8);
+  void Text(const char* text);
+  // Ends the innermost open element: <a/> when it holds nothing.
+  void End();
+  // An attribute whose value comes in pieces, each escaped as it comes:
+  // however long, it does not gather in memory when flushed now and then.
   void StartAttribute(const char* name);
+  void AttributeText(Bytes utf8);
   void EndAttribute();
-  // Text of an element or attribute (UTF-8, no NUL), escaped.
-  void String(Bytes text);
-  void String(std::string_view text) { String(AsBytes(text)); }
-  // Closes every open element.
-  void EndDocument();
   // Hands the sink what libxml2 holds.
   void Flush();
-  // False once a call of libxml2 failed (it runs out of memory, say).
-  bool Ok() const { return ok_; }
+  // An element with one attribute and nothing in it.
+  void Empty(const char* name, const char* attribute = nullptr, const char* value = nullptr);
+  // Open elements.
+  int Depth() const { return depth_; }
+
+  // Ends every open element, hands the rest to the sink and lets the
+  // writer go.
+  void Close();
+  // Whether any call of the writer failed (no memory).
+  bool Failed() const { return failed_; }
 
  private:
   void Check(int result) {
-    if (result < 0) ok_ = false;
+    if (result < 0) failed_ = true;
   }
 
-  xmlTextWriterPtr writer_ = nullptr;
-  bool ok_ = true;
+  static int ToSink(void* context, const char* buffer, int length);
+
+  SinkFunction sink_ = nullptr;
+  void* sinkContext_ = nullptr;
+  void* writer_ = nullptr;
+  void* out_ = nullptr;  // the writer's output buffer
+  int depth_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace talvo::xml
