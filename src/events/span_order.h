@@ -19,6 +19,9 @@ class SpanOrder {
   bool IsOn(Attribute a) const { return (on_ & Bit(a)) != 0; }
   bool IsOpen(Attribute a) const { return (open_ & Bit(a)) != 0; }
   bool AnyOpen() const { return open_ != 0; }
+  unsigned Open() const { return open_; }
+  // Whether Sync would change nothing.
+  bool Synced(unsigned mask) const { return (on_ & mask) == open_; }
 
   // Makes the open spans those of the attributes on that mask lets through:
   // close(a) for each span that must close, innermost first, then open(a)

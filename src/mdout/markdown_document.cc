@@ -6,6 +6,7 @@ MarkdownDocument::MarkdownDocument(platform::FileHandle out) : out_(out), writer
 
 void MarkdownDocument::EndDocument() {
   writer_.EndBlock();
+  writer_.Flush();
   if (!notes_.Empty()) {
     out_.Put("\n");
     notes_.MoveTo(out_);

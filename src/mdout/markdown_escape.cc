@@ -1,5 +1,8 @@
 #include "mdout/markdown_escape.h"
 
+#include <array>
+#include <cstring>
+
 namespace talvo::md {
 
 namespace {
@@ -100,15 +103,48 @@ bool NeedsEscape(unsigned char c, const MarkdownPosition& at) {
   }
 }
 
+// The bytes that may need a backslash anywhere on a line: those that are
+// always markup and those that are markup after what they follow.
+constexpr std::array<bool, 256> kLooked = [] {
+  std::array<bool, 256> looked{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    looked[b] = AlwaysMarkup(b) || b == '.' || b == '-' || b == ':' || b == '(';
+  }
+  return looked;
+}();
+
 }  // namespace
 
 std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out) {
   std::size_t n = 0;
-  for (unsigned char c : text) {
+  std::size_t k = 0;
+  // The first word of a line, where a list's number could stand, a byte at
+  // a time.
+  for (; k < text.size() && (at.lineStart || at.inFirstWord); ++k) {
+    const unsigned char c = text[k];
     if (NeedsEscape(c, at)) out[n++] = '\\';
     out[n++] = c;
     NextOfFirstWord(at, c);
     at.lineStart = false;
+    at.last = c;
+  }
+  // The rest: only what a byte follows counts. Runs of bytes that need no
+  // look are copied whole.
+  const unsigned char* p = text.data();
+  while (k < text.size()) {
+    std::size_t run = k;
+    while (run < text.size() && !kLooked[p[run]]) ++run;
+    if (run > k) {
+      std::memcpy(out + n, p + k, run - k);
+      n += run - k;
+      at.last = p[run - 1];
+      k = run;
+      continue;
+    }
+    const unsigned char c = p[k++];
+    if (NeedsEscape(c, at)) out[n++] = '\\';
+    out[n++] = c;
     at.last = c;
   }
   return n;

@@ -38,9 +38,10 @@ constexpr std::size_t EscapedRoom(std::size_t count) {
   return 2 * count;
 }
 
-// Writes text (UTF-8 without controls and blanks) to out, which has room
-// for EscapedRoom(text.size()) bytes, and moves at past it; returns the
-// number of bytes written.
+// Writes text (UTF-8 without controls) to out, which has room for
+// EscapedRoom(text.size()) bytes, and moves at past it; returns the number
+// of bytes written. A blank is written as it is: what blanks mean at a
+// line's start or end is the writer's affair.
 std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out);
 
 }  // namespace talvo::md

@@ -17,6 +17,8 @@ constexpr std::string_view kClose[] = {"**", "]{.underline}", "^", "~"};
 
 // Superscript and subscript hold no blank and no line end: pandoc reads
 // neither inside them. They close before one and open again after it.
+constexpr unsigned kScripts =
+    SpanOrder::Bit(Attribute::Superscript) | SpanOrder::Bit(Attribute::Subscript);
 constexpr unsigned kSpansAcrossBlanks =
     SpanOrder::Bit(Attribute::Bold) | SpanOrder::Bit(Attribute::Underline);
 
@@ -42,9 +44,39 @@ Str255 NoteLabel(std::int32_t ordinal, std::string_view after) {
 
 }  // namespace
 
-MarkdownWriter::MarkdownWriter(events::ByteSink& text, events::ByteSink& notes)
-    : notesSink_(&notes) {
-  main_.out = &text;
+MarkdownWriter::MarkdownWriter(events::ByteSink& text, events::ByteSink& notes) {
+  mainStage_.out = &text;
+  noteStage_.out = &notes;
+  main_.stage = &mainStage_;
+}
+
+void MarkdownWriter::Drain(Stage& s) {
+  if (s.used == 0) return;
+  s.out->Put(Bytes(s.bytes, s.used));
+  s.used = 0;
+}
+
+void MarkdownWriter::Flush() {
+  Drain(mainStage_);
+  Drain(noteStage_);
+}
+
+void MarkdownWriter::EmitEscaped(Flow& f, Bytes text) {
+  Stage& s = *f.stage;
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    Bytes part = text.subspan(at, text.size() - at < kPiece ? text.size() - at : kPiece);
+    if (EscapedRoom(part.size()) > kStageBytes - s.used) Drain(s);
+    s.used += EscapeMarkdown(part, f.at, s.bytes + s.used);
+  }
+}
+
+void MarkdownWriter::EmitBlanks(Flow& f, int count) {
+  for (int n = count; n > 0;) {
+    int k = n < static_cast<int>(kBlanks.size()) ? n : static_cast<int>(kBlanks.size());
+    Emit(f, kBlanks.substr(0, static_cast<std::size_t>(k)));
+    n -= k;
+  }
+  f.at.After(' ');
 }
 
 void MarkdownWriter::StartText() {
@@ -97,13 +129,20 @@ void MarkdownWriter::Begin(Flow& f) {
     Emit(f, "**");
     f.at.After('*');
   }
-  unsigned char escaped[EscapedRoom(CountedString<24>::kCapacity)];
-  Emit(f, Bytes(escaped, EscapeMarkdown(f.number.bytes(), f.at, escaped)));
+  EmitEscaped(f, f.number.bytes());
   f.lineEmpty = false;
   f.blanks = 1;
 }
 
 void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
+  // Most pieces follow a blank or nothing, with the spans as they are.
+  if (f.started && !f.lineBreak && f.spans.Synced(mask) &&
+      (f.blanks == 0 || (f.spans.Open() & kScripts) == 0)) {
+    if (f.blanks > 0 && !f.lineEmpty) EmitBlanks(f, f.blanks);
+    f.blanks = 0;
+    WritePiece(f, piece, escape);
+    return;
+  }
   if (!f.started) Begin(f);
   auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
   auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
@@ -116,22 +155,17 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
     f.lineEmpty = true;
   } else if (f.blanks > 0 && !f.lineEmpty) {
     f.spans.CloseFrom(Attribute::Superscript, close);
-    for (int n = f.blanks; n > 0;) {
-      int k = n < static_cast<int>(kBlanks.size()) ? n : static_cast<int>(kBlanks.size());
-      Emit(f, kBlanks.substr(0, static_cast<std::size_t>(k)));
-      n -= k;
-    }
-    f.at.After(' ');
+    EmitBlanks(f, f.blanks);
   }
   f.lineBreak = false;
   f.blanks = 0;
   f.spans.Sync(mask, close, open);
+  WritePiece(f, piece, escape);
+}
+
+void MarkdownWriter::WritePiece(Flow& f, Bytes piece, bool escape) {
   if (escape) {
-    unsigned char escaped[EscapedRoom(kPiece)];
-    for (std::size_t at = 0; at < piece.size(); at += kPiece) {
-      Bytes part = piece.subspan(at, piece.size() - at < kPiece ? piece.size() - at : kPiece);
-      Emit(f, Bytes(escaped, EscapeMarkdown(part, f.at, escaped)));
-    }
+    EmitEscaped(f, piece);
   } else if (!piece.empty()) {
     Emit(f, piece);
     f.at.After(piece.back());
@@ -140,6 +174,7 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
 }
 
 void MarkdownWriter::PutText(Flow& f, Bytes text) {
+  const unsigned mask = Mask(f);
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == ' ') {
@@ -147,9 +182,20 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
       ++i;
       continue;
     }
+    // Inside a line, with the spans as they are and no script open, the
+    // rest of the text goes out as it is, escaped; blanks at its end wait.
+    if (f.started && !f.lineBreak && !f.lineEmpty && !f.at.lineStart && !f.at.inFirstWord &&
+        f.spans.Synced(mask) && (f.spans.Open() & kScripts) == 0) {
+      std::size_t end = text.size();
+      while (text[end - 1] == ' ') --end;
+      if (f.blanks > 0) EmitBlanks(f, f.blanks);
+      EmitEscaped(f, text.subspan(i, end - i));
+      f.blanks = static_cast<int>(text.size() - end);
+      return;
+    }
     std::size_t j = i;
     while (j < text.size() && text[j] != ' ') ++j;
-    Put(f, text.subspan(i, j - i), true, Mask(f));
+    Put(f, text.subspan(i, j - i), true, mask);
     i = j;
   }
 }
@@ -235,7 +281,7 @@ void MarkdownWriter::NoteReference(std::int32_t ordinal) {
 void MarkdownWriter::StartNote(std::int32_t ordinal, bool marked) {
   if (marked) NoteReference(ordinal);
   note_ = Flow();
-  note_.out = notesSink_;
+  note_.stage = &noteStage_;
   note_.note = ordinal;
   flow_ = &note_;
 }
@@ -251,6 +297,7 @@ void MarkdownWriter::EndNote() {
     ++notesWritten_;
     Emit(f, NoteLabel(f.note, "\n").bytes());
   }
+  Drain(noteStage_);
   flow_ = &main_;
 }
 

@@ -9,7 +9,9 @@
 // each heading's body with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "events/listener.h"
 #include "events/output_stream.h"
@@ -45,13 +47,23 @@ class MarkdownWriter {
   void StartNote(std::int32_t ordinal, bool marked = true);
   void EndNote();
   void NoteReference(std::int32_t ordinal);
+  // Hands both sinks what waits for them: the text is gathered in blocks.
+  void Flush();
 
  private:
+  static constexpr std::size_t kStageBytes = 8192;
+
+  // The bytes on their way to one sink.
+  struct Stage {
+    events::ByteSink* out = nullptr;
+    std::size_t used = 0;
+    unsigned char bytes[kStageBytes];
+  };
   enum class Shape : unsigned char { Paragraph, Atx, BoldHeading };
 
   // One text being written: the main text, or the note being read.
   struct Flow {
-    events::ByteSink* out = nullptr;
+    Stage* stage = nullptr;
     std::int32_t note = 0;  // the note's ordinal; 0: the main text
     bool anyBlock = false;  // a block of this text has been written
     bool inBlock = false;
@@ -70,13 +82,29 @@ class MarkdownWriter {
   // Writes a piece of the text: what waits in front of it first.
   void Put(Flow& f, Bytes piece, bool escape, unsigned mask);
   void PutText(Flow& f, Bytes text);
-  void Emit(Flow& f, Bytes bytes) { f.out->Put(bytes); }
-  void Emit(Flow& f, std::string_view text) { f.out->Put(AsBytes(text)); }
+  void WritePiece(Flow& f, Bytes piece, bool escape);
+  void Emit(Flow& f, Bytes bytes) {
+    Stage& s = *f.stage;
+    if (bytes.size() > kStageBytes - s.used) {
+      Drain(s);
+      if (bytes.size() > kStageBytes) {
+        s.out->Put(bytes);
+        return;
+      }
+    }
+    std::memcpy(s.bytes + s.used, bytes.data(), bytes.size());
+    s.used += bytes.size();
+  }
+  void Emit(Flow& f, std::string_view text) { Emit(f, AsBytes(text)); }
+  void EmitEscaped(Flow& f, Bytes text);
+  void EmitBlanks(Flow& f, int count);
+  static void Drain(Stage& s);
   void CloseSpan(Flow& f, events::Attribute a);
   void OpenSpan(Flow& f, events::Attribute a);
   unsigned Mask(const Flow& f) const;
 
-  events::ByteSink* notesSink_;
+  Stage mainStage_;
+  Stage noteStage_;
   Flow main_;
   Flow note_;
   Flow* flow_ = &main_;

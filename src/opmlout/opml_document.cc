@@ -132,6 +132,7 @@ void OpmlDocument::EndOutlineText() {
 
 void OpmlDocument::EndBody() {
   body_.EndBlock();
+  body_.Flush();
   if (!notes_.Empty()) {
     note_.Put(AsBytes("\n"));
     notes_.MoveTo(note_);

@@ -1,5 +1,7 @@
 #include "textout/line_filler.h"
 
+#include <array>
+
 namespace talvo::text {
 
 namespace {
@@ -9,6 +11,12 @@ namespace {
 constexpr int kLeastColumns = 20;
 
 constexpr int kTabColumns = 5;
+
+int Columns(Bytes utf8) {
+  int columns = 0;
+  for (unsigned char b : utf8) columns += (b & 0xC0) != 0x80;
+  return columns;
+}
 
 int IndentWithin(int indent, int right) {
   if (indent < 0) return 0;
@@ -33,6 +41,13 @@ void LineFiller::Start(int first, int left, int right, bool centred) {
 }
 
 void LineFiller::Word(Bytes utf8) {
+  // Most pieces fit on the line whole.
+  const int columns = Columns(utf8);
+  if (Column() + columns <= right_ && word_.size() + utf8.size() <= word_.capacity()) {
+    word_.Append(utf8);
+    wordColumns_ += columns;
+    return;
+  }
   for (std::size_t i = 0; i < utf8.size();) {
     // One character: its lead byte and what follows it.
     std::size_t n = 1;
@@ -52,6 +67,75 @@ void LineFiller::Word(Bytes utf8) {
     word_.Append(utf8.subspan(i, n));
     ++wordColumns_;
     i += n;
+  }
+}
+
+void LineFiller::Text(Bytes utf8) {
+  std::size_t i = 0;
+  const std::size_t n = utf8.size();
+  while (i < n) {
+    if (utf8[i] == ' ') {
+      Blank();
+      ++i;
+      continue;
+    }
+    std::size_t wordEnd = i;
+    while (wordEnd < n && utf8[wordEnd] != ' ') ++wordEnd;
+    if (!word_.empty()) {
+      // The word that the last text began goes on.
+      Word(utf8.subspan(i, wordEnd - i));
+      i = wordEnd;
+      continue;
+    }
+    // As much as fits goes onto the line at once, up to its last blank.
+    const int lead = LeadingBlanks();
+    const int room = right_ - indent_ - columns_ - lead;
+    std::size_t k = i;
+    std::size_t fit = i;  // [i, fit) fits and ends before a blank
+    if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
+      k = n;  // no more characters than bytes
+    } else {
+      int columns = 0;
+      for (; k < n; ++k) {
+        const unsigned char c = utf8[k];
+        const bool starts = (c & 0xC0) != 0x80;
+        fit = c == ' ' ? k : fit;
+        if (starts && columns >= room) break;
+        columns += starts;
+      }
+    }
+    if (k == n) {
+      // All of it fits: the last word may go on in the next text.
+      std::size_t last = n;
+      while (last > i && utf8[last - 1] != ' ') --last;
+      if (last == i) {
+        Word(utf8.subspan(i));
+        return;
+      }
+      fit = last;
+    } else if (fit == i) {
+      // Not one word fits: a new line, or a word longer than one cut at the edge.
+      if (!line_.empty()) {
+        BreakLine();
+      } else {
+        Word(utf8.subspan(i, wordEnd - i));
+        i = wordEnd;
+      }
+      continue;
+    }
+    std::size_t headEnd = fit;
+    while (headEnd > i && utf8[headEnd - 1] == ' ') --headEnd;
+    Bytes head = utf8.subspan(i, headEnd - i);
+    for (int b = 0; b < lead; ++b) line_.Append(' ');
+    line_.Append(head);
+    columns_ += lead + Columns(head);
+    blanks_ = static_cast<int>(fit - headEnd);
+    i = fit;
+    if (k < n) {
+      // The blanks where the line breaks go with it.
+      BreakLine();
+      while (i < n && utf8[i] == ' ') ++i;
+    }
   }
 }
 
@@ -75,10 +159,9 @@ void LineFiller::Tab() {
 void LineFiller::CommitWord() {
   if (word_.empty()) return;
   // Blanks where a line broke are dropped; those that begin a paragraph stay.
-  if (!line_.empty() || firstLine_) {
-    for (int i = 0; i < blanks_; ++i) line_.Append(' ');
-    columns_ += blanks_;
-  }
+  const int lead = LeadingBlanks();
+  for (int i = 0; i < lead; ++i) line_.Append(' ');
+  columns_ += lead;
   blanks_ = 0;
   line_.Append(word_.bytes());
   columns_ += wordColumns_;
@@ -101,11 +184,14 @@ void LineFiller::PutLine(Bytes text, int columns) {
     int room = right_ - left_ - columns;
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
-  CountedString<kMaxCapacity> out;
-  for (int i = 0; i < indent; ++i) out.Append(' ');
-  out.Append(text);
-  out.Append('\n');
-  out_->Put(out.bytes());
+  static constexpr auto kIndent = [] {
+    std::array<unsigned char, kMaxColumns> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  out_->Put(Bytes(kIndent.data(), static_cast<std::size_t>(indent)));
+  out_->Put(text);
+  out_->Put(AsBytes("\n"));
 }
 
 void LineFiller::Finish() {

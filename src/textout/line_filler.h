@@ -25,6 +25,8 @@ class LineFiller {
   void Start(int first, int left, int right, bool centred);
   // Characters that stay together on one line (UTF-8, no blank).
   void Word(Bytes utf8);
+  // Words and the blanks between them (UTF-8).
+  void Text(Bytes utf8);
   // A blank: where the line may break.
   void Blank();
   // Blanks up to column, at least one: where the line may break.
@@ -35,8 +37,10 @@ class LineFiller {
   void Finish();
 
  private:
+  // Blanks that stand: those where a line broke do not.
+  int LeadingBlanks() const { return !line_.empty() || firstLine_ ? blanks_ : 0; }
   // The column where the next character would stand.
-  int Column() const { return indent_ + columns_ + blanks_ + wordColumns_; }
+  int Column() const { return indent_ + columns_ + LeadingBlanks() + wordColumns_; }
   void BreakLine();
   void CommitWord();
   void PutLine(Bytes text, int columns);

@@ -46,18 +46,7 @@ void PlainText::EndBlock() {
 }
 
 void PlainText::Text(Bytes utf8) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    if (utf8[i] == ' ') {
-      filler_->Blank();
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < utf8.size() && utf8[j] != ' ') ++j;
-    filler_->Word(utf8.subspan(i, j - i));
-    i = j;
-  }
+  filler_->Text(utf8);
 }
 
 void PlainText::SoftReturn(bool blank) {
