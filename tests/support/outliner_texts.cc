@@ -83,6 +83,7 @@ bool ReadMarkdown(std::string_view markdown, ShownTexts& out) {
     while (i < line.size()) {
       const char c = line[i];
       if (c == ' ') {
+        last = c;
         ++i;
         continue;
       }
