@@ -28,6 +28,8 @@ unsigned AttributeBit(events::Attribute a) {
 
 using Small = CountedString<255>;
 
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+
 // Tab stops lie half an inch apart, as WordPerfect sets them.
 void AppendStops(Small& out, int stops) {
   if (stops < 0) out.Append('-');
@@ -47,7 +49,7 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-HtmlPage::HtmlPage(platform::FileHandle out) : out_(out) {
+HtmlPage::HtmlPage(platform::FileHandle out, Bytes language) : out_(out), language_(language) {
   main_.Open(out);
   mainFlow_.out = &main_;
   noteFlow_.out = &notes_;
@@ -68,7 +70,13 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
     bytes = reinterpret_cast<const unsigned char*>(escaped.data());
     n = escaped.size();
   }
-  PutText(bytes, n);
+  const bool blank = n == 1 && bytes[0] == ' ';
+  if (blank && lastBlank_) {
+    Put(kNoBreakSpace);
+  } else {
+    PutText(bytes, n);
+  }
+  lastBlank_ = blank;
   if (flow_->main && !titleDone_ && title_.size() + n <= title_.capacity()) {
     title_.Append(Bytes(bytes, n));
   }
@@ -92,12 +100,34 @@ void HtmlPage::Text(Bytes utf8) {
   static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
   while (p < end) {
     std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
-    flow_->out->Put(p, n);
+    PutPlain(p, n);
     p += n;
     if (p == end) break;
     flow_->out->Put(Escape(*p));
+    lastBlank_ = false;
     ++p;
   }
+}
+
+// Text that needs no escape. A blank after a blank is a no-break space, so
+// that a run of blanks keeps its width as the browser would fold it.
+void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
+  if (n == 0) return;
+  std::size_t from = 0;
+  if (lastBlank_ && p[0] == ' ') {
+    flow_->out->Put(kNoBreakSpace);
+    from = 1;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(p), n);
+  for (;;) {
+    std::size_t at = text.find("  ", from > 0 ? from - 1 : 0);
+    if (at == std::string_view::npos) break;
+    flow_->out->Put(p + from, at + 1 - from);
+    flow_->out->Put(kNoBreakSpace);
+    from = at + 2;
+  }
+  flow_->out->Put(p + from, n - from);
+  lastBlank_ = p[n - 1] == ' ';
 }
 
 void HtmlPage::TitleBlank() {
@@ -106,21 +136,26 @@ void HtmlPage::TitleBlank() {
 
 void HtmlPage::SoftReturn(bool blank) {
   // A soft return stands for a blank, except where a line broke at a hyphen.
-  if (blank) Put("\n");
+  if (blank) {
+    Put("\n");
+    lastBlank_ = true;
+  }
   TitleBlank();
 }
 
 void HtmlPage::Tab() {
   SyncInline();
   Put("<span class=\"tab\">\t</span>");
+  lastBlank_ = false;
   TitleBlank();
 }
 
 void HtmlPage::HardSpace() {
   Text(AsBytes("\u00A0"));
 }
+// A hyphen that the line never breaks at, as the hard hyphen is.
 void HtmlPage::HardHyphen() {
-  Text(AsBytes("-"));
+  Text(AsBytes("\u2011"));
 }
 void HtmlPage::SoftHyphen() {
   Text(AsBytes("\u00AD"));
@@ -188,6 +223,7 @@ void HtmlPage::StartBlock(const events::Block& block) {
     Put("\"");
   }
   Put(">");
+  lastBlank_ = true;  // a blank at the block's start is kept too
 
   if (heading) {
     Put("<span class=\"num\"");
@@ -200,7 +236,10 @@ void HtmlPage::StartBlock(const events::Block& block) {
     }
     Put(">");
     Put(block.Number.view());
-    Put("</span> ");
+    // A no-break space: the number never stands apart from the text.
+    Put("</span>");
+    Put(kNoBreakSpace);
+    lastBlank_ = false;
   }
 }
 
@@ -284,14 +323,15 @@ void HtmlPage::AttributeOff(events::Attribute a) {
 void HtmlPage::StartNote(std::int32_t ordinal) {
   note_ = ordinal;
   Small ref;
-  ref.Append(AsBytes("<sup class=\"fnref\"><a href=\"#fn"));
+  ref.Append(AsBytes("<a href=\"#fn"));
   ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" id=\"fnref"));
+  ref.Append(AsBytes("\" class=\"footnote-ref\" id=\"fnref"));
   ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" role=\"doc-noteref\">"));
+  ref.Append(AsBytes("\" role=\"doc-noteref\"><sup>"));
   ref.Append(DecimalText(note_));
   Put(ref.view());
-  Put("</a></sup>");
+  Put("</sup></a>");
+  lastBlank_ = false;
 
   if (!notes_.is_open() && scratchError_ == 0) {
     platform::FileHandle scratch = platform::kNoFile;
@@ -304,7 +344,7 @@ void HtmlPage::StartNote(std::int32_t ordinal) {
   Small item;
   item.Append(AsBytes("<li id=\"fn"));
   item.Append(DecimalText(note_));
-  item.Append(AsBytes("\" role=\"doc-endnote\">\n"));
+  item.Append(AsBytes("\">\n"));
   Put(item.view());
 }
 
@@ -313,11 +353,12 @@ void HtmlPage::EndNote() {
   Small back;
   back.Append(AsBytes(" <a href=\"#fnref"));
   back.Append(DecimalText(note_));
-  back.Append(AsBytes("\" class=\"back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
+  back.Append(AsBytes("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
   back.Append(AsBytes(noteFlow_.tag));
   back.Append(AsBytes(">\n</li>\n"));
   Put(back.view());
   flow_ = &mainFlow_;
+  lastBlank_ = false;  // the main text goes on after the note's reference
 }
 
 void HtmlPage::WriteHead() {
@@ -331,6 +372,14 @@ void HtmlPage::WriteHead() {
     if (err == 0 && written < text.size()) err = platform::dos::kShortWrite;
     main_.set_error(err);
   };
+  write(kPageStart);
+  if (!language_.empty()) {
+    Small lang;
+    lang.Append(AsBytes(" lang=\""));
+    lang.Append(language_);  // a tag of letters, digits and hyphens alone
+    lang.Append('"');
+    write(lang.view());
+  }
   write(kHeadStart);
   write(title_.empty() ? kUntitled : title_.view());
   write(kHeadEnd);
