@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "docxout/docx_document.h"
 #include "events/listener.h"
 #include "htmlout/html_page.h"
+#include "odtout/odt_document.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
@@ -19,6 +21,10 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
       return nullptr;
     case OutputFormat::Page:
       return std::make_unique<html::HtmlPage>(out, s.Language);
+    case OutputFormat::Odt:
+      return std::make_unique<odt::OdtDocument>(out);
+    case OutputFormat::Docx:
+      return std::make_unique<docx::DocxDocument>(out);
   }
   return nullptr;
 }

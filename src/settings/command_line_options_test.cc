@@ -84,6 +84,12 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=HT"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
       {{"/xr=html"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
       {{"/XR=H"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The word-processor formats: OD (so ODT too), and DX or DO (so DOCX).
+      {{"/XR=OD"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/xr=odt"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/XR=DX"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=docx"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=O"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       {{"/XR=HT", "/XR=50"},
        [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
       // The configuration file's name: as typed (the host matches the spelling

@@ -96,6 +96,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XL=fr  \r\n", [](auto& s) { s.Language.Assign(AsBytes("fr")), s.LanguageAnswered = true; }},
       {"XL=pt-BR\r\nXL=en\r\n",
        [](auto& s) { s.Language.Assign(AsBytes("pt-BR")), s.LanguageAnswered = true; }},
+      {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=Docx\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=DOC\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},

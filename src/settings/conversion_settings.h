@@ -56,7 +56,8 @@ struct ConversionSettings {
 };
 
 // The value of a version setting: 42, 50, or a format's name in the format
-// table (HT, HTM or HTML for the page); any other value gives the notice and
+// table (HT, HTM or HTML for the page, OD or ODT for OpenDocument text, DX,
+// DO or DOCX for Office Open XML); any other value gives the notice and
 // 4.2.
 void SetOutputFormat(Bytes value, ConversionSettings& s);
 
