@@ -57,9 +57,9 @@ HtmlPage::HtmlPage(platform::FileHandle out, Bytes language) : out_(out), langua
 }
 
 int HtmlPage::Error() const {
-  if (main_.error() != 0) return main_.error();
+  if (main_.Error() != 0) return main_.Error();
   if (scratchError_ != 0) return scratchError_;
-  return notes_.error();
+  return notes_.Error();
 }
 
 // One character of the text, escaped; the title gathers it until it is
@@ -333,7 +333,7 @@ void HtmlPage::StartNote(std::int32_t ordinal) {
   Put("</sup></a>");
   lastBlank_ = false;
 
-  if (!notes_.is_open() && scratchError_ == 0) {
+  if (!notes_.IsOpen() && scratchError_ == 0) {
     platform::FileHandle scratch = platform::kNoFile;
     scratchError_ = platform::Get().OpenScratch(scratch);
     if (scratchError_ == 0) notes_.Open(scratch);
@@ -365,12 +365,12 @@ void HtmlPage::WriteHead() {
   if (headWritten_) return;
   headWritten_ = true;
   auto write = [this](std::string_view text) {
-    if (main_.error() != 0 || text.empty()) return;
+    if (main_.Error() != 0 || text.empty()) return;
     std::size_t written = 0;
     int err = platform::Get().Write(out_, reinterpret_cast<const unsigned char*>(text.data()),
                                     text.size(), written);
     if (err == 0 && written < text.size()) err = platform::dos::kShortWrite;
-    main_.set_error(err);
+    main_.SetError(err);
   };
   write(kPageStart);
   if (!language_.empty()) {
@@ -388,12 +388,12 @@ void HtmlPage::WriteHead() {
 void HtmlPage::CopyNotes() {
   notes_.Flush();
   if (Error() != 0) return;
-  int err = platform::Get().Rewind(notes_.file());
+  int err = platform::Get().Rewind(notes_.File());
   unsigned char block[4096];
   for (;;) {
     if (err != 0) break;
     std::size_t got = 0;
-    err = platform::Get().Read(notes_.file(), block, sizeof block, got);
+    err = platform::Get().Read(notes_.File(), block, sizeof block, got);
     if (err != 0 || got == 0) break;
     main_.Put(block, got);
   }
@@ -410,8 +410,8 @@ void HtmlPage::EndDocument() {
   }
   main_.Put(kPageEnd);
   main_.Flush();
-  if (notes_.is_open()) {
-    platform::Get().Close(notes_.file());  // a scratch file: nothing is lost
+  if (notes_.IsOpen()) {
+    platform::Get().Close(notes_.File());  // a scratch file: nothing is lost
     notes_.Open(platform::kNoFile);
   }
 }
