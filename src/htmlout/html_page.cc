@@ -118,10 +118,10 @@ void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
     flow_->out->Put(kNoBreakSpace);
     from = 1;
   }
-  const std::string_view text(reinterpret_cast<const char*>(p), n);
   for (;;) {
-    std::size_t at = text.find("  ", from > 0 ? from - 1 : 0);
-    if (at == std::string_view::npos) break;
+    const std::size_t start = from > 0 ? from - 1 : 0;
+    const std::size_t at = start + FindPair(p + start, n - start, ' ');
+    if (at >= n) break;
     flow_->out->Put(p + from, at + 1 - from);
     flow_->out->Put(kNoBreakSpace);
     from = at + 2;
@@ -150,15 +150,27 @@ void HtmlPage::Tab() {
   TitleBlank();
 }
 
+// A character that is never escaped nor a blank.
+void HtmlPage::PutSign(std::string_view utf8) {
+  SyncInline();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  if (flow_->main && !headWritten_) {
+    PutCharacter(bytes, utf8.size());
+    return;
+  }
+  flow_->out->Put(bytes, utf8.size());
+  lastBlank_ = false;
+}
+
 void HtmlPage::HardSpace() {
-  Text(AsBytes("\u00A0"));
+  PutSign("\u00A0");
 }
 // A hyphen that the line never breaks at, as the hard hyphen is.
 void HtmlPage::HardHyphen() {
-  Text(AsBytes("\u2011"));
+  PutSign("\u2011");
 }
 void HtmlPage::SoftHyphen() {
-  Text(AsBytes("\u00AD"));
+  PutSign("\u00AD");
 }
 
 void HtmlPage::StartBlock(const events::Block& block) {
