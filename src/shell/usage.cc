@@ -40,6 +40,8 @@ constexpr std::string_view kUsageLines[] = {
     "  /X1=c, /X2=c  the characters that turn underlining on and off",
     "              (or /X1=\\code, a number up to 255)",
     "  /XF=name    read the configuration file name instead of talvo.cnf",
+    "  /XL=tag     the language of the text, such as en or de-CH, which",
+    "              the web page names",
     "  -h, --help     print this text and exit",
     "  -V, --version  print the version and exit",
     "",

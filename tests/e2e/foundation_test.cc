@@ -196,6 +196,8 @@ const std::string kUsage =
     "  /X1=c, /X2=c  the characters that turn underlining on and off\n"
     "              (or /X1=\\code, a number up to 255)\n"
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
+    "  /XL=tag     the language of the text, such as en or de-CH, which\n"
+    "              the web page names\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
