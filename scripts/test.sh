@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 TEST_PACKAGES=(
   cmake ninja-build g++ clang libgtest-dev pkg-config
   libwpd-tools wp2latex libreoffice-writer-nogui
-  chromium pandoc default-jre-headless npm
+  chromium pandoc default-jre-headless
   libxml2-dev libminizip-dev libxml2-utils python3-docx poppler-utils fonts-liberation2
   clang-format libclang-rt-dev
 )

@@ -124,7 +124,7 @@ void HtmlPage::PutShort(const unsigned char* p, std::size_t n) {
   static constexpr struct Classes {
     unsigned char Of[256] = {};
     constexpr Classes() {
-      Of[' '] = 1;
+      Of[static_cast<unsigned char>(' ')] = 1;
       for (unsigned char c : kEscapedBytes) Of[c] = 2;
     }
   } kClasses;
