@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/host_calls.h"
 
 namespace talvo::platform {
 
@@ -60,13 +61,8 @@ bool IsCurrentDrive(int drive) {
 
 constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
 
-// open(), taken again when a signal interrupts it.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd = -1;
-  do {
-    fd = open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return Retrying([&] { return open(path, flags, mode); });
 }
 
 // The path that a chain of symbolic links ends at (the last link's target,
@@ -226,14 +222,10 @@ int HostFiles::Read(FileHandle h, unsigned char* buf, std::size_t count, std::si
   got = 0;
   if (!IsOpen(h)) return dos::kInvalidHandle;
   while (got < count) {
-    ssize_t n = read(h, buf + got, count - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return dos::kReadFault;
-    }
+    ssize_t n = Retrying([&] { return read(h, buf + got, count - got); });
+    if (n < 0) return dos::kReadFault;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
   return 0;
 }
@@ -243,16 +235,8 @@ int HostFiles::Write(FileHandle h, const unsigned char* buf, std::size_t count,
   written = 0;
   if (!IsOpen(h)) return dos::kInvalidHandle;
   if (open_[static_cast<std::size_t>(h)] != kWriting) return dos::kAccessDenied;
-  while (written < count) {
-    ssize_t n = write(h, buf + written, count - written);
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n == 0 ? dos::kShortWrite : WriteErrorNumber(errno);
-  }
-  return 0;
+  int err = WriteAll(h, buf, count, written);
+  return err == 0 ? 0 : WriteErrorNumber(err);
 }
 
 int HostFiles::Size(FileHandle h, std::int32_t& size) {
@@ -301,11 +285,10 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   if (pattern.size() >= sizeof gPendingTemps[0].path) return dos::kPathNotFound;
   TerminationSignalsHeld held;
   std::string name;
-  int fd = -1;
-  do {
+  int fd = Retrying([&] {
     name = pattern;
-    fd = mkostemp(name.data(), O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+    return mkostemp(name.data(), O_CLOEXEC);
+  });
   if (fd < 0) return OpenErrorNumber(errno);
   int slot = NoteTemp(name);
   if (slot < 0) {
@@ -342,11 +325,7 @@ int HostFiles::CommitTempFile(FileHandle h) {
   } else {
     fchmod(h, static_cast<mode_t>(newFileMode_));
   }
-  int synced = -1;
-  do {
-    synced = fsync(h);
-  } while (synced != 0 && errno == EINTR);
-  int syncError = synced == 0 ? 0 : errno;
+  int syncError = Retrying([&] { return fsync(h); }) == 0 ? 0 : errno;
   if (int err = Close(h); err != 0) return err;
   if (syncError != 0) return WriteErrorNumber(syncError);
 
