@@ -227,7 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
     settings = talvo::ConversionSettings{};
 
-    settings.WpVersion = version;
+    settings.Format = version == 1   ? talvo::OutputFormat::Wp42
+                      : version == 2 ? talvo::OutputFormat::Wp50
+                                     : talvo::OutputFormat::Page;
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -243,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
     settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
     settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;
-    settings.ProtectHeadingsAnswered = settings.WpVersionAnswered = true;
+    settings.ProtectHeadingsAnswered = settings.FormatAnswered = true;
     settings.UnderlineOnAnswered = settings.UnderlineOffAnswered = true;
 
     return talvo::testing::RunUntilEnd([&] { talvo::RunConversionMode(runState, settings); });
@@ -258,11 +260,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 1;
   for (char c : text) lines += c == '\r' || c == '\n';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
-  if (settings.WpVersion == 2 && !doc.empty()) {
+  if (settings.Format == talvo::OutputFormat::Wp50 && !doc.empty()) {
     Check(talvo::testing::WalkWp50Document(doc, code == 0).empty());
   }
-  if (settings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
-  if (code == 0 && settings.WpVersion == 2) Check(!doc.empty());
+  if (settings.Format == talvo::OutputFormat::Wp42)
+    Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
+  if (code == 0 && settings.Format == talvo::OutputFormat::Wp50) Check(!doc.empty());
   if (!page) return 0;
 
   const std::string wp50 = doc;

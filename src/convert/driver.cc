@@ -182,7 +182,7 @@ class Run {
 
     if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
     if (!s.KeepLevelNumbers) --d.HeadingLevel;
-    if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
+    if (d.HeadingLevel > MaxOutlineLevel(s.Format)) {
       ConBellLine("too many outline levels");
       return Stop::Fatal();
     }
@@ -273,11 +273,8 @@ Stop Run::Convert() {
     ConWriteLine("Input is not a structured file.");
     return Stop::Fatal();
   }
-  s.WritingHtml = s.WpVersion == kHtmlPage;
-  s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
-  d.Doc.Wp50 = s.WritingWp50;
-  d.Translation.Codes = &d.Doc.Codes();
-  if (s.WritingHtml) {
+  d.Doc.Format = s.Format;
+  if (s.Format == OutputFormat::Page) {
     StartHtmlPage(d.Doc);
   } else {
     WriteFilePrefix(d.Doc);

@@ -19,7 +19,7 @@ using testing::FakePlatform;
 using testing::Hex;
 using testing::RunConversion;
 
-constexpr int kPage = kHtmlPage;
+constexpr int kPage = 3;  // the harness's number for the page
 
 // The page's head, with its title.
 std::string Head(const std::string& title) {
