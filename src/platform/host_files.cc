@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -40,6 +41,8 @@ int OpenErrorNumber(int err) {
       return dos::kAccessDenied;
     case ENOMEM:
       return dos::kNotEnoughMemory;
+    case ENXIO:  // a FIFO that no one reads, a device that is not there
+      return dos::kNotReady;
     default:
       return dos::kGeneralFailure;
   }
@@ -58,8 +61,6 @@ bool ParentIsDirectory(const std::string& path) {
 bool IsCurrentDrive(int drive) {
   return drive == 0 || drive == 3;
 }
-
-constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return Retrying([&] { return open(path, flags, mode); });
@@ -239,11 +240,11 @@ int HostFiles::Write(FileHandle h, const unsigned char* buf, std::size_t count,
   return err == 0 ? 0 : WriteErrorNumber(err);
 }
 
-int HostFiles::Size(FileHandle h, std::int32_t& size) {
+int HostFiles::Size(FileHandle h, std::int64_t& size) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
   struct stat st {};
   if (fstat(h, &st) != 0) return dos::kGeneralFailure;
-  size = st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(st.st_size);
+  size = static_cast<std::int64_t>(st.st_size);
   return 0;
 }
 
@@ -264,8 +265,15 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   handle = kNoFile;
   std::string path;
   if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
-  std::string target = FollowLinks(path);
   struct stat st {};
+  // A device or a pipe, also one that a name in /dev/fd or /proc leads to
+  // (where the links do not end in a path), is written where it is.
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    int err = Open(dosName, OpenMode::kCreate, handle);
+    if (err == 0) temps_.push_back(TempFile{handle, "", path, -1});
+    return err;
+  }
+  std::string target = FollowLinks(path);
   if (stat(target.c_str(), &st) == 0) {
     // What may not be written may not be replaced either.
     if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
@@ -366,14 +374,98 @@ bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
   return true;
 }
 
-std::int32_t HostFiles::FreeBytes(Bytes dosName) const {
+std::int64_t HostFiles::FreeBytes(Bytes dosName) const {
   if (dosName.size() >= 2 && dosName[1] == ':' && (dosName[0] | 0x20) != 'c') return -1;
   std::string path;
-  if (HostPathOfDosName(dosName, cwd_, path) != 0) return kMaxFree;
+  if (HostPathOfDosName(dosName, cwd_, path) != 0) return kUnknownFree;
   struct statvfs vfs {};
-  if (statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs) != 0) return kMaxFree;
+  if (Retrying([&] { return statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs); }) != 0) {
+    return kUnknownFree;
+  }
   std::uint64_t blockSize = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-  return CappedFreeBytes(vfs.f_bavail, blockSize);
+  return FreeBytesOf(vfs.f_bavail, blockSize);
+}
+
+FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
+  std::string path;
+  if (HostPathOfDosName(dosName, cwd_, path) != 0) return FileKind::kMissing;
+  struct stat st {};
+  if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kOther;
+  }
+  if (S_ISREG(st.st_mode)) {
+    size = static_cast<std::int64_t>(st.st_size);
+    return FileKind::kFile;
+  }
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)) return FileKind::kStream;
+  return FileKind::kOther;
+}
+
+int HostFiles::ListFolder(Bytes dosName, std::vector<std::string>& names) const {
+  std::string path;
+  if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? dos::kPathNotFound : OpenErrorNumber(errno);
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return dos::kNotEnoughMemory;
+  }
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) err = dos::kReadFault;
+      break;
+    }
+    if (entry->d_name[0] == '.') continue;  // hidden, and . and ..
+    // Files only, behind links.
+    struct stat st {};
+    if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  closedir(dir);
+  return err;
+}
+
+// A descriptor of its own for the stream, so that closing it leaves the
+// standard one in place and no later file takes its number.
+int HostFiles::OpenStandard(int fd, bool writing, FileHandle& handle) {
+  handle = kNoFile;
+  int own = Retrying([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 3); });
+  if (own < 0) return OpenErrorNumber(errno);
+  std::size_t slot = static_cast<std::size_t>(own);
+  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
+  open_[slot] = writing ? kWriting : kReading;
+  if (writing) temps_.push_back(TempFile{own, "", "", -1});
+  handle = own;
+  return 0;
+}
+
+int HostFiles::OpenStandardInput(FileHandle& handle) {
+  return OpenStandard(STDIN_FILENO, false, handle);
+}
+
+int HostFiles::OpenStandardOutput(FileHandle& handle) {
+  // A document's bytes on the screen are of no use and may act on it.
+  if (isatty(STDOUT_FILENO) == 1) return dos::kAccessDenied;
+  return OpenStandard(STDOUT_FILENO, true, handle);
+}
+
+void HostFiles::DiscardTempFile(FileHandle h) {
+  auto temp = temps_.begin();
+  while (temp != temps_.end() && temp->handle != h) ++temp;
+  if (temp == temps_.end()) return;
+  if (IsOpen(h)) Close(h);
+  if (temp->slot >= 0) {
+    TerminationSignalsHeld held;
+    unlink(temp->path.c_str());
+    gPendingTemps[temp->slot].used = 0;
+  }
+  temps_.erase(temp);
 }
 
 }  // namespace talvo::platform

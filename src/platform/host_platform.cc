@@ -1,5 +1,6 @@
 #include "platform/host_platform.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,17 @@ std::string WorkingDirectory() {
   return buf[0] == '/' ? std::string(buf.data()) : std::string();
 }
 
+// Descriptors 0, 1 and 2 that the program was started without are opened
+// on /dev/null, so that no file of the run takes their numbers: a document
+// read as console input, or console lines written into an output.
+void KeepStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one.
+    Retrying([&] { return open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
+  }
+}
+
 class Host final : public Platform {
  public:
   Host(int argc, char** argv)
@@ -61,6 +73,10 @@ class Host final : public Platform {
     return terminal_.ReadLine(buf, cap);
   }
   unsigned char ReadKey() override { return terminal_.ReadKey(); }
+  bool ReadAnswer(unsigned char& key) override { return terminal_.ReadAnswer(key); }
+  bool ConsoleIsTerminal() const override { return terminal_.IsTerminal(); }
+  void ShowStatus(Bytes text) override { terminal_.ShowStatus(text); }
+  void ConsoleToStandardError() override { terminal_.ToStandardError(); }
 
   // --- Process.
 
@@ -113,7 +129,7 @@ class Host final : public Platform {
             std::size_t& written) override {
     return files_.Write(h, buf, count, written);
   }
-  int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
+  int Size(FileHandle h, std::int64_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
@@ -128,6 +144,15 @@ class Host final : public Platform {
     if (err == 0) terminal_.ForgetBreak();
     return err;
   }
+  void DiscardTempFile(FileHandle h) override { files_.DiscardTempFile(h); }
+  int OpenStandardInput(FileHandle& handle) override { return files_.OpenStandardInput(handle); }
+  int OpenStandardOutput(FileHandle& handle) override { return files_.OpenStandardOutput(handle); }
+  FileKind Examine(Bytes dosName, std::int64_t& size) override {
+    return files_.Examine(dosName, size);
+  }
+  int ListFolder(Bytes dosName, std::vector<std::string>& names) override {
+    return files_.ListFolder(dosName, names);
+  }
   int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
   int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
@@ -136,7 +161,7 @@ class Host final : public Platform {
     // would put files where the user did not mean them.
     if (!files_.CurrentDirectory(drive, dir)) RunTimeError(dos::kPathNotFound);
   }
-  std::int32_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
+  std::int64_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
 
   // --- Memory.
 
@@ -160,6 +185,7 @@ class Host final : public Platform {
 }  // namespace
 
 Platform& HostPlatform(int argc, char** argv) {
+  KeepStandardDescriptors();
   // Never destroyed: the program ends from inside its member functions.
   static Host* host = new Host(argc, argv);
   return *host;

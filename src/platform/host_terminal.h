@@ -31,6 +31,10 @@ class HostTerminal {
   void Blink(bool on);
   std::size_t ReadLine(unsigned char* buf, std::size_t cap);
   unsigned char ReadKey();
+  bool ReadAnswer(unsigned char& key);
+  void ShowStatus(Bytes text);
+  // The console writes to the standard error from here on.
+  void ToStandardError();
 
   // Acts on a pending break: waiting input goes, "^C", and the program ends
   // with 255.
@@ -48,6 +52,9 @@ class HostTerminal {
   void Restore();
 
  private:
+  void TakeConsole(int outFd);
+  bool ReadKeyOrEnd(unsigned char& c);
+  void ClearStatus();
   void SetTermios(const termios& t);
   [[noreturn]] void EndOfInput();
   void WaitForInput();
@@ -62,6 +69,8 @@ class HostTerminal {
   void NoteRestoreSequence();
 
   Platform& owner_;
+  int outFd_ = 1;  // the standard output, or the standard error
+  bool statusShown_ = false;
   bool ttyIn_ = false;
   bool ttyOut_ = false;
   int termFd_ = -1;
@@ -70,6 +79,7 @@ class HostTerminal {
   termios lineMode_{};
   termios keyMode_{};
   int screenRows_ = 25;
+  int screenColumns_ = 80;
   int winTop_ = 1;
   int winBottom_ = 25;
   bool windowSet_ = false;

@@ -121,7 +121,7 @@ TEST(ConversionQuestions, SpacingLabelIsCutToTenCharacters) {
   StartFresh(fake);
   fake.SetInput("2");
   std::int16_t spacing = 1;
-  EXPECT_EQ(RunUntilEnd([&] { AskSpacing(AsBytes("ABCDEFGHIJKLMN"), spacing); }), -1);
+  EXPECT_EQ(RunUntilEnd([&] { AskSpacing(AsBytes("ABCDEFGHIJKLMN"), spacing, "ST"); }), -1);
   EXPECT_EQ(spacing, 2);
   EXPECT_BYTES(fake.Screen(),
                "\nDo you want your ABCDEFGHIJ single or double spaced?\n"

@@ -15,6 +15,12 @@ void ReadFileName(std::string_view prompt, FileName& name) {
     ConWrite(prompt);
     CountedString<FileName::kCapacity + 1> typed;
     typed.SetLength(platform::Get().ReadLine(typed.data(), typed.capacity()));
+    if (typed.size() == 1 && typed.At(1) == '-') {
+      // On the command line - is the standard input or output; here those
+      // carry the dialogue.
+      ConBellLine("- stands for the standard input or output on the command line only.");
+      continue;
+    }
     if (typed.size() <= FileName::kCapacity) {
       name.Assign(typed.bytes());
       ReplaceChar(name, '/', '\\');

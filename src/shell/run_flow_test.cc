@@ -34,7 +34,7 @@ const std::string kMenu =
     "\n";
 const std::string kPrompt = "\aEnter number of choice, then carriage return:";
 const std::string kQuestion =
-    "\aOutput file exists already exists.  If you continue,\n"
+    "\aOutput file already exists.  If you continue,\n"
     "you will destroy it by creating a new one. Continue? (Y/N):\n";
 const std::string kRunTimeReport = "\n\aUnrecognized error. Aborting.\nError code is ";
 
@@ -75,7 +75,7 @@ TEST_F(RunFlowTest, ExitCodesOfTheWaysARunEnds) {
        {"1", "a.pco"},
        [](FakePlatform&) {},
        3,
-       "not enough parameters on command line\n" + kFatalStop},
+       "not enough parameters on command line\nSee talvo --help.\n" + kFatalStop},
       {"file name too long to hold",
        {"2", std::string(256, 'n'), "out"},
        [](FakePlatform&) {},
@@ -123,7 +123,8 @@ TEST_F(RunFlowTest, MenuAsksForBothNamesAgainUntilTheyPass) {
   const std::string expected = kStart + kMenu + kPrompt + "2\n" +
                                "[CLW]Enter input  filename -->missing.pco\n"
                                "Enter output filename -->out.pco\n"
-                               "\acannot find --or open-- input file\n" +
+                               "\acannot find --or open-- input file\n"
+                               "C:\\WORK\\MISSING.PCO does not exist.\n" +
                                names + kQuestion + names + kQuestion;
   EXPECT_BYTES(fake.Log(), expected + "Reading input file\n\aDone.\n");
   EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.PCO"), EmptyAreaPco());
@@ -160,7 +161,8 @@ TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
               platform::Get().RunTimeError(101);
             }),
             101);
-  EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\n");
+  // 101 is a write that found the disk full.
+  EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\nThe disk is full.\n");
   EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.WP"), "old");
   EXPECT_EQ(fake.Files(), (std::vector<std::string>{"C:\\WORK\\IN.PCO", "C:\\WORK\\OUT.WP"}));
   EXPECT_EQ(fake.OpenFileCount(), 0);

@@ -5,10 +5,6 @@
 
 #include "platform/console.h"
 
-#ifndef TALVO_PROJECT_VERSION
-#error "the build names the version: TALVO_PROJECT_VERSION"
-#endif
-
 namespace talvo {
 
 namespace {
@@ -50,8 +46,6 @@ constexpr std::string_view kUsageLines[] = {
     "Manual: man talvo (in the source tree: man ./doc/talvo.1)",
 };
 
-constexpr std::string_view kVersionLine = "talvo " TALVO_PROJECT_VERSION;
-
 bool Is(Bytes param, std::string_view text) {
   return std::ranges::equal(param, AsBytes(text));
 }
@@ -64,7 +58,8 @@ bool AnswerInformationRequest(Bytes firstParam) {
     return true;
   }
   if (Is(firstParam, "--version") || Is(firstParam, "-V")) {
-    ConWriteLine(kVersionLine);
+    ConWrite("talvo ");
+    ConWriteLine(VersionText);
     return true;
   }
   return false;
