@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "platform/console.h"
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/text_utils.h"
 
@@ -61,6 +62,19 @@ void EnterChoiceNumber(std::int16_t& choice) {
 void AskFileNames(RunState& run) {
   ReadFileName("Enter input  filename -->", run.InputFileName);
   ReadFileName("Enter output filename -->", run.OutputFileName);
+  if (run.RunMode == 1) ShowFormatOfName(run.OutputFileName.bytes());
+}
+
+void ShowFormatOfName(Bytes outputName) {
+  if (std::optional<OutputFormat> named = FormatOfName(outputName)) {
+    ConWrite("This name asks for ");
+    ConWrite(NameOf(*named));
+    ConWriteLine(".");
+  } else {
+    ConWrite("This name asks for no format: ");
+    ConWrite(NameOf(OutputFormat::Wp42));
+    ConWriteLine(" unless talvo.cnf chooses one.");
+  }
 }
 
 void ReportInvalidName(Bytes name) {

@@ -175,7 +175,11 @@ bool CheckFiles(RunState& run, SetupState& setup) {
       ConWriteLine("you will destroy it by creating a new one. Continue? (Y/N):");
       unsigned char key = 0;
       do {
-        key = platform::Get().ReadKey();
+        if (!platform::Get().ReadAnswer(key)) {
+          // The end of the console input: the run ends as at any prompt.
+          ConEndLine();
+          platform::Get().Exit(255);
+        }
         // A key without a character is followed by its code, which is no
         // answer, whatever letter its value happens to be.
         if (key == 0) platform::Get().ReadKey();
