@@ -402,6 +402,13 @@ FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
   return FileKind::kOther;
 }
 
+bool HostFiles::IsFifo(Bytes dosName) const {
+  std::string path;
+  struct stat st {};
+  return HostPathOfDosName(dosName, cwd_, path) == 0 &&
+         Retrying([&] { return stat(path.c_str(), &st); }) == 0 && S_ISFIFO(st.st_mode);
+}
+
 int HostFiles::ListFolder(Bytes dosName, std::vector<std::string>& names) const {
   std::string path;
   if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;

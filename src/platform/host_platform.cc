@@ -132,8 +132,16 @@ class Host final : public Platform {
   int Size(FileHandle h, std::int64_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
+  // A FIFO is written once a reader has opened it, as the shell's > waits
+  // for one; the break key ends the wait.
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
-    return files_.CreateTempFile(dosName, handle);
+    for (;;) {
+      int err = files_.CreateTempFile(dosName, handle);
+      if (err != dos::kNotReady || !files_.IsFifo(dosName)) return err;
+      terminal_.CheckBreak();
+      timespec wait{0, 10'000'000};
+      nanosleep(&wait, nullptr);
+    }
   }
   // The last point at which the break key stops the run: once the file is
   // in place the run has done its work and ends as a normal one, so that

@@ -147,7 +147,8 @@ class Platform {
   // Closes a temporary file that will not be committed and removes it now.
   virtual void DiscardTempFile(FileHandle handle) = 0;
   // The standard input as a file to read, and the standard output as one to
-  // write, which CommitTempFile ends as it ends a temporary file.
+  // write, which CommitTempFile ends as it ends a temporary file; a standard
+  // output that is a terminal is refused with kAccessDenied.
   virtual int OpenStandardInput(FileHandle& handle) = 0;
   virtual int OpenStandardOutput(FileHandle& handle) = 0;
   // What dosName leads to (behind links), without opening it; size is set

@@ -67,6 +67,9 @@ void WriteStopMessage(const Stop& stop, const RunState& run) {
     ReportFileReason(stop.Error, run.InputFileName.bytes());
   } else if (stop.ErrorFile == StopFile::kOutput && !run.OutputIsStandard) {
     ReportFileReason(stop.Error, run.OutputFileName.bytes());
+  } else if (stop.ErrorFile == StopFile::kOutput && stop.Error == platform::dos::kAccessDenied) {
+    // The one standard output that is refused.
+    ConWriteLine("The standard output is a terminal: a document is not written there.");
   }
 }
 

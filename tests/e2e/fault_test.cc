@@ -19,6 +19,7 @@
 
 #include "bytes_diff.h"
 #include "console_texts.h"
+#include "known_outline.h"
 #include "run_binary.h"
 #include "vt_screen.h"
 
@@ -50,39 +51,6 @@ std::vector<std::string> Args(std::vector<std::string> head, const std::vector<s
 std::vector<std::string> Convert(const std::string& out, const std::string& version) {
   return {"1", "in.pco", out, version, "/XI=N", "/IH=N", "/ST=1"};
 }
-
-std::string Zeros(std::size_t n) {
-  return std::string(n, '\0');
-}
-
-// Four lines, single-spaced text, headings not indented (so the numbers are
-// of style F), no title, no protection.
-const std::string kOutline =
-    ".HEAD 1  Introduction\r\n"
-    "     This is the text.\r\n"
-    ".HEAD 2  Details\r\n"
-    "     More text.\r\n";
-
-// 4.2: paragraph number, indent, heading text, end of indent, then a tab
-// for the five leading blanks of each body line.
-std::string Wp42Heading(char levelByte, const std::string& text) {
-  return Hex("EF") + levelByte + Zeros(15) + Hex("EF CC 00 00 CC") + text + "\n" +
-         Hex("DE 00 00 DE");
-}
-const std::string kOutline42 = Wp42Heading('\x80', "Introduction") + "\tThis is the text.\n" +
-                               Wp42Heading('\x81', "Details") + "\tMore text.\n";
-
-const std::string kWp50Prefix =
-    Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
-    Zeros(40);
-std::string Wp50Heading(char levelByte, const std::string& text) {
-  return Hex("D8 01 18 00") + levelByte + Zeros(19) + Hex("18 00 01 D8") + Hex("C2") + Zeros(9) +
-         Hex("C2") + text + "\n" + Hex("C6 00 00 00 00 C6");
-}
-const std::string kWp50Tab = Hex("C1") + Zeros(7) + Hex("C1");
-const std::string kOutline50 = kWp50Prefix + Wp50Heading('\x80', "Introduction") + kWp50Tab +
-                               "This is the text.\n" + Wp50Heading('\x81', "Details") + kWp50Tab +
-                               "More text.\n";
 
 // A structured file of several megabytes and the 4.2 document it gives:
 // sections of one-line paragraphs. With warnings, every section ends with an
