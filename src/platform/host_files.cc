@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -137,9 +138,33 @@ HostFiles::HostFiles(std::string workingDir) : cwd_(std::move(workingDir)) {
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
 }
 
+// The checks of a file's set-up and its creation ask for one name several
+// times in a row; a new name costs a look through its folder for a case
+// variant each time, which in a folder of many files adds up.
+int HostFiles::HostPath(Bytes dosName, std::string& path) const {
+  for (const Resolved& r : resolved_) {
+    if (r.valid && std::ranges::equal(dosName, r.dosName)) {
+      path = r.path;
+      return 0;
+    }
+  }
+  int err = HostPathOfDosName(dosName, cwd_, path);
+  if (err != 0) return err;
+  Resolved& r = resolved_[nextResolved_];
+  nextResolved_ = (nextResolved_ + 1) % resolved_.size();
+  r.dosName.assign(dosName.begin(), dosName.end());
+  r.path = path;
+  r.valid = true;
+  return 0;
+}
+
+void HostFiles::ForgetNames() {
+  for (Resolved& r : resolved_) r.valid = false;
+}
+
 bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   std::string a, b;
-  if (HostPathOfDosName(dosNameA, cwd_, a) != 0 || HostPathOfDosName(dosNameB, cwd_, b) != 0) {
+  if (HostPath(dosNameA, a) != 0 || HostPath(dosNameB, b) != 0) {
     return false;
   }
   struct stat sa {
@@ -173,8 +198,9 @@ int HostFiles::Rewind(FileHandle h) {
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   handle = kNoFile;
   std::string path;
-  int err = HostPathOfDosName(dosName, cwd_, path);
+  int err = HostPath(dosName, path);
   if (err != 0) return err;
+  if (mode == OpenMode::kCreate) ForgetNames();
 
   struct stat st {};
   bool exists = stat(path.c_str(), &st) == 0;
@@ -264,7 +290,9 @@ int HostFiles::Close(FileHandle h) {
 int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   handle = kNoFile;
   std::string path;
-  if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
+  if (int err = HostPath(dosName, path); err != 0) return err;
+  // What is made below may be a name that an earlier answer did not see.
+  ForgetNames();
   struct stat st {};
   // A device or a pipe, also one that a name in /dev/fd or /proc leads to
   // (where the links do not end in a path), is written where it is.
@@ -313,6 +341,7 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
 }
 
 int HostFiles::CommitTempFile(FileHandle h) {
+  ForgetNames();
   auto temp = temps_.begin();
   while (temp != temps_.end() && temp->handle != h) ++temp;
   if (temp == temps_.end() || !IsOpen(h)) return dos::kInvalidHandle;
@@ -353,6 +382,7 @@ int HostFiles::CommitTempFile(FileHandle h) {
 }
 
 void HostFiles::RemoveTempFiles() {
+  ForgetNames();
   for (const TempFile& t : temps_) {
     if (IsOpen(t.handle)) Close(t.handle);
     if (t.slot < 0) continue;
@@ -377,7 +407,7 @@ bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
 std::int64_t HostFiles::FreeBytes(Bytes dosName) const {
   if (dosName.size() >= 2 && dosName[1] == ':' && (dosName[0] | 0x20) != 'c') return -1;
   std::string path;
-  if (HostPathOfDosName(dosName, cwd_, path) != 0) return kUnknownFree;
+  if (HostPath(dosName, path) != 0) return kUnknownFree;
   struct statvfs vfs {};
   if (Retrying([&] { return statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs); }) != 0) {
     return kUnknownFree;
@@ -388,7 +418,7 @@ std::int64_t HostFiles::FreeBytes(Bytes dosName) const {
 
 FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
   std::string path;
-  if (HostPathOfDosName(dosName, cwd_, path) != 0) return FileKind::kMissing;
+  if (HostPath(dosName, path) != 0) return FileKind::kMissing;
   struct stat st {};
   if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kOther;
@@ -405,13 +435,13 @@ FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
 bool HostFiles::IsFifo(Bytes dosName) const {
   std::string path;
   struct stat st {};
-  return HostPathOfDosName(dosName, cwd_, path) == 0 &&
-         Retrying([&] { return stat(path.c_str(), &st); }) == 0 && S_ISFIFO(st.st_mode);
+  return HostPath(dosName, path) == 0 && Retrying([&] { return stat(path.c_str(), &st); }) == 0 &&
+         S_ISFIFO(st.st_mode);
 }
 
 int HostFiles::ListFolder(Bytes dosName, std::vector<std::string>& names) const {
   std::string path;
-  if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
+  if (int err = HostPath(dosName, path); err != 0) return err;
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? dos::kPathNotFound : OpenErrorNumber(errno);
   DIR* dir = fdopendir(fd);
@@ -463,6 +493,7 @@ int HostFiles::OpenStandardOutput(FileHandle& handle) {
 }
 
 void HostFiles::DiscardTempFile(FileHandle h) {
+  ForgetNames();
   auto temp = temps_.begin();
   while (temp != temps_.end() && temp->handle != h) ++temp;
   if (temp == temps_.end()) return;

@@ -4,6 +4,7 @@
 // so that it can be used, and tested, without touching the terminal.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,12 +72,23 @@ class HostFiles {
     int slot;            // in the list the termination handler sees; -1: none
   };
   bool IsOpen(FileHandle h) const;
+  // HostPathOfDosName, the last few answers kept until a file is made or
+  // removed: the input and the output of a file are asked for in turn.
+  int HostPath(Bytes dosName, std::string& path) const;
+  void ForgetNames();
   int OpenStandard(int fd, bool writing, FileHandle& handle);
 
   std::string cwd_;
   std::vector<unsigned char> open_;  // by descriptor
   std::vector<TempFile> temps_;
   unsigned newFileMode_;  // what the user's file-creation mask leaves of 0666
+  struct Resolved {
+    bool valid = false;
+    std::vector<unsigned char> dosName;
+    std::string path;
+  };
+  mutable std::array<Resolved, 4> resolved_;
+  mutable std::size_t nextResolved_ = 0;
 };
 
 // Removes the temporary files not yet committed; safe in a signal handler

@@ -61,12 +61,12 @@ void StoreParam(int index, FileName& name, bool& standard) {
 
 // Whether the output, by its DOS form or as a host file (through any
 // spelling or link), is the configuration file that the run will read.
-bool OutputIsConfigFile(const RunState& run, const SetupState& setup) {
+bool OutputIsConfigFile(const RunState& run, const SetupState& setup, bool outputExists) {
   FileName config = ConfigFileNameOfOptions(run.FirstOptionIndex);
   FileName expanded = config;
   ReplaceChar(expanded, '/', '\\');
   if (ExpandFileName(setup, expanded) && expanded == run.OutputFileName) return true;
-  return platform::Get().SameFile(config, run.OutputHostName);
+  return outputExists && platform::Get().SameFile(config, run.OutputHostName);
 }
 
 // Expands a name, or reports it in the words of a malformed one when its
@@ -124,18 +124,27 @@ bool CheckFiles(RunState& run, SetupState& setup) {
   if (!run.InputIsStandard && !ExpandOrReport(setup, run.InputFileName)) return false;
   if (!run.OutputIsStandard && !ExpandOrReport(setup, run.OutputFileName)) return false;
 
+  // The output is looked at, never opened: a FIFO opened and closed would
+  // tell its reader that the data has ended. One that is not there yet can
+  // be no other file.
+  std::int64_t outputSize = 0;
+  const platform::FileKind kind = run.OutputIsStandard
+                                      ? platform::FileKind::kStream
+                                      : platform::Get().Examine(run.OutputHostName, outputSize);
+  const bool outputExists = kind != platform::FileKind::kMissing;
+
   // Names that differ as text may still lead to one file (through . or ..,
   // a final dot, a drive's root, a link): creating the output would empty
   // the input.
   if (!run.InputIsStandard && !run.OutputIsStandard &&
       (run.InputFileName == run.OutputFileName ||
-       platform::Get().SameFile(run.InputHostName, run.OutputHostName))) {
+       (outputExists && platform::Get().SameFile(run.InputHostName, run.OutputHostName)))) {
     ConBellLine("input and output files must be different");
     return false;
   }
   // A conversion reads its configuration file after it has begun its output:
   // an output in its place would be read as settings by every later run.
-  if (run.RunMode == 1 && !run.OutputIsStandard && OutputIsConfigFile(run, setup)) {
+  if (run.RunMode == 1 && !run.OutputIsStandard && OutputIsConfigFile(run, setup, outputExists)) {
     ConBellLine("Output file cannot be the configuration file.");
     return false;
   }
@@ -152,10 +161,6 @@ bool CheckFiles(RunState& run, SetupState& setup) {
   // to measure.
   if (run.OutputIsStandard) return true;
 
-  // The output is looked at, never opened: a FIFO opened and closed would
-  // tell its reader that the data has ended.
-  std::int64_t outputSize = 0;
-  const platform::FileKind kind = platform::Get().Examine(run.OutputHostName, outputSize);
   if (outputNamesFolder || kind == platform::FileKind::kFolder) {
     ConBell();
     Bytes shown = run.OutputFileName.bytes();
