@@ -1,7 +1,7 @@
 #include "convert/driver.h"
 
 #include "convert/commands.h"
-#include "convert/html_output.h"
+#include "convert/format_output.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
@@ -274,8 +274,8 @@ Stop Run::Convert() {
     return Stop::Fatal();
   }
   d.Doc.Format = s.Format;
-  if (s.Format == OutputFormat::Page) {
-    StartHtmlPage(d.Doc);
+  if (MadeByListener(s.Format)) {
+    StartListenerOutput(d.Doc, s);
   } else {
     WriteFilePrefix(d.Doc);
   }

@@ -112,10 +112,9 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page whatever the
-// version setting says; any other name leaves the version as set.
-// The page by its name always: an HTML file must hold one. A WordPerfect
-// version by its name only where no option and no configuration line chose.
+// The page, OpenDocument text and Office Open XML by their names always: a
+// file of such a name must hold one. A WordPerfect version by its name only
+// where no option and no configuration line chose.
 TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
@@ -143,6 +142,12 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
       {"C:\\WORK\\HTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.XHTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTMLX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.odt", {"/XR=50"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.DOCX", {}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.WP5", {"/XR=OD"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
