@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "platform/console.h"
@@ -318,19 +319,27 @@ void RunManyFiles(RunState& run, int folderParam) {
 
   // Two inputs that would write one output, or an output that would take
   // an input's place, are refused before anything is written.
-  std::vector<FileName> inputForms, outputForms;
-  for (const BatchFile& f : files) {
-    inputForms.push_back(ComparedForm(setup, f.Input.bytes()));
-    outputForms.push_back(ComparedForm(setup, f.Output.bytes()));
-  }
-  std::vector<std::string> refusal(files.size());
+  // Each form, with the files that have it, in order.
+  std::map<std::string, std::vector<std::size_t>> byInput, byOutput;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    for (std::size_t j = 0; j < files.size() && refusal[i].empty(); ++j) {
-      if (j == i) continue;
-      if (outputForms[i] == outputForms[j]) {
+    byInput[Text(ComparedForm(setup, files[i].Input.bytes()))].push_back(i);
+    byOutput[Text(ComparedForm(setup, files[i].Output.bytes()))].push_back(i);
+  }
+  // The first of the files in list that is not i; none: files.size().
+  auto other = [&](const std::vector<std::size_t>& list, std::size_t i) {
+    for (std::size_t j : list) {
+      if (j != i) return j;
+    }
+    return files.size();
+  };
+  std::vector<std::string> refusal(files.size());
+  for (const auto& [form, writers] : byOutput) {
+    auto readers = byInput.find(form);
+    for (std::size_t i : writers) {
+      if (std::size_t j = other(writers, i); j != files.size()) {
         refusal[i] =
             Shown(files[j].Input.bytes()) + " would write " + Text(files[i].Output) + " as well.";
-      } else if (outputForms[i] == inputForms[j]) {
+      } else if (readers != byInput.end() && other(readers->second, i) != files.size()) {
         refusal[i] = Text(files[i].Output) + " is one of the inputs.";
       }
     }
