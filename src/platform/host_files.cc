@@ -432,6 +432,16 @@ FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
   return FileKind::kOther;
 }
 
+bool HostFiles::IsStandardOutput(Bytes dosName) const {
+  std::string path;
+  struct stat named {
+  }, out{};
+  return HostPath(dosName, path) == 0 &&
+         Retrying([&] { return stat(path.c_str(), &named); }) == 0 &&
+         Retrying([&] { return fstat(STDOUT_FILENO, &out); }) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
+}
+
 bool HostFiles::IsFifo(Bytes dosName) const {
   std::string path;
   struct stat st {};

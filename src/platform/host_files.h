@@ -50,6 +50,7 @@ class HostFiles {
   // As Platform's: by stat, which follows links (those of /dev/fd too).
   FileKind Examine(Bytes dosName, std::int64_t& size) const;
   bool IsFifo(Bytes dosName) const;
+  bool IsStandardOutput(Bytes dosName) const;
   int ListFolder(Bytes dosName, std::vector<std::string>& names) const;
   // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
   int OpenScratch(FileHandle& handle);

@@ -155,6 +155,7 @@ class Host final : public Platform {
   void DiscardTempFile(FileHandle h) override { files_.DiscardTempFile(h); }
   int OpenStandardInput(FileHandle& handle) override { return files_.OpenStandardInput(handle); }
   int OpenStandardOutput(FileHandle& handle) override { return files_.OpenStandardOutput(handle); }
+  bool IsStandardOutput(Bytes dosName) override { return files_.IsStandardOutput(dosName); }
   FileKind Examine(Bytes dosName, std::int64_t& size) override {
     return files_.Examine(dosName, size);
   }

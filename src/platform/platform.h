@@ -151,6 +151,9 @@ class Platform {
   // output that is a terminal is refused with kAccessDenied.
   virtual int OpenStandardInput(FileHandle& handle) = 0;
   virtual int OpenStandardOutput(FileHandle& handle) = 0;
+  // Whether dosName leads to the file the standard output is (as
+  // /dev/stdout does), found without opening it.
+  virtual bool IsStandardOutput(Bytes dosName) = 0;
   // What dosName leads to (behind links), without opening it; size is set
   // for a file.
   virtual FileKind Examine(Bytes dosName, std::int64_t& size) = 0;

@@ -90,13 +90,19 @@ void ReadCommandLineFiles(RunState& run) {
   run.RunMode = static_cast<std::int16_t>(mode);
   StoreParam(2, run.InputFileName, run.InputIsStandard);
   StoreParam(3, run.OutputFileName, run.OutputIsStandard);
+  run.OutputIsStandard = OutputIsStandardOutput();
   // The console cannot answer a question from the input's own bytes.
   if (run.InputIsStandard) run.ConsoleAnswers = false;
 }
 
 bool OutputIsStandardOutput() {
   platform::Platform& p = platform::Get();
-  return p.ParamCount() >= 3 && IsStandardName(p.Param(3));
+  if (p.ParamCount() < 3) return false;
+  Bytes param = p.Param(3);
+  // /dev/stdout and its kind are the standard output under another name:
+  // the dialogue must not go into the document either.
+  return IsStandardName(param) ||
+         (param.size() <= FileName::kCapacity && p.IsStandardOutput(param));
 }
 
 void SetUpFiles(RunState& run, SetupState& setup) {

@@ -78,6 +78,7 @@ class HeldConsole final : public platform::Platform {
   int OpenStandardOutput(platform::FileHandle& handle) override {
     return inner_.OpenStandardOutput(handle);
   }
+  bool IsStandardOutput(Bytes dosName) override { return inner_.IsStandardOutput(dosName); }
   platform::FileKind Examine(Bytes dosName, std::int64_t& size) override {
     return inner_.Examine(dosName, size);
   }

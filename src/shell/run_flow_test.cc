@@ -232,6 +232,17 @@ TEST_F(RunFlowTest, ADashNamesTheStandardStreams) {
     }
   }
 
+  // A name that leads to the standard output, as /dev/stdout does, is the
+  // standard output too.
+  fake = FakePlatform();
+  StartFresh(fake, &ExitHandler);
+  fake.AddFile("C:\\WORK\\IN.PCO", outline);
+  fake.NameStandardOutput("C:\\DEV\\STDOUT");
+  fake.SetParams(params("in.pco", "/dev/stdout"));
+  EXPECT_EQ(RunUntilEnd(RunProgram), 0) << fake.Screen();
+  EXPECT_BYTES(fake.StandardOutput(), document);
+  EXPECT_TRUE(fake.ConsoleOnStandardError());
+
   // The standard input holds the outline: what would be asked stops the run.
   fake = FakePlatform();
   StartFresh(fake, &ExitHandler);

@@ -62,6 +62,8 @@ TEST(Streams, EveryPipeCaseGivesTheDocumentOfAFileConversion) {
       {"a FIFO with a reader",
        "mkfifo fifo; $T 1 in.pco fifo " + kSettings + " & sleep 0.2; cat fifo > doc; wait $!",
        kConverted, true},
+      {"/dev/stdout, into a pipe", "$T 1 in.pco /dev/stdout " + kSettings + " | cat > doc",
+       kConverted},
       {"a descriptor by its /dev/fd name",
        "{ $T 1 in.pco /dev/fd/3 " + kSettings + " 3>&1 1>&2; } | cat > doc", kConverted},
   };

@@ -445,6 +445,12 @@ int FakePlatform::OpenStandardOutput(FileHandle& handle) {
   return 0;
 }
 
+bool FakePlatform::IsStandardOutput(Bytes dosName) {
+  return !standardOutputName_.empty() &&
+         Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size())) ==
+             standardOutputName_;
+}
+
 platform::FileKind FakePlatform::Examine(Bytes dosName, std::int64_t& size) {
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));

@@ -57,6 +57,8 @@ class FakePlatform : public platform::Platform {
   void SetTerminal(bool terminal) { terminal_ = terminal; }
   // What the standard input holds, for OpenStandardInput.
   void SetStandardInput(std::string data);
+  // A name that leads to the standard output, as /dev/stdout does.
+  void NameStandardOutput(const std::string& dosName) { standardOutputName_ = Resolve(dosName); }
   void PressBreakNow() { breakPending_ = true; }
   void AddDrive(char letter, std::string currentDirectory,
                 std::int64_t freeBytes = std::int64_t{1} << 40);
@@ -132,6 +134,7 @@ class FakePlatform : public platform::Platform {
   void DiscardTempFile(platform::FileHandle handle) override;
   int OpenStandardInput(platform::FileHandle& handle) override;
   int OpenStandardOutput(platform::FileHandle& handle) override;
+  bool IsStandardOutput(Bytes dosName) override;
   platform::FileKind Examine(Bytes dosName, std::int64_t& size) override;
   int ListFolder(Bytes dosName, std::vector<std::string>& names) override;
   int OpenScratch(platform::FileHandle& handle) override;
@@ -162,6 +165,7 @@ class FakePlatform : public platform::Platform {
   bool terminal_ = true;
   std::vector<std::string> statuses_;
   bool consoleOnStandardError_ = false;
+  std::string standardOutputName_;
   bool breakPending_ = false;
   bool ending_ = false;
   std::string screen_;
