@@ -238,5 +238,32 @@ TEST(ReadOnlyInputs, AreConvertedAndCopied) {
   EXPECT_TRUE(triedOne);
 }
 
+// Sizes are counted in full: an input past 2 GiB meets the limits of what
+// reads it, not a free space that a 32-bit figure had run out of.
+TEST(Sizes, AnInputPastTwoGibibytesIsMeasuredInFull) {
+  TempDir dir;
+  dir.Write("big.pco", "");
+  ASSERT_EQ(truncate(dir.At("big.pco").c_str(), 3LL << 30), 0);  // sparse
+  RunResult r = RunTalvo({"2", "big.pco", "out.pco"}, dir.path());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_BYTES(r.output, kBanner + "Sorry. File is bigger than 65536 bytes.\n" + kPipeFatalStop);
+  EXPECT_FALSE(dir.Exists("out.pco"));
+}
+
+// At the menu the output's name chooses the WordPerfect version, and the
+// line under it says which.
+TEST(Menu, TheOutputNameChoosesTheVersion) {
+  TempDir dir;
+  dir.Write("in.pco", kOutline);
+  RunOptions options;
+  options.input = "1\nin.pco\nout.wp5\nn\nn\n1\n";
+  RunResult r = RunTalvo({}, dir.path(), options);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Enter output filename -->This name asks for WordPerfect 5.0.\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_BYTES(dir.Read("out.wp5"), kOutline50);
+}
+
 }  // namespace
 }  // namespace talvo::e2e
