@@ -121,15 +121,17 @@ class Report {
     platform::Get().ShowStatus(AsBytes(status));
   }
 
-  // A file done: its line (on a terminal only where the file's run had
-  // something to say), and the lines its run wrote under it.
-  void Done(const std::string& shownInput, Bytes output, bool ok,
+  // A file done, exitCode 0 or what its run would have ended with: its
+  // line (on a terminal only where the file's run had something to say),
+  // and the lines its run wrote under it.
+  void Done(const std::string& shownInput, Bytes output, int exitCode,
             const std::vector<std::string>& lines, std::size_t leftOut) {
     ++done_;
+    const bool ok = exitCode == 0;
     if (ok) {
       ++converted_;
     } else if (firstFailure_ == 0) {
-      firstFailure_ = 3;
+      firstFailure_ = exitCode;
     }
     if (terminal_ && ok && lines.empty() && leftOut == 0) return;
     ConWriteShown(AsBytes(shownInput));
@@ -357,7 +359,7 @@ void RunManyFiles(RunState& run, int folderParam) {
       continue;
     }
     report.Starting(shown);
-    bool ok = false;
+    int exitCode = 0;
     std::vector<std::string> lines;
     std::size_t leftOut = 0;
     {
@@ -380,11 +382,11 @@ void RunManyFiles(RunState& run, int folderParam) {
         }
       }
       if (stop) WriteStopMessage(stop, fileRun);
-      ok = !stop;
+      exitCode = stop ? stop.ExitCode : 0;
       lines = held.Lines();
       leftOut = held.LinesLeftOut();
     }
-    report.Done(shown, f.Output.bytes(), ok, lines, leftOut);
+    report.Done(shown, f.Output.bytes(), exitCode, lines, leftOut);
   }
   int code = report.Finish();
   if (wrote42) ShowWp42Warning();
