@@ -26,16 +26,19 @@ HeldConsole::~HeldConsole() {
 void HeldConsole::Write(Bytes text) {
   for (unsigned char c : text) {
     // The bells belong to a run of one file; the report sounds its own.
-    if (c != kBell && bytes_ + line_.size() < kHeldBytes) line_ += static_cast<char>(c);
+    if (c != kBell && line_.size() < kHeldBytes) line_ += static_cast<char>(c);
   }
 }
 
+// Whole lines are held while they fit; past the bound they are counted.
 void HeldConsole::EndLine() {
-  if (bytes_ >= kHeldBytes) {
-    ++leftOut_;
-  } else {
+  if (IsProgressLine(line_)) {
+    // Not held at all.
+  } else if (bytes_ + line_.size() + 1 <= kHeldBytes) {
     bytes_ += line_.size() + 1;
     lines_.push_back(line_);
+  } else {
+    ++leftOut_;
   }
   line_.clear();
 }
@@ -43,7 +46,6 @@ void HeldConsole::EndLine() {
 std::vector<std::string> HeldConsole::Lines() const {
   std::vector<std::string> lines = lines_;
   if (!line_.empty()) lines.push_back(line_);
-  std::erase_if(lines, IsProgressLine);
   return lines;
 }
 

@@ -238,5 +238,20 @@ TEST_F(ManyFilesTest, AnOutputFolderThatIsNotThereStopsTheRun) {
   EXPECT_EQ(fake.Files(), std::vector<std::string>{"C:\\WORK\\A.PCO"});
 }
 
+// What a file's run writes is shown under its name up to a bound; the lines
+// past it are counted, so that a file full of warnings cannot fill memory.
+TEST_F(ManyFilesTest, TheLinesOfAFileAreHeldUpToABound) {
+  std::string noisy = ".HEAD 1  Noisy\r\n";
+  for (int i = 0; i < 200; ++i) noisy += "@Sx\r\n";
+  fake.AddFile("C:\\WORK\\N.PCO", noisy);
+  fake.AddDirectory("C:\\WORK\\OUT");
+  EXPECT_EQ(Run(With({"1", "n.pco", "out/"}, kAnswers)), 0);
+  // 44 characters and a line end each: 91 fit in 4,096 bytes.
+  std::string held;
+  for (int i = 0; i < 91; ++i) held += "  Error in number after @S.  Ignoring command.\n";
+  EXPECT_BYTES(fake.Screen(), kBanner + "N.PCO -> out/n.wp\n" + held + "  (109 more lines)\n" +
+                                  "\a1 of 1 files converted.\n" + testing::kWp42Warning);
+}
+
 }  // namespace
 }  // namespace talvo
