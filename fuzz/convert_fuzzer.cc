@@ -102,7 +102,7 @@ Texts Wp50Text(const std::string& doc) {
     if (b == 0xA0) {
       AddUtf8(out, 0xA0);
     } else if (b == 0xA9) {
-      out += '-';
+      AddUtf8(out, 0x2011);
     } else if (b == 0xAC) {
       AddUtf8(out, 0xAD);
     } else if (b > 0x20 && b < 0x7F) {
@@ -112,6 +112,10 @@ Texts Wp50Text(const std::string& doc) {
     }
   }
   return t;
+}
+
+void DropNoBreakSpaces(std::string& text) {
+  for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.erase(at, 2);
 }
 
 bool IsNameChar(char c) {
@@ -165,8 +169,8 @@ bool PageText(const std::string& page, Texts& t) {
       }
       if (name == "meta" || name == "hr") continue;
       bool hidden = name == "head" || attributes.find("class=\"num\"") != std::string::npos ||
-                    attributes.find("class=\"fnref\"") != std::string::npos ||
-                    attributes.find("class=\"back\"") != std::string::npos;
+                    attributes.find("class=\"footnote-ref\"") != std::string::npos ||
+                    attributes.find("class=\"footnote-back\"") != std::string::npos;
       if (!stack.empty() && stack.back().hidden) hidden = true;
       stack.push_back({name, hidden});
       if (name == "section") inNotes = true;
@@ -315,12 +319,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Texts shown;
   Check(PageText(html, shown));
   Texts written = Wp50Text(wp50);
-  Check(shown.main == written.main);
-  Check(shown.notes == written.notes);
   // The events of the 5.0 stream, from the one source, tell the same text.
   talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
-  Check(events.mainText == written.main);
-  Check(events.noteTexts == written.notes);
+  Texts told{events.mainText, events.noteTexts};
+  // The page keeps a run of blanks as no-break spaces: they count as blanks.
+  for (Texts* t : {&shown, &written, &told}) {
+    DropNoBreakSpaces(t->main);
+    for (std::string& note : t->notes) DropNoBreakSpaces(note);
+  }
+  Check(shown.main == written.main);
+  Check(shown.notes == written.notes);
+  Check(told.main == written.main);
+  Check(told.notes == written.notes);
 
   for (std::uint8_t version : {4, 5}) {
     Check(run(version) == 0);

@@ -16,13 +16,14 @@ namespace talvo {
 namespace {
 
 // The listener of each format made from the events; none for WordPerfect.
-std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out) {
+std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out,
+                                               const ConversionSettings& s) {
   switch (format) {
     case OutputFormat::Wp42:
     case OutputFormat::Wp50:
       return nullptr;
     case OutputFormat::Page:
-      return std::make_unique<html::HtmlPage>(out);
+      return std::make_unique<html::HtmlPage>(out, s.Language);
     case OutputFormat::Odt:
       return std::make_unique<odt::OdtDocument>(out);
     case OutputFormat::Docx:
@@ -58,8 +59,8 @@ bool MadeByListener(OutputFormat format) {
   return format != OutputFormat::Wp42 && format != OutputFormat::Wp50;
 }
 
-void StartListenerOutput(Document& doc, OutputFormat format) {
-  std::unique_ptr<events::Listener> listener = MakeListener(format, doc.Output);
+void StartListenerOutput(Document& doc, const ConversionSettings& s) {
+  std::unique_ptr<events::Listener> listener = MakeListener(s.Format, doc.Output, s);
   if (listener) doc.RenderThrough(std::make_unique<ListenerSink>(std::move(listener)));
 }
 

@@ -20,7 +20,8 @@ namespace talvo::html {
 
 class HtmlPage final : public events::Listener {
  public:
-  explicit HtmlPage(platform::FileHandle out);
+  // language: the tag of the text's language, or empty.
+  HtmlPage(platform::FileHandle out, Bytes language);
 
   void StartDocument() override {}
   // The page makes its title from its own escaped text.
@@ -61,6 +62,9 @@ class HtmlPage final : public events::Listener {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
+  void PutPlain(const unsigned char* p, std::size_t n);
+  void PutShort(const unsigned char* p, std::size_t n);
+  void PutSign(std::string_view utf8);
   void TitleBlank();
   void SyncInline() {
     if (flow_->active != flow_->openInline) SyncInlineChanged();
@@ -85,6 +89,9 @@ class HtmlPage final : public events::Listener {
   // puts its back link inside the last one.
   bool noteBlockToClose_ = false;
   int scratchError_ = 0;
+  CountedString<35> language_;
+  // The text written last ends in a blank that the browser folds.
+  bool lastBlank_ = false;
 };
 
 }  // namespace talvo::html

@@ -111,6 +111,12 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/X1=a", "/X1=\\98"},
        [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
       {{"/XR=50", "/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The language, a tag in the case typed.
+      {{"/XL=de-CH"},
+       [](auto& s) { s.Language.Assign(AsBytes("de-CH")), s.LanguageAnswered = true; }},
+      {{"/xl=en"}, [](auto& s) { s.Language.Assign(AsBytes("en")), s.LanguageAnswered = true; }},
+      {{"/XL=zh-Hant-TW"},
+       [](auto& s) { s.Language.Assign(AsBytes("zh-Hant-TW")), s.LanguageAnswered = true; }},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
@@ -139,6 +145,15 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
   const std::vector<BadCase> cases = {
       {{"/QH=Y"}, "/QH=Y"},  // variant other than I or S before H
       {{"/ZZ=Y"}, "/ZZ=Y"},  // no such option letter
+      // Not a language tag: a part too short or too long, a digit first, a
+      // character that could be markup.
+      {{"/XL="}, "/XL="},
+      {{"/XL=e"}, "/XL=E"},
+      {{"/XL=en-"}, "/XL=EN-"},
+      {{"/XL=en--gb"}, "/XL=EN--GB"},
+      {{"/XL=9n"}, "/XL=9N"},
+      {{"/XL=en-abcdefghi"}, "/XL=EN-ABCDEFGHI"},
+      {{"/XL=en\"x"}, "/XL=EN\"X"},
       {{"/CT=Y"}, "/CT=Y"},
       {{"/IN=Y"}, "/IN=Y"},  // variant other than C or P before N
       {{"/ih=q"}, "/IH=Q"},  // shown upper-cased

@@ -72,6 +72,7 @@ void SetFormatFromLine(Str255& value, ConversionSettings& s) {
   if (s.FormatAnswered) return;
   StripTrailingChar(value, ' ');
   SetOutputFormat(value, s);
+  s.FormatFromConfigFile = true;
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter
@@ -93,6 +94,11 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
     case OptionKind::kFormat:
       SetFormatFromLine(value, s);
       return true;
+    case OptionKind::kLanguage:
+      if (s.LanguageAnswered) return true;
+      StripTrailingChar(value, ' ');
+      s.LanguageAnswered = SetLanguage(value, s);
+      return s.LanguageAnswered;
     case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }

@@ -30,6 +30,9 @@ struct ConversionSettings {
   unsigned char UnderlineOnChar = 0xF4;
   unsigned char UnderlineOffChar = 0xF5;
   FileName ConfigFileName{std::string_view("talvo.cnf")};
+  // The language of the text, a tag such as en or de-CH, for the formats
+  // that name it; none when empty.
+  CountedString<35> Language;
 
   // Answered flags.
   bool HeadingsIndentedAnswered = false;
@@ -43,6 +46,11 @@ struct ConversionSettings {
   bool ProtectHeadingsAnswered = false;
   bool NumberStyleAnswered = false;
   bool FormatAnswered = false;
+  bool LanguageAnswered = false;
+  // A configuration line chose the format (such lines set no answered
+  // flag); with an option it keeps the output name's extension from
+  // choosing a WordPerfect version.
+  bool FormatFromConfigFile = false;
 
   // Derived during the conversion.
   bool KeepLevelNumbers = false;
@@ -57,13 +65,21 @@ struct ConversionSettings {
 // 4.2.
 void SetOutputFormat(Bytes value, ConversionSettings& s);
 
+// A language tag: two to eight letters, then any number of parts of one to
+// eight letters or digits, each after a hyphen. False, and nothing set, for
+// any other value.
+bool SetLanguage(Bytes value, ConversionSettings& s);
+
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";
 
 // Options, configuration file, questions (the output name may ask for the
-// page), the derived NumberStyle and the
-// check that the two underline characters differ; a fault is reported and
-// handed back as a stop.
+// page), the derived NumberStyle and the check that the two underline
+// characters differ; a fault is reported and handed back as a stop. Where
+// run's console cannot answer, an open question is such a fault; the end of
+// the console input at a question ends the run with 255.
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run);
+// The first two sources alone: the options and the configuration file.
+Stop SettleWithoutQuestions(ConversionSettings& s, const RunState& run);
 
 }  // namespace talvo

@@ -112,17 +112,28 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page, in .odt for
-// OpenDocument text, in .docx for Office Open XML, in .opml for OPML, in .md
-// or .markdown for Markdown and in .txt for plain text, whatever the version
-// setting says; any other name leaves the version as set.
+// The page, OpenDocument text, Office Open XML, OPML, Markdown and plain
+// text by their names always: a
+// file of such a name must hold one. A WordPerfect version by its name only
+// where no option and no configuration line chose.
 TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
     std::vector<std::string> more;
     OutputFormat format;
+    const char* config = nullptr;
   };
   const std::vector<Case> cases = {
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\out.w50", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP4", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.W42", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP5", {"/XR=42"}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP4", {"/XR=50"}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp42, "XR=42\r\n"},
+      {"C:\\WORK\\OUT.WP", {}, OutputFormat::Wp50, "XR=50\r\n"},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP50", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTML", {}, OutputFormat::Page},
       {"C:\\WORK\\OUT.htm", {}, OutputFormat::Page},
       {"C:\\WORK\\OUT.HTML.", {}, OutputFormat::Page},
@@ -154,6 +165,7 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
     std::vector<std::string> params = {"1", "IN", "OUT"};
     params.insert(params.end(), options.begin(), options.end());
     fake.SetParams(params);
+    if (c.config != nullptr) fake.AddFile("C:\\WORK\\TALVO.CNF", c.config);
     StartFresh(fake);
     RunState run;
     run.OutputFileName.Assign(std::string_view(c.output));

@@ -152,6 +152,24 @@ std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
   return k;
 }
 
+std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i cs = _mm_set1_epi8(static_cast<char>(c));
+  for (; n - k >= 17; k += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, cs), _mm_cmpeq_epi8(b, cs));
+    if (int hit = _mm_movemask_epi8(both))
+      return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; k + 1 < n; ++k) {
+    if (p[k] == c && p[k + 1] == c) return k;
+  }
+  return n;
+}
+
 std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)

@@ -20,11 +20,6 @@ bool Named(const xmlNode* n, const char* prefix, const char* name) {
 void AddText(std::string& out, const xmlChar* content) {
   for (const char* c = reinterpret_cast<const char*>(content); *c != 0; ++c) {
     if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') continue;
-    if (std::strncmp(c, "\xE2\x80\x91", 3) == 0) {
-      out += '-';
-      c += 2;
-      continue;
-    }
     out += *c;
   }
 }
@@ -68,7 +63,7 @@ void WalkDocx(const xmlNode* n, std::string& out) {
       if (n->parent != nullptr && Named(n->parent, "w", "t")) AddText(out, n->content);
       continue;
     }
-    if (Named(n, "w", "noBreakHyphen")) out += '-';
+    if (Named(n, "w", "noBreakHyphen")) out += "\u2011";
     if (Named(n, "w", "softHyphen")) out += "\xC2\xAD";
     WalkDocx(n->children, out);
   }

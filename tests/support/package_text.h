@@ -1,6 +1,6 @@
 // The text of a package the program wrote, read with libxml2's parser: the
 // main text and each note's text, in order, without white space, a hyphen
-// that never breaks read as '-'. For the checks that a word-processor format
+// that never breaks read as U+2011. For the checks that a word-processor format
 // shows the text the document events tell.
 #pragma once
 
