@@ -1,6 +1,9 @@
 #include "textout/line_filler.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace talvo::text {
 
@@ -12,10 +15,21 @@ constexpr int kLeastColumns = 20;
 
 constexpr int kTabColumns = 5;
 
+// The characters of UTF-8 text: its bytes less those that go on a
+// character (10xxxxxx), counted eight at a time.
 int Columns(Bytes utf8) {
-  int columns = 0;
-  for (unsigned char b : utf8) columns += (b & 0xC0) != 0x80;
-  return columns;
+  const unsigned char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t following = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    following +=
+        static_cast<std::size_t>(std::popcount(w & ~(w << 1) & std::uint64_t{0x8080808080808080}));
+  }
+  for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
+  return static_cast<int>(n - following);
 }
 
 int IndentWithin(int indent, int right) {
@@ -79,12 +93,17 @@ void LineFiller::Text(Bytes utf8) {
       ++i;
       continue;
     }
-    std::size_t wordEnd = i;
-    while (wordEnd < n && utf8[wordEnd] != ' ') ++wordEnd;
+    // The end of the word at i, found only where it is needed.
+    auto wordEnd = [utf8, i, n] {
+      std::size_t e = i;
+      while (e < n && utf8[e] != ' ') ++e;
+      return e;
+    };
     if (!word_.empty()) {
       // The word that the last text began goes on.
-      Word(utf8.subspan(i, wordEnd - i));
-      i = wordEnd;
+      const std::size_t e = wordEnd();
+      Word(utf8.subspan(i, e - i));
+      i = e;
       continue;
     }
     // As much as fits goes onto the line at once, up to its last blank.
@@ -118,8 +137,9 @@ void LineFiller::Text(Bytes utf8) {
       if (!line_.empty()) {
         BreakLine();
       } else {
-        Word(utf8.subspan(i, wordEnd - i));
-        i = wordEnd;
+        const std::size_t e = wordEnd();
+        Word(utf8.subspan(i, e - i));
+        i = e;
       }
       continue;
     }
