@@ -1,7 +1,6 @@
 #include "textout/line_filler.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,8 +24,9 @@ int Columns(Bytes utf8) {
   for (; k + 8 <= n; k += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + k, 8);
-    following +=
-        static_cast<std::size_t>(std::popcount(w & ~(w << 1) & std::uint64_t{0x8080808080808080}));
+    // One bit a following byte, summed over the eight by a multiply.
+    const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
+    following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
   }
   for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
   return static_cast<int>(n - following);
