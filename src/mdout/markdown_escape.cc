@@ -1,6 +1,7 @@
 #include "mdout/markdown_escape.h"
 
 #include <array>
+#include <cstring>
 
 namespace talvo::md {
 
@@ -137,14 +138,27 @@ std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out)
   const unsigned char* const begin = text.data() + k;
   const unsigned char* const end = text.data() + text.size();
   unsigned char* o = out + n;
-  for (const unsigned char* p = begin; p < end; ++p) {
-    const unsigned char c = *p;
-    const unsigned char after = kAfter[c];
-    if (after != 0) [[unlikely]] {
-      const unsigned char last = p > begin ? p[-1] : at.last;
-      if (after == 1 || after == last) *o++ = '\\';
+  const unsigned char* p = begin;
+  while (p < end) {
+    // Eight bytes at a time while none of them needs a look.
+    const unsigned char* stop = end;
+    if (end - p >= 8) {
+      const unsigned look = kAfter[p[0]] | kAfter[p[1]] | kAfter[p[2]] | kAfter[p[3]] |
+                            kAfter[p[4]] | kAfter[p[5]] | kAfter[p[6]] | kAfter[p[7]];
+      if (look == 0) [[likely]] {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+        continue;
+      }
+      stop = p + 8;
     }
-    *o++ = c;
+    for (; p < stop; ++p) {
+      const unsigned char c = *p;
+      const unsigned char after = kAfter[c];
+      if (after != 0 && (after == 1 || after == (p > begin ? p[-1] : at.last))) *o++ = '\\';
+      *o++ = c;
+    }
   }
   at.last = end[-1];
   return static_cast<std::size_t>(o - out);

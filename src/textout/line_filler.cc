@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textutil/byte_scan.h"
+
 namespace talvo::text {
 
 namespace {
@@ -113,6 +115,17 @@ void LineFiller::Text(Bytes utf8) {
     std::size_t fit = i;  // [i, fit) fits and ends before a blank
     if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
       k = n;  // no more characters than bytes
+    } else if (const std::size_t line = static_cast<std::size_t>(room) + 1;
+               room >= 0 && PrintableAsciiSpan(utf8.data() + i, line) == line) {
+      // ASCII, a column a byte: the line ends before the character at
+      // i + room, at the last blank up to there.
+      k = i + static_cast<std::size_t>(room);
+      for (std::size_t b = k; b > i; --b) {
+        if (utf8[b] == ' ') {
+          fit = b;
+          break;
+        }
+      }
     } else {
       int columns = 0;
       for (; k < n; ++k) {
