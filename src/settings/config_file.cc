@@ -99,6 +99,11 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
       StripTrailingChar(value, ' ');
       s.LanguageAnswered = SetLanguage(value, s);
       return s.LanguageAnswered;
+    case OptionKind::kTextCode:
+      if (s.TextCodeAnswered) return true;
+      StripTrailingChar(value, ' ');
+      s.TextCodeAnswered = SetTextCode(value, s);
+      return s.TextCodeAnswered;
     case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }

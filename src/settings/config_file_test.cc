@@ -96,6 +96,9 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XL=fr  \r\n", [](auto& s) { s.Language.Assign(AsBytes("fr")), s.LanguageAnswered = true; }},
       {"XL=pt-BR\r\nXL=en\r\n",
        [](auto& s) { s.Language.Assign(AsBytes("pt-BR")), s.LanguageAnswered = true; }},
+      // The code of plain text; the first good line wins.
+      {"XT=437 \r\nXT=U8\r\n", [](auto& s) { s.TextInCp437 = s.TextCodeAnswered = true; }},
+      {"XT=u8\r\n", [](auto& s) { s.TextCodeAnswered = true; }},
       {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
       {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
       {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
@@ -208,6 +211,7 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
       {"PN=b\r\n", "PN=b"},
       {"CN=?\r\n", "CN=?"},
       {"XL=en_GB\r\n", "XL=en_GB"},
+      {"XT=UTF8\r\n", "XT=UTF8"},
       {"X1=\\256\r\n", "X1=\\256"},
       {"X1=\\\r\n", "X1=\\"},
       {"X1=\\24A\r\n", "X1=\\24A"},
