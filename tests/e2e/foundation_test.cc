@@ -223,6 +223,7 @@ const std::string kUsage =
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
     "  /XL=tag     the language of the text, such as en or de-CH, which\n"
     "              the web page names\n"
+    "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
