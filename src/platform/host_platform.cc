@@ -74,6 +74,7 @@ class Host final : public Platform {
   // A pause gives a reader at the screen time to read; a script or a log
   // has nobody waiting there, and a batch of runs would wait for each.
   void Pause(int milliseconds) override {
+    terminal_.Flush();
     if (!terminal_.IsTerminal()) return;
     int fromEnv = PauseFromEnvironment();
     if (fromEnv >= 0) milliseconds = fromEnv;
@@ -97,7 +98,9 @@ class Host final : public Platform {
     std::exit(code);
   }
 
-  // --- Files, drives and directories.
+  // --- Files, drives and directories. The console's held output is written
+  // before a file is read or written, so that it shows as the work goes on
+  // and in its order with a file that is the terminal itself.
 
   int Open(Bytes dosName, OpenMode mode, FileHandle& handle) override {
     return files_.Open(dosName, mode, handle);
@@ -107,10 +110,12 @@ class Host final : public Platform {
     // acted on at the file reads too, so that Ctrl-C stops it at once (and
     // stops a run on an input that never ends).
     terminal_.CheckBreak();
+    terminal_.Flush();
     return files_.Read(h, buf, count, got);
   }
   int Write(FileHandle h, const unsigned char* buf, std::size_t count,
             std::size_t& written) override {
+    terminal_.Flush();
     return files_.Write(h, buf, count, written);
   }
   int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
@@ -121,9 +126,11 @@ class Host final : public Platform {
   }
   // The last point at which the break key stops the run: once the file is
   // in place the run has done its work and ends as a normal one, so that
-  // the exit code always tells whether the output was replaced.
+  // the exit code always tells whether the output was replaced. A console
+  // that fails fails before it, as it would have at its write.
   int CommitTempFile(FileHandle h) override {
     terminal_.CheckBreak();
+    terminal_.Flush();
     int err = files_.CommitTempFile(h);
     if (err == 0) terminal_.ForgetBreak();
     return err;

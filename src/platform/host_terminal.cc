@@ -49,7 +49,38 @@ struct TerminalRestore {
 };
 TerminalRestore gRestore;
 
+// Console output not yet written, where the handler of a terminating signal
+// finds it. The program appends and then counts what it appended, so the
+// handler sees only whole bytes.
+struct HeldOutput {
+  unsigned char data[32768];
+  volatile sig_atomic_t length;
+  volatile sig_atomic_t writing;  // the program is writing it out itself
+};
+HeldOutput gHeld;
+
 void (*gAtTermination)() = nullptr;
+
+// The held output, as far as the console takes it within a moment: a
+// console that takes nothing more must not keep the signal from ending the
+// program.
+void ShowHeldOutputAtSignal() {
+  if (gHeld.writing) return;
+  const std::size_t n = static_cast<std::size_t>(gHeld.length);
+  std::size_t done = 0;
+  while (done < n) {
+    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    if (poll(&p, 1, 200) <= 0) break;
+    const std::size_t chunk = n - done < 512 ? n - done : 512;
+    ssize_t w = write(STDOUT_FILENO, gHeld.data + done, chunk);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+    } else if (w == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  gHeld.length = 0;
+}
 
 void GiveTerminalBack() {
   std::size_t written = 0;
@@ -57,10 +88,12 @@ void GiveTerminalBack() {
   if (gRestore.fd >= 0) SetModes(gRestore.fd, gRestore.modes);
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: the temporary output goes, the terminal is given
-// back as at any end, then the signal takes its usual course.
+// SIGTERM, SIGHUP, SIGQUIT: the temporary output goes, the console shows
+// what it was given, the terminal is given back as at any end, then the
+// signal takes its usual course.
 void OnTerminate(int sig) {
   if (gAtTermination != nullptr) gAtTermination();
+  ShowHeldOutputAtSignal();
   GiveTerminalBack();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -96,6 +129,7 @@ void HandleStops() {
 
 // Ctrl-Z: the terminal is given back, the program stops as it would without
 // a handler, and takes the terminal again when it is continued (SIGCONT).
+// Output still held back is written after the continue, in its order.
 void OnStop(int) {
   int savedErrno = errno;
   GiveTerminalBack();
@@ -246,6 +280,7 @@ void HostTerminal::Blink(bool on) {
 
 std::size_t HostTerminal::ReadLine(unsigned char* buf, std::size_t cap) {
   CheckBreak();
+  Flush();
   hasPendingKey_ = false;
   if (ttyIn_ && termiosSaved_) SetTermios(lineMode_);
   std::size_t kept = 0;
@@ -269,6 +304,7 @@ std::size_t HostTerminal::ReadLine(unsigned char* buf, std::size_t cap) {
 
 unsigned char HostTerminal::ReadKey() {
   CheckBreak();
+  Flush();
   if (hasPendingKey_) {
     hasPendingKey_ = false;
     return pendingKey_;
@@ -281,6 +317,19 @@ unsigned char HostTerminal::ReadKey() {
   if (keyMode) SetTermios(lineMode_);
   if (!ok) EndOfInput();
   return c;
+}
+
+void HostTerminal::Flush() {
+  const std::size_t n = static_cast<std::size_t>(gHeld.length);
+  if (n == 0) return;
+  gHeld.writing = 1;
+  std::size_t written = 0;
+  const int err = WriteAll(STDOUT_FILENO, gHeld.data, n, written);
+  gHeld.length = 0;
+  gHeld.writing = 0;
+  // A failed write is a run-time error, except while the program is ending,
+  // when there is nobody left to tell.
+  if (err != 0 && !ending_ && !quiet_) owner_.RunTimeError(dos::kWriteFault);
 }
 
 // A pending break: waiting input goes, the console shows ^C, and the
@@ -313,6 +362,7 @@ void HostTerminal::Restore() {
   gRestore.haveCurrent = 0;  // a stop from here on leaves the user's modes
   gRestore.resumeLength = 0;
   if (ttyOut_ && (styled_ || windowSet_)) EmitText(RestoreSequence());
+  Flush();
   if (termiosSaved_) Retrying([&] { return tcsetattr(termFd_, TCSADRAIN, &saved_); });
 }
 
@@ -403,9 +453,20 @@ bool HostTerminal::ByteWithin(int ms, unsigned char& c) {
   return Retrying([&] { return read(STDIN_FILENO, &c, 1); }) == 1;
 }
 
-// Console output. A failed write is a run-time error, except while the
-// program is ending, when there is nobody left to tell.
+// Console output is held back and written in blocks.
 void HostTerminal::Emit(const unsigned char* data, std::size_t n) {
+  std::size_t held = static_cast<std::size_t>(gHeld.length);
+  if (n > sizeof gHeld.data - held) {
+    Flush();
+    held = static_cast<std::size_t>(gHeld.length);
+  }
+  if (n > sizeof gHeld.data - held) return Send(data, n);
+  std::memcpy(gHeld.data + held, data, n);
+  gHeld.length = static_cast<sig_atomic_t>(held + n);
+}
+
+// Straight to the console, for a text larger than what is held back.
+void HostTerminal::Send(const unsigned char* data, std::size_t n) {
   std::size_t written = 0;
   if (WriteAll(STDOUT_FILENO, data, n, written) != 0 && !ending_ && !quiet_) {
     owner_.RunTimeError(dos::kWriteFault);

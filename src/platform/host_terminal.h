@@ -1,7 +1,8 @@
 // The host's console: an ANSI/VT100 terminal when standard output is one,
 // plain bytes on a pipe. It owns the terminal's modes, the break key
 // (SIGINT), the stop and continue signals and the terminating ones, which
-// give the terminal back; and the keys a terminal sends as escape sequences.
+// give the terminal back; the keys a terminal sends as escape sequences; and
+// the console output, held back and written in blocks.
 #pragma once
 
 #include <termios.h>
@@ -32,6 +33,9 @@ class HostTerminal {
   std::size_t ReadLine(unsigned char* buf, std::size_t cap);
   unsigned char ReadKey();
 
+  // Writes out the console output held back. Every read of the console does
+  // it first; the platform does it before it turns to a file, pauses or ends.
+  void Flush();
   // Acts on a pending break: waiting input goes, "^C", and the program ends
   // with 255.
   void CheckBreak();
@@ -44,7 +48,7 @@ class HostTerminal {
   void BeginEnd() { ending_ = true; }
   // Leaves the user's terminal as it was: whole-screen scrolling, plain
   // attributes, the cursor on a fresh line below the window, the saved
-  // modes.
+  // modes; then every byte is written out.
   void Restore();
 
  private:
@@ -60,6 +64,7 @@ class HostTerminal {
   void EmitLineEnd();
   std::string RestoreSequence() const;
   void NoteRestoreSequence();
+  void Send(const unsigned char* data, std::size_t n);
 
   Platform& owner_;
   bool ttyIn_ = false;
