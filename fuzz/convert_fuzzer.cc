@@ -10,7 +10,8 @@
 // page asked for, the same outline is converted once more as HTML: the page
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
-// document's text in order, each note's text that of its footnote.
+// document's text in order, each note's text that of its footnote, and the
+// text that the document events of the 5.0 stream tell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,12 +21,13 @@
 
 #include "convert/driver.h"
 #include "document_walk.h"
+#include "event_log.h"
 #include "fake_platform.h"
-#include "htmlout/characters.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wpout/wp50_characters.h"
 #include "wpout/wp_codes.h"
 
 namespace {
@@ -47,7 +49,7 @@ struct Texts {
 
 void AddUtf8(std::string& out, char32_t c) {
   unsigned char bytes[4];
-  std::size_t n = talvo::html::EncodeUtf8(c, bytes);
+  std::size_t n = talvo::EncodeUtf8(c, bytes);
   out.append(reinterpret_cast<const char*>(bytes), n);
 }
 
@@ -77,8 +79,8 @@ Texts Wp50Text(const std::string& doc) {
     }
     if (b >= 0xC0) {
       if (b == 0xC0) {
-        AddUtf8(out, talvo::html::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
-                                                         static_cast<unsigned char>(doc[i + 1])));
+        AddUtf8(out, talvo::wp::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
+                                                       static_cast<unsigned char>(doc[i + 1])));
       }
       i += talvo::wp::Wp50FixedCodeSize(b);
       continue;
@@ -96,7 +98,7 @@ Texts Wp50Text(const std::string& doc) {
     } else if (b > 0x20 && b < 0x7F) {
       out += static_cast<char>(b);
     } else {
-      AddUtf8(out, talvo::html::kReplacementCharacter);
+      AddUtf8(out, talvo::kReplacementCharacter);
     }
   }
   return t;
@@ -227,7 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
     settings = talvo::ConversionSettings{};
 
-    settings.WpVersion = version;
+    settings.Format = version == 1   ? talvo::OutputFormat::Wp42
+                      : version == 2 ? talvo::OutputFormat::Wp50
+                                     : talvo::OutputFormat::Page;
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -243,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
     settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
     settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;
-    settings.ProtectHeadingsAnswered = settings.WpVersionAnswered = true;
+    settings.ProtectHeadingsAnswered = settings.FormatAnswered = true;
     settings.UnderlineOnAnswered = settings.UnderlineOffAnswered = true;
 
     return talvo::testing::RunUntilEnd([&] { talvo::RunConversionMode(runState, settings); });
@@ -258,11 +262,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 1;
   for (char c : text) lines += c == '\r' || c == '\n';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
-  if (settings.WpVersion == 2 && !doc.empty()) {
+  if (settings.Format == talvo::OutputFormat::Wp50 && !doc.empty()) {
     Check(talvo::testing::WalkWp50Document(doc, code == 0).empty());
   }
-  if (settings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
-  if (code == 0 && settings.WpVersion == 2) Check(!doc.empty());
+  if (settings.Format == talvo::OutputFormat::Wp42)
+    Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
+  if (code == 0 && settings.Format == talvo::OutputFormat::Wp50) Check(!doc.empty());
   if (!page) return 0;
 
   const std::string wp50 = doc;
@@ -277,5 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Texts written = Wp50Text(wp50);
   Check(shown.main == written.main);
   Check(shown.notes == written.notes);
+  // The events of the 5.0 stream, from the one source, tell the same text.
+  talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
+  Check(events.mainText == written.main);
+  Check(events.noteTexts == written.notes);
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "convert/driver.h"
 
 #include "convert/commands.h"
-#include "convert/html_output.h"
+#include "convert/format_output.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
@@ -182,7 +182,7 @@ class Run {
 
     if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
     if (!s.KeepLevelNumbers) --d.HeadingLevel;
-    if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
+    if (d.HeadingLevel > MaxOutlineLevel(s.Format)) {
       ConBellLine("too many outline levels");
       return Stop::Fatal();
     }
@@ -273,12 +273,9 @@ Stop Run::Convert() {
     ConWriteLine("Input is not a structured file.");
     return Stop::Fatal();
   }
-  s.WritingHtml = s.WpVersion == kHtmlPage;
-  s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
-  d.Doc.Wp50 = s.WritingWp50;
-  d.Translation.Codes = &d.Doc.Codes();
-  if (s.WritingHtml) {
-    StartHtmlPage(d.Doc);
+  d.Doc.Format = s.Format;
+  if (MadeByListener(s.Format)) {
+    StartListenerOutput(d.Doc, s.Format);
   } else {
     WriteFilePrefix(d.Doc);
   }

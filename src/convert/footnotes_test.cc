@@ -55,9 +55,9 @@ class FootnoteStepTest : public ::testing::Test {
   void Restart(bool wp50) {
     testing::StartFresh(fake_);
     doc_.emplace();
-    doc_->Wp50 = wp50;
+    doc_->Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s_ = ConversionSettings{};
-    s_.WritingWp50 = wp50;
+    s_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   }
 
   // Hands the line out in pieces as the reader does, each piece appended to
@@ -181,7 +181,7 @@ TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
   doc_->Buffer.AppendText(AsBytes(std::string(70000, 'x')));
   auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
   EXPECT_EQ(testing::RunUntilStop(check), -1);
-  doc_->Wp50 = s_.WritingWp50 = true;
+  s_.Format = doc_->Format = OutputFormat::Wp50;
   s_.CurrentContext = MainText;
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   EXPECT_EQ(fake_.Screen(), "");

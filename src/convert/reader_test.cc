@@ -29,9 +29,9 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
                             std::size_t most = 100) {
   StartFresh(fake);
   ConversionSettings settings;
-  settings.WritingWp50 = wp50;
+  settings.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   Document doc;
-  doc.Wp50 = wp50;
+  doc.Format = settings.Format;
   fake.AddFile(kIn, file);
   EXPECT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
   ReaderState reader(doc, settings);

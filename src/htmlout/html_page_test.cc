@@ -10,6 +10,7 @@
 #include "fake_platform.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
+#include "wpout/event_source.h"
 
 namespace talvo {
 namespace {
@@ -19,7 +20,7 @@ using testing::FakePlatform;
 using testing::Hex;
 using testing::RunConversion;
 
-constexpr int kPage = kHtmlPage;
+constexpr int kPage = 3;  // the harness's number for the page
 
 // The page's head, with its title.
 std::string Head(const std::string& title) {
@@ -238,7 +239,7 @@ TEST(HtmlPage, AFullDiskIsARunTimeError) {
   EXPECT_EQ(page.document.size(), 0u);
 }
 
-// The renderer on 5.0 codes written by hand: an 8-bit character as its 5.0
+// The page on 5.0 codes written by hand: an 8-bit character as its 5.0
 // character, a code the program never writes, and a stream cut anywhere.
 TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
   const std::string stream = Hex("D8 01 18 00 80 00") + std::string(18, '\0') +
@@ -251,13 +252,16 @@ TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
     testing::StartFresh(fake);
     platform::FileHandle out = platform::kNoFile;
     ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
-    html::HtmlPage page;
-    page.Start(out);
+    html::HtmlPage page(out);
+    wp::EventSource source(page);
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       std::string part = stream.substr(at, piece);
-      EXPECT_EQ(page.Take(reinterpret_cast<const unsigned char*>(part.data()), part.size()), 0);
+      std::size_t written = 0;
+      EXPECT_EQ(
+          source.Take(reinterpret_cast<const unsigned char*>(part.data()), part.size(), written),
+          0);
     }
-    EXPECT_EQ(page.Finish(), 0);
+    EXPECT_EQ(source.Finish(), 0);
     EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.HTM"), expected);
   }
 }

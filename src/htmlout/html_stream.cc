@@ -10,11 +10,7 @@ void HtmlStream::Open(platform::FileHandle file) {
   error_ = 0;
 }
 
-void HtmlStream::Put(std::string_view text) {
-  Put(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
-
-void HtmlStream::Put(const unsigned char* bytes, std::size_t count) {
+void HtmlStream::PutAcross(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     if (used_ == kBufferBytes) Flush();
     std::size_t n = count < kBufferBytes - used_ ? count : kBufferBytes - used_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -20,8 +21,17 @@ class HtmlStream {
   // Room left before the buffer must be written out.
   std::size_t Room() const { return kBufferBytes - used_; }
   // Appends text, writing the buffer out whenever it fills.
-  void Put(std::string_view text);
-  void Put(const unsigned char* bytes, std::size_t count);
+  void Put(std::string_view text) {
+    Put(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
+  void Put(const unsigned char* bytes, std::size_t count) {
+    if (count <= kBufferBytes - used_) {
+      std::memcpy(buffer_ + used_, bytes, count);
+      used_ += count;
+      return;
+    }
+    PutAcross(bytes, count);
+  }
   // Writes out what the buffer holds.
   void Flush();
   // 0, or the DOS error number of the first failed write.
@@ -31,6 +41,8 @@ class HtmlStream {
   }
 
  private:
+  void PutAcross(const unsigned char* bytes, std::size_t count);
+
   platform::FileHandle file_ = platform::kNoFile;
   unsigned char buffer_[kBufferBytes];
   std::size_t used_ = 0;

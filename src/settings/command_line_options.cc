@@ -83,11 +83,11 @@ bool SetConfigFileName(Bytes param, ConversionSettings& s) {
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
-void SetWpVersionOption(Bytes param, ConversionSettings& s) {
+void SetFormatOption(Bytes param, ConversionSettings& s) {
   std::size_t from = param.size() < 4 ? param.size() : 4;
   std::size_t count = param.size() - from < 2 ? param.size() - from : 2;
-  s.WpVersionAnswered = true;
-  SetWpVersion(param.subspan(from, count), s);
+  s.FormatAnswered = true;
+  SetOutputFormat(param.subspan(from, count), s);
 }
 
 // Stores one option and its answered flag; false for a bad one.
@@ -115,8 +115,8 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
       s.NumberStyle = c == 'A' ? 0 : 1;
       return true;
     }
-    case OptionKind::kWpVersion:
-      SetWpVersionOption(param, s);
+    case OptionKind::kFormat:
+      SetFormatOption(param, s);
       return true;
     case OptionKind::kConfigFile:
       return SetConfigFileName(param, s);

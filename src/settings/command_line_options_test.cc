@@ -74,17 +74,18 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/X2=~"}, [](auto& s) { s.UnderlineOffChar = '~', s.UnderlineOffAnswered = true; }},
       {{"/X2=\\+94"}, [](auto& s) { s.UnderlineOffChar = '^', s.UnderlineOffAnswered = true; }},
       // Version: only positions 5 and 6 count.
-      {{"/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
-      {{"/XR=500"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
-      {{"/xr=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
-      {{"/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR=4.2"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=50"}, [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      {{"/XR=500"}, [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      {{"/xr=42"}, [](auto& s) { s.Format = OutputFormat::Wp42, s.FormatAnswered = true; }},
+      {{"/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR=4.2"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       // The page: HT at positions 5 and 6, so HTM and HTML too.
-      {{"/XR=HT"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
-      {{"/xr=html"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
-      {{"/XR=H"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR=HT", "/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
+      {{"/XR=HT"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
+      {{"/xr=html"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
+      {{"/XR=H"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR=HT", "/XR=50"},
+       [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
       // The configuration file's name: as typed (the host matches the spelling
       // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
@@ -94,10 +95,11 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       // A later option for the same item overrides an earlier one.
       {{"/IH=Y", "/IH=N"}, [](auto& s) { s.HeadingsIndentedAnswered = true; }},
       {{"/XI=N", "/XI=Y"}, [](auto& s) { s.TitleFirst = s.TitleFirstAnswered = true; }},
-      {{"/XR=50", "/XR=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
+      {{"/XR=50", "/XR=42"},
+       [](auto& s) { s.Format = OutputFormat::Wp42, s.FormatAnswered = true; }},
       {{"/X1=a", "/X1=\\98"},
        [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
-      {{"/XR=50", "/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=50", "/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {

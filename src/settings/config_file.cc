@@ -68,10 +68,10 @@ bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
   return true;
 }
 
-void SetWpVersionFromLine(Str255& value, ConversionSettings& s) {
-  if (s.WpVersionAnswered) return;
+void SetFormatFromLine(Str255& value, ConversionSettings& s) {
+  if (s.FormatAnswered) return;
   StripTrailingChar(value, ' ');
-  SetWpVersion(value, s);
+  SetOutputFormat(value, s);
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter
@@ -90,8 +90,8 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
       return SetNumberStyle(value, s);
     case OptionKind::kFlagChar:
       return SetFlagChar(value, s.*(option->Answered), option->Flag(s));
-    case OptionKind::kWpVersion:
-      SetWpVersionFromLine(value, s);
+    case OptionKind::kFormat:
+      SetFormatFromLine(value, s);
       return true;
     case OptionKind::kConfigFile:  // a file does not name another
       return false;

@@ -10,45 +10,19 @@
 
 namespace talvo {
 
-namespace {
-
-// Whether text ends in suffix, letters compared without regard to case.
-bool EndsWithUpper(Bytes text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  Bytes tail = text.subspan(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (UpperAscii(tail[i]) != static_cast<unsigned char>(suffix[i])) return false;
-  }
-  return true;
-}
-
-bool IsPageValue(Bytes value) {
-  return value.size() >= 2 && value.size() <= 4 && EndsWithUpper(value.first(2), "HT") &&
-         (value.size() == 2 || EndsWithUpper(value, value.size() == 3 ? "HTM" : "HTML"));
-}
-
-}  // namespace
-
-void SetWpVersion(Bytes value, ConversionSettings& s) {
-  if (IsPageValue(value)) {
-    s.WpVersion = kHtmlPage;
+void SetOutputFormat(Bytes value, ConversionSettings& s) {
+  if (std::optional<OutputFormat> named = FormatOfValue(value)) {
+    s.Format = *named;
     return;
   }
   std::int32_t number = 0;
   if (!ParseInteger(value, number)) number = 0;
   if (number == 50) {
-    s.WpVersion = kWp50;
+    s.Format = OutputFormat::Wp50;
   } else {
     if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    s.WpVersion = kWp42;
+    s.Format = OutputFormat::Wp42;
   }
-}
-
-bool NamesHtmlPage(Bytes outputName) {
-  // A final dot with nothing after it names the same file.
-  if (!outputName.empty() && outputName.back() == '.')
-    outputName = outputName.first(outputName.size() - 1);
-  return EndsWithUpper(outputName, ".HTM") || EndsWithUpper(outputName, ".HTML");
 }
 
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
@@ -69,7 +43,7 @@ Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
   }
 
   if (!s.NumberStyleAnswered) s.NumberStyle = s.HeadingsIndented ? 0 : 1;
-  if (NamesHtmlPage(run.OutputFileName)) s.WpVersion = kHtmlPage;
+  if (std::optional<OutputFormat> named = FormatOfName(run.OutputFileName)) s.Format = *named;
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");

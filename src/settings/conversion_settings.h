@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
 
@@ -16,7 +17,7 @@ enum Context : std::uint8_t { MainText = 0, Footnote = 1 };
 
 struct ConversionSettings {
   // User settings.
-  std::uint8_t WpVersion = 1;  // 1 = WordPerfect 4.2, 2 = 5.0, 3 = the HTML page
+  OutputFormat Format = OutputFormat::Wp42;
   bool HeadingsIndented = false;
   bool TextIndented[2] = {false, false};  // the Footnote elements stay fixed
   std::int16_t TextSpacing[2] = {2, 1};
@@ -41,32 +42,19 @@ struct ConversionSettings {
   bool CenterTitleAnswered = false;
   bool ProtectHeadingsAnswered = false;
   bool NumberStyleAnswered = false;
-  bool WpVersionAnswered = false;
+  bool FormatAnswered = false;
 
   // Derived during the conversion.
-  // The page is rendered from the 5.0 code stream, so it writes 5.0 too.
-  bool WritingWp50 = false;
-  bool WritingHtml = false;
   bool KeepLevelNumbers = false;
 
   // MainText in the body of the outline, Footnote inside a footnote.
   std::uint8_t CurrentContext = MainText;
 };
 
-inline constexpr std::uint8_t kWp42 = 1;
-inline constexpr std::uint8_t kWp50 = 2;
-inline constexpr std::uint8_t kHtmlPage = 3;
-
-// The highest heading level accepted, by WpVersion.
-inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
-  return wpVersion == kWp42 ? 6 : 8;
-}
-
-// The value of a version setting: 42, 50, or HT, HTM or HTML in either case
-// for the page; any other value gives the notice and 4.2.
-void SetWpVersion(Bytes value, ConversionSettings& s);
-// An output name ending in .HTM or .HTML, in either case, asks for the page.
-bool NamesHtmlPage(Bytes outputName);
+// The value of a version setting: 42, 50, or a format's name in the format
+// table (HT, HTM or HTML for the page); any other value gives the notice and
+// 4.2.
+void SetOutputFormat(Bytes value, ConversionSettings& s);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";

@@ -28,7 +28,7 @@ const Option kOptions[] = {
      [](S& s) -> unsigned char& { return s.UnderlineOnChar; }},
     {0, '2', OptionKind::kFlagChar, &S::UnderlineOffAnswered, nullptr, nullptr, nullptr,
      [](S& s) -> unsigned char& { return s.UnderlineOffChar; }},
-    {0, 'R', OptionKind::kWpVersion, &S::WpVersionAnswered},
+    {0, 'R', OptionKind::kFormat, &S::FormatAnswered},
     {0, 'F', OptionKind::kConfigFile, nullptr},
 };
 

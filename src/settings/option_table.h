@@ -16,7 +16,7 @@ enum class OptionKind : std::uint8_t {
   kSpacing,      // 1 or 2
   kFlagChar,     // the character itself, or "\" and its number
   kNumberStyle,  // A or F
-  kWpVersion,    // 42, 50 or the page
+  kFormat,       // 42, 50 or the page
   kConfigFile,   // the command line only: the configuration file's name
 };
 

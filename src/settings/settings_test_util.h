@@ -34,7 +34,7 @@ inline std::string Describe(const ConversionSettings& s) {
     static const char* digits = "0123456789ABCDEF";
     o << digits[c >> 4] << digits[c & 15];
   };
-  o << "WpVersion " << int(s.WpVersion) << "\n"
+  o << "Format " << int(s.Format) << "\n"
     << "HeadingsIndented " << s.HeadingsIndented << "\n"
     << "TextIndented " << s.TextIndented[0] << s.TextIndented[1] << "\n"
     << "TextSpacing " << s.TextSpacing[0] << "," << s.TextSpacing[1] << "\n"
@@ -52,9 +52,9 @@ inline std::string Describe(const ConversionSettings& s) {
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
-    << " R" << s.WpVersionAnswered << "\n"
-    << "WritingWp50 " << s.WritingWp50 << " KeepLevelNumbers " << s.KeepLevelNumbers
-    << " CurrentContext " << int(s.CurrentContext) << "\n";
+    << " R" << s.FormatAnswered << "\n"
+    << "KeepLevelNumbers " << s.KeepLevelNumbers << " CurrentContext " << int(s.CurrentContext)
+    << "\n";
   return o.str();
 }
 

@@ -83,7 +83,7 @@ void RunConversionMode(const RunState& run, ConversionSettings& settings) {
 void FinishConversion(Document& doc, const ConversionSettings& settings) {
   FinishDocument(doc, settings);
   ConBellLine("DONE");
-  if (!settings.WritingWp50) ShowWp42Warning();
+  if (WritesWp42(settings.Format)) ShowWp42Warning();
   platform::Get().Exit(0);
 }
 

@@ -55,7 +55,7 @@ void AbandonDocument(Document& doc) {
 }
 
 void WriteFilePrefix(Document& doc) {
-  if (!doc.Wp50) return;
+  if (!doc.Wp50()) return;
   static constexpr auto kPrefix = Wp50Prefix();
   std::size_t written = 0;
   int err = platform::Get().Write(doc.Output, kPrefix.data(), kPrefix.size(), written);

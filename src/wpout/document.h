@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "settings/conversion_settings.h"
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
 #include "wpout/document_sink.h"
@@ -46,10 +47,12 @@ struct Document {
 
   platform::TextFile Input;  // the structured file, read in blocks of 64 KiB
   platform::FileHandle Output = platform::kNoFile;
-  // The version whose codes are written: 5.0 (also under the page), else 4.2.
-  bool Wp50 = false;
+  // The format written, fixed by the conversion once the settings are: 4.2
+  // codes for 4.2, 5.0 codes for every other format.
+  OutputFormat Format = OutputFormat::Wp42;
+  bool Wp50() const { return !WritesWp42(Format); }
   // Its codes by role.
-  const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50); }
+  const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50()); }
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;
   OutputBuffer Buffer;

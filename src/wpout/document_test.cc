@@ -59,11 +59,11 @@ TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   const RunState run = StartWith(fake);
   Document doc;
   ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
-  doc.Wp50 = true;
+  doc.Format = OutputFormat::Wp50;
   WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
   ConversionSettings s;
-  s.WritingWp50 = true;
+  s.Format = OutputFormat::Wp50;
   ASSERT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
@@ -96,8 +96,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     Document doc;
     ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     ConversionSettings s;
-    s.WpVersion = c.wp50 ? 2 : 1;
-    doc.Wp50 = s.WritingWp50 = c.wp50;
+    s.Format = doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s.ProtectHeadings[MainText] = true;
     doc.HeadingParagraphOpen = true;
     if (c.inFootnote) {

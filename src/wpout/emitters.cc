@@ -8,7 +8,7 @@ namespace talvo {
 
 void EmitSpacing(Document& doc, std::int16_t n) {
   auto lines = static_cast<unsigned char>(n & 0xFF);
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     unsigned char code[4];
     std::memcpy(code, wp::Wp42SpacingTemplate.data(), sizeof code);
     code[wp::Wp42SpacingOffset] = static_cast<unsigned char>((2 * n) & 0xFF);
@@ -31,7 +31,7 @@ void EmitTabs(Document& doc, std::int16_t n) {
 }
 
 void EmitParagraphNumber(Document& doc, unsigned char levelByte) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     wp::Code<wp::Wp42ParagraphNumberTemplate.size()> number = wp::Wp42ParagraphNumberTemplate;
     number[wp::Wp42ParagraphNumberLevelOffset] = levelByte;
     doc.Buffer.AppendText(wp::B(number));
@@ -45,7 +45,7 @@ void EmitParagraphNumber(Document& doc, unsigned char levelByte) {
 }
 
 void EmitCentre(Document& doc) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     doc.Buffer.AppendText(wp::B(wp::Wp42Centre));
     return;
   }

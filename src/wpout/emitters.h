@@ -17,7 +17,7 @@ void EmitSpacing(Document& doc, std::int16_t n);
 void EmitTabs(Document& doc, std::int16_t n);
 // Whether a tab is a character of the text (4.2) rather than a code (5.0).
 inline bool TabsAreText(const Document& doc) {
-  return !doc.Wp50;
+  return !doc.Wp50();
 }
 // A heading's paragraph number with the given level byte, and the indent
 // after it.

@@ -1,22 +1,6 @@
-#include "htmlout/characters.h"
+#include "textutil/utf8.h"
 
-#include "wpout/cp437_characters.h"
-#include "wpout/wp_codes.h"
-
-namespace talvo::html {
-
-char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character) {
-  // The two signs of the translation (set 4: typographic symbols).
-  if (set == wp::Wp50SectionSign[2] && character == wp::Wp50SectionSign[1]) return U'\u00A7';
-  if (set == wp::Wp50ParagraphSign[2] && character == wp::Wp50ParagraphSign[1]) return U'\u00B6';
-  // The 8-bit characters of the structured file, by their 5.0 character.
-  for (const wp::Cp437Character& c : wp::kCp437Characters) {
-    if (!wp::IsHardSpaceEntry(c) && c.Wp50Set == set && c.Wp50Character == character) {
-      return c.Unicode;
-    }
-  }
-  return kReplacementCharacter;
-}
+namespace talvo {
 
 std::size_t EncodeUtf8(char32_t c, unsigned char* out) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
@@ -42,4 +26,4 @@ std::size_t EncodeUtf8(char32_t c, unsigned char* out) {
   return 4;
 }
 
-}  // namespace talvo::html
+}  // namespace talvo

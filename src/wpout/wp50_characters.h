@@ -1,0 +1,14 @@
+// The characters of the 5.0 stream: what a 5.0 extended character (set and
+// character number, as the C0 code carries them) is in Unicode.
+#pragma once
+
+#include "textutil/utf8.h"
+
+namespace talvo::wp {
+
+// The Unicode character of a 5.0 extended character: one of the two signs,
+// or the character of code page 437 that is written as it; U+FFFD for one
+// this program never writes.
+char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character);
+
+}  // namespace talvo::wp
