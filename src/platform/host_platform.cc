@@ -1,5 +1,6 @@
 #include "platform/host_platform.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "platform/host_calls.h"
 #include "platform/host_files.h"
+#include "platform/host_signals.h"
 #include "platform/host_terminal.h"
 
 namespace talvo::platform {
@@ -34,7 +36,7 @@ int PauseFromEnvironment() {
 // The absolute working directory; empty when the host cannot tell it.
 std::string WorkingDirectory() {
   std::vector<char> buf(4096);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
+  while (Retrying([&] { return getcwd(buf.data(), buf.size()); }) == nullptr) {
     if (errno != ERANGE) return {};
     buf.resize(buf.size() * 2);
   }
@@ -121,21 +123,40 @@ class Host final : public Platform {
   int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
+  // A run that begins another output after one was put in place goes on as
+  // before: stoppable again.
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
+    if (committed_) {
+      committed_ = false;
+      terminal_.SetWorkDone(false);
+      sigprocmask(SIG_SETMASK, &beforeCommit_, nullptr);
+    }
     return files_.CreateTempFile(dosName, handle);
   }
-  // The last point at which the break key stops the run: once the file is
-  // in place the run has done its work and ends as a normal one, so that
-  // the exit code always tells whether the output was replaced. A console
-  // that fails fails before it, as it would have at its write.
+  // The last point at which the break key or a signal stops the run: once
+  // the file is in place the run has done its work, and it ends as a normal
+  // one whatever comes, so that the exit code always tells whether the
+  // output was replaced. The terminating signals are held (the console's
+  // last lines are still written); the break key and a console that fails
+  // change nothing. A console that fails before it fails the run here, as
+  // it would have at its write.
   int CommitTempFile(FileHandle h) override {
     terminal_.CheckBreak();
     terminal_.Flush();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &TerminatingSignals(), &before);
     int err = files_.CommitTempFile(h);
-    if (err == 0) terminal_.ForgetBreak();
-    return err;
+    if (err != 0) {
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return err;
+    }
+    if (!committed_) beforeCommit_ = before;
+    committed_ = true;
+    terminal_.SetWorkDone(true);
+    return 0;
   }
   int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
+  bool IsRegularFile(FileHandle h) override { return files_.IsRegularFile(h); }
   int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
@@ -160,6 +181,8 @@ class Host final : public Platform {
   char** argv_;
   EndHook hook_ = nullptr;
   bool ending_ = false;
+  bool committed_ = false;  // an output was put in place, and no other begun since
+  sigset_t beforeCommit_{};
   HostFiles files_;
   HostTerminal terminal_;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/host_calls.h"
 #include "platform/host_keys.h"
+#include "platform/host_signals.h"
 #include "textutil/ascii.h"
 
 namespace talvo::platform {
@@ -25,9 +26,16 @@ constexpr int kEscapeWaitMs = 50;
 
 // Set by the SIGINT handler; the console acts on it at its next operation.
 volatile sig_atomic_t gBreakPressed = 0;
+// The break was typed while the terminal showed control keys as ^X itself:
+// it has shown this one.
+volatile sig_atomic_t gBreakShown = 0;
 
-void OnInterrupt(int) {
+bool TerminalShowsControlKeys();
+
+void OnInterrupt(int, siginfo_t* info, void*) {
   gBreakPressed = 1;
+  // Sent by the terminal for a key, not by another process.
+  gBreakShown = info != nullptr && info->si_code == SI_KERNEL && TerminalShowsControlKeys();
 }
 
 void SetModes(int fd, const termios& t) {
@@ -48,6 +56,11 @@ struct TerminalRestore {
   int fd = -1;
 };
 TerminalRestore gRestore;
+
+bool TerminalShowsControlKeys() {
+  constexpr tcflag_t kShown = ECHO | ECHOCTL;
+  return gRestore.haveCurrent && (gRestore.current.c_lflag & kShown) == kShown;
+}
 
 // Console output not yet written, where the handler of a terminating signal
 // finds it. The program appends and then counts what it appended, so the
@@ -88,15 +101,47 @@ void GiveTerminalBack() {
   if (gRestore.fd >= 0) SetModes(gRestore.fd, gRestore.modes);
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: the temporary output goes, the console shows
-// what it was given, the terminal is given back as at any end, then the
-// signal takes its usual course.
+// What each terminating signal did before the program took it: the default
+// action, or a handler a sanitizer put there.
+struct sigaction gPrevious[NSIG];
+
+// A terminating signal: the temporary files go, the console shows what it
+// was given, the terminal is given back as at any end, then the signal
+// takes its course as it would have without the program's handler, so the
+// exit status says which signal ended the run.
 void OnTerminate(int sig) {
   if (gAtTermination != nullptr) gAtTermination();
   ShowHeldOutputAtSignal();
   GiveTerminalBack();
-  signal(sig, SIG_DFL);
+  sigaction(sig, &gPrevious[sig], nullptr);
+  // Held until the handler returns (a fault comes again at once).
   raise(sig);
+}
+
+// Room for the handler when the stack itself has overflowed.
+alignas(16) unsigned char gSignalStack[1 << 16];
+
+void HandleTerminatingSignals() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t ours{};
+    ours.ss_sp = gSignalStack;
+    ours.ss_size = sizeof gSignalStack;
+    sigaltstack(&ours, nullptr);
+  }
+  struct sigaction term {};
+  term.sa_handler = OnTerminate;
+  term.sa_mask = TerminatingSignals();
+  for (int sig : {SIGINT, SIGTSTP, SIGCONT}) sigaddset(&term.sa_mask, sig);
+  term.sa_flags = SA_ONSTACK;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&TerminatingSignals(), sig) != 1) continue;
+    // One ignored when the program starts (nohup's hang-up) stays ignored.
+    if (sigaction(sig, nullptr, &gPrevious[sig]) != 0 || gPrevious[sig].sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(sig, &term, nullptr);
+  }
 }
 
 // After a stop, in the foreground again: the program's modes, and its window
@@ -179,6 +224,10 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
     lineMode_ = saved_;
     lineMode_.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
     lineMode_.c_lflag |= ICANON | ECHO | ISIG;
+    // While a line is typed the terminal shows a control key as ^X: typed or
+    // pasted, it cannot act on the terminal.
+    typingMode_ = lineMode_;
+    typingMode_.c_lflag |= ECHOCTL;
     keyMode_ = lineMode_;
     keyMode_.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     keyMode_.c_cc[VMIN] = 1;
@@ -193,9 +242,9 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
   }
   // No SA_RESTART: a read that is waiting when the break key comes returns.
   struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
+  sa.sa_sigaction = OnInterrupt;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;
+  sa.sa_flags = SA_SIGINFO;
   sigaction(SIGINT, &sa, nullptr);
   // A closed console pipe is a failed write, not a silent death.
   signal(SIGPIPE, SIG_IGN);
@@ -204,10 +253,7 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
     gRestore.fd = termFd_;
   }
   NoteRestoreSequence();
-  struct sigaction term {};
-  term.sa_handler = OnTerminate;
-  sigemptyset(&term.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &term, nullptr);
+  HandleTerminatingSignals();
   if (termiosSaved_) {
     struct sigaction cont {};
     cont.sa_handler = OnContinue;
@@ -282,7 +328,14 @@ std::size_t HostTerminal::ReadLine(unsigned char* buf, std::size_t cap) {
   CheckBreak();
   Flush();
   hasPendingKey_ = false;
-  if (ttyIn_ && termiosSaved_) SetTermios(lineMode_);
+  const bool typing = ttyIn_ && termiosSaved_;
+  if (typing) SetTermios(typingMode_);
+  std::size_t kept = ReadTypedLine(buf, cap);
+  if (typing) SetTermios(lineMode_);
+  return kept;
+}
+
+std::size_t HostTerminal::ReadTypedLine(unsigned char* buf, std::size_t cap) {
   std::size_t kept = 0;
   bool any = false;
   bool crHeld = false;  // a CR is dropped when LF follows it
@@ -329,20 +382,20 @@ void HostTerminal::Flush() {
   gHeld.writing = 0;
   // A failed write is a run-time error, except while the program is ending,
   // when there is nobody left to tell.
-  if (err != 0 && !ending_ && !quiet_) owner_.RunTimeError(dos::kWriteFault);
+  if (err != 0 && !ending_ && !quiet_ && !workDone_) owner_.RunTimeError(dos::kWriteFault);
 }
 
 // A pending break: waiting input goes, the console shows ^C, and the
 // program ends with 255 as an orderly end.
 void HostTerminal::CheckBreak() {
-  if (!gBreakPressed || ending_) return;
+  if (!gBreakPressed || ending_ || workDone_) return;
   gBreakPressed = 0;
   hasPendingKey_ = false;
   if (ttyIn_) Retrying([] { return tcflush(STDIN_FILENO, TCIFLUSH); });
   // Written as the end begins: a console that cannot take it any more
   // changes nothing about how the program ends.
   quiet_ = true;
-  EmitText("^C", 2);
+  if (!gBreakShown || !ttyOut_) EmitText("^C", 2);
   EmitLineEnd();
   quiet_ = false;
   owner_.EndProgram(255, false);
@@ -352,7 +405,8 @@ bool HostTerminal::BreakPending() const {
   return gBreakPressed != 0;
 }
 
-void HostTerminal::ForgetBreak() {
+void HostTerminal::SetWorkDone(bool done) {
+  workDone_ = done;
   gBreakPressed = 0;
 }
 
@@ -468,7 +522,7 @@ void HostTerminal::Emit(const unsigned char* data, std::size_t n) {
 // Straight to the console, for a text larger than what is held back.
 void HostTerminal::Send(const unsigned char* data, std::size_t n) {
   std::size_t written = 0;
-  if (WriteAll(STDOUT_FILENO, data, n, written) != 0 && !ending_ && !quiet_) {
+  if (WriteAll(STDOUT_FILENO, data, n, written) != 0 && !ending_ && !quiet_ && !workDone_) {
     owner_.RunTimeError(dos::kWriteFault);
   }
 }

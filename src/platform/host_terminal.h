@@ -40,8 +40,9 @@ class HostTerminal {
   // with 255.
   void CheckBreak();
   bool BreakPending() const;
-  // A break that comes from here on is not acted on (the run's work is done).
-  void ForgetBreak();
+  // While the run's work is done (its output in place), a break is not
+  // acted on and a console that fails to take a write changes nothing.
+  void SetWorkDone(bool done);
   bool IsTerminal() const { return ttyOut_; }
   // The program is ending: a break is no longer acted on, and a console that
   // fails to take a write changes nothing.
@@ -53,6 +54,7 @@ class HostTerminal {
 
  private:
   void SetTermios(const termios& t);
+  std::size_t ReadTypedLine(unsigned char* buf, std::size_t cap);
   [[noreturn]] void EndOfInput();
   void WaitForInput();
   bool ReadByte(unsigned char& c);
@@ -73,6 +75,7 @@ class HostTerminal {
   bool termiosSaved_ = false;
   termios saved_{};
   termios lineMode_{};
+  termios typingMode_{};  // line mode while a line is typed
   termios keyMode_{};
   int screenRows_ = 25;
   int winTop_ = 1;
@@ -82,6 +85,7 @@ class HostTerminal {
   unsigned char pendingKey_ = 0;
   bool hasPendingKey_ = false;
   bool ending_ = false;
+  bool workDone_ = false;
   bool quiet_ = false;  // console write failures ignored
 };
 

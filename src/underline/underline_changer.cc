@@ -133,8 +133,12 @@ Stop UnderlineChanger::Run(const RunState& run) {
   }
   // The copy takes the output's place only once it is whole.
   FileHandle output = platform::kNoFile;
-  if (host.CreateTempFile(run.OutputHostName, output) != 0) {
+  if (int err = host.CreateTempFile(run.OutputHostName, output); err != 0) {
     CloseOrFail(input);
+    // A name whose links loop is refused as the shell refuses it.
+    if (err == dos::kLinkLoop) {
+      return Stop::Fatal("Cannot create output file. Too many levels of symbolic links.");
+    }
     return Stop::Fatal("Cannot create output file.");
   }
 
@@ -168,8 +172,9 @@ Stop UnderlineChanger::Run(const RunState& run) {
   MarkUnderlineCodes(std::span<unsigned char>(image, size), start, count);
 
   WriteOrFail(output, image, size);
-  if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
+  // Nothing that can fail comes after the copy takes the output's place.
   CloseOrFail(input);
+  if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
   return Stop::None();
 }
 

@@ -40,6 +40,10 @@ Stop CreateOutputDocument(Document& doc, const RunState& run) {
   if (err != 0) {
     doc.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);
+    // A name whose links loop is refused as the shell refuses it.
+    if (err == platform::dos::kLinkLoop) {
+      return Stop::Paused("Cannot create output file. Too many levels of symbolic links.");
+    }
     return Stop::Paused("Cannot create output file. Disk probably full.");
   }
   doc.Output = out;

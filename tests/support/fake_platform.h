@@ -28,10 +28,11 @@ class FakePlatform : public platform::Platform {
     // A write that would carry the file past this size writes up to it and
     // reports a short write (a full disk); -1: no limit.
     long long limit = -1;
-    int readError = 0;   // a read fails with this DOS error when non-zero
-    int writeError = 0;  // a write fails with this DOS error when non-zero
-    int closeError = 0;  // a close fails with this DOS error and leaves the file open
-    int sizeError = 0;   // a size query fails with this DOS error when non-zero
+    int readError = 0;    // a read fails with this DOS error when non-zero
+    int writeError = 0;   // a write fails with this DOS error when non-zero
+    int closeError = 0;   // a close fails with this DOS error and leaves the file open
+    int sizeError = 0;    // a size query fails with this DOS error when non-zero
+    bool device = false;  // a device or a pipe: not a regular file
   };
   struct Drive {
     std::string currentDirectory;  // e.g. "C:\\WORK"
@@ -113,6 +114,7 @@ class FakePlatform : public platform::Platform {
   int CreateTempFile(Bytes dosName, platform::FileHandle& handle) override;
   int CommitTempFile(platform::FileHandle handle) override;
   int OpenScratch(platform::FileHandle& handle) override;
+  bool IsRegularFile(platform::FileHandle h) override;
   int Rewind(platform::FileHandle h) override;
   // Scratch files open now, and the most any of them has held.
   int ScratchCount() const;
@@ -160,6 +162,7 @@ class FakePlatform : public platform::Platform {
   bool memoryAvailable_ = true;
   std::vector<std::string> fileLog_;
   int scratchSerial_ = 0;
+  std::string scratchFolder_;  // of the last temporary output
   std::size_t largestScratch_ = 0;
 };
 
