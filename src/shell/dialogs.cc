@@ -59,7 +59,7 @@ void AskFileNames(RunState& run) {
 
 void ReportInvalidName(Bytes name) {
   ConBell();
-  ConWriteShown(name);
+  ConWriteHostText(name);
   ConWriteLine(" is not a valid filename");
 }
 
