@@ -369,6 +369,8 @@ void HtmlPage::EndDocument() {
   main_.Flush();
   if (notes_.is_open()) {
     platform::Get().Close(notes_.file());  // a scratch file: nothing is lost
+    // A failed write of the notes outlives their stream.
+    if (scratchError_ == 0) scratchError_ = notes_.error();
     notes_.Open(platform::kNoFile);
   }
 }
