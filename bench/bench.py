@@ -85,6 +85,8 @@ FORMATS = [
     ("4.2", "42", "OUT42.WP", None),
     ("5.0", "50", "OUT50.WP", None),
     ("page", "HT", "OUT.HTM", 1 / 2),
+    ("odt", "OD", "OUT.ODT", 1 / 8),
+    ("docx", "DX", "OUT.DOCX", 1 / 8),
 ]
 
 

@@ -11,7 +11,10 @@
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
 // document's text in order, each note's text that of its footnote, and the
-// text that the document events of the 5.0 stream tell.
+// text that the document events of the 5.0 stream tell. The outline is then
+// converted as OpenDocument text and as Office Open XML: each package must
+// unzip, every part must be well-formed XML, and its text, main and notes,
+// must be the events' text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "event_log.h"
 #include "fake_platform.h"
 #include "in_process.h"
+#include "package_text.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
@@ -92,7 +96,7 @@ Texts Wp50Text(const std::string& doc) {
     if (b == 0xA0) {
       AddUtf8(out, 0xA0);
     } else if (b == 0xA9) {
-      out += '-';
+      AddUtf8(out, 0x2011);
     } else if (b == 0xAC) {
       AddUtf8(out, 0xAD);
     } else if (b > 0x20 && b < 0x7F) {
@@ -102,6 +106,10 @@ Texts Wp50Text(const std::string& doc) {
     }
   }
   return t;
+}
+
+void DropNoBreakSpaces(std::string& text) {
+  for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.erase(at, 2);
 }
 
 bool IsNameChar(char c) {
@@ -155,8 +163,8 @@ bool PageText(const std::string& page, Texts& t) {
       }
       if (name == "meta" || name == "hr") continue;
       bool hidden = name == "head" || attributes.find("class=\"num\"") != std::string::npos ||
-                    attributes.find("class=\"fnref\"") != std::string::npos ||
-                    attributes.find("class=\"back\"") != std::string::npos;
+                    attributes.find("class=\"footnote-ref\"") != std::string::npos ||
+                    attributes.find("class=\"footnote-back\"") != std::string::npos;
       if (!stack.empty() && stack.back().hidden) hidden = true;
       stack.push_back({name, hidden});
       if (name == "section") inNotes = true;
@@ -229,9 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
     settings = talvo::ConversionSettings{};
 
-    settings.Format = version == 1   ? talvo::OutputFormat::Wp42
-                      : version == 2 ? talvo::OutputFormat::Wp50
-                                     : talvo::OutputFormat::Page;
+    static constexpr talvo::OutputFormat kFormats[] = {
+        talvo::OutputFormat::Wp42, talvo::OutputFormat::Wp50, talvo::OutputFormat::Page,
+        talvo::OutputFormat::Odt, talvo::OutputFormat::Docx};
+    settings.Format = kFormats[version - 1];
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -280,11 +289,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Texts shown;
   Check(PageText(html, shown));
   Texts written = Wp50Text(wp50);
-  Check(shown.main == written.main);
-  Check(shown.notes == written.notes);
   // The events of the 5.0 stream, from the one source, tell the same text.
   talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
-  Check(events.mainText == written.main);
-  Check(events.noteTexts == written.notes);
+  Texts told{events.mainText, events.noteTexts};
+  // The page keeps a run of blanks as no-break spaces: they count as blanks.
+  for (Texts* t : {&shown, &written, &told}) {
+    DropNoBreakSpaces(t->main);
+    for (std::string& note : t->notes) DropNoBreakSpaces(note);
+  }
+  Check(shown.main == written.main);
+  Check(shown.notes == written.notes);
+  Check(told.main == written.main);
+  Check(told.notes == written.notes);
+
+  for (std::uint8_t version : {4, 5}) {
+    Check(run(version) == 0);
+    Check(fake.ScratchCount() == 0);
+    talvo::testing::PackageText package;
+    const std::string& bytes = fake.FileData("C:\\WORK\\OUT.WP");
+    Check(version == 4 ? talvo::testing::OdtText(bytes, package)
+                       : talvo::testing::DocxText(bytes, package));
+    Check(package.main == events.mainText);
+    Check(package.notes == events.noteTexts);
+  }
   return 0;
 }

@@ -11,7 +11,11 @@ declare -A may=(
   [events]="events textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events platform textutil"
-  [convert]="convert htmlout events wpout settings platform textutil"
+  [xmlout]="xmlout textutil"
+  [zipout]="zipout platform textutil"
+  [odtout]="odtout events xmlout zipout platform textutil"
+  [docxout]="docxout events xmlout zipout platform textutil"
+  [convert]="convert htmlout odtout docxout events wpout settings platform textutil"
   [underline]="underline settings platform textutil"
   [shell]="shell settings convert underline htmlout events wpout platform textutil"
 )

@@ -275,7 +275,7 @@ Stop Run::Convert() {
   }
   d.Doc.Format = s.Format;
   if (MadeByListener(s.Format)) {
-    StartListenerOutput(d.Doc, s.Format);
+    StartListenerOutput(d.Doc, s);
   } else {
     WriteFilePrefix(d.Doc);
   }

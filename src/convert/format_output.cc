@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "docxout/docx_document.h"
 #include "events/listener.h"
 #include "htmlout/html_page.h"
+#include "odtout/odt_document.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
@@ -11,13 +13,18 @@ namespace talvo {
 namespace {
 
 // The listener of each format made from the events; none for WordPerfect.
-std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out) {
+std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out,
+                                               const ConversionSettings& s) {
   switch (format) {
     case OutputFormat::Wp42:
     case OutputFormat::Wp50:
       return nullptr;
     case OutputFormat::Page:
-      return std::make_unique<html::HtmlPage>(out);
+      return std::make_unique<html::HtmlPage>(out, s.Language);
+    case OutputFormat::Odt:
+      return std::make_unique<odt::OdtDocument>(out);
+    case OutputFormat::Docx:
+      return std::make_unique<docx::DocxDocument>(out);
   }
   return nullptr;
 }
@@ -43,8 +50,8 @@ bool MadeByListener(OutputFormat format) {
   return format != OutputFormat::Wp42 && format != OutputFormat::Wp50;
 }
 
-void StartListenerOutput(Document& doc, OutputFormat format) {
-  std::unique_ptr<events::Listener> listener = MakeListener(format, doc.Output);
+void StartListenerOutput(Document& doc, const ConversionSettings& s) {
+  std::unique_ptr<events::Listener> listener = MakeListener(s.Format, doc.Output, s);
   if (listener) doc.RenderThrough(std::make_unique<ListenerSink>(std::move(listener)));
 }
 

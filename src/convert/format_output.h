@@ -3,6 +3,7 @@
 // source, in place of the WordPerfect document.
 #pragma once
 
+#include "settings/conversion_settings.h"
 #include "settings/output_format.h"
 #include "wpout/document.h"
 
@@ -11,9 +12,9 @@ namespace talvo {
 // Whether the format is made by a listener (else it is a WordPerfect one).
 bool MadeByListener(OutputFormat format);
 
-// Starts the format's listener on the output document and routes the code
+// Starts the listener of the settings' format on the output document and routes the code
 // stream to it; called once, in place of the 5.0 prefix, while nothing has
 // been written.
-void StartListenerOutput(Document& doc, OutputFormat format);
+void StartListenerOutput(Document& doc, const ConversionSettings& s);
 
 }  // namespace talvo

@@ -28,6 +28,8 @@ unsigned AttributeBit(events::Attribute a) {
 
 using Small = CountedString<255>;
 
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+
 // Tab stops lie half an inch apart, as WordPerfect sets them.
 void AppendStops(Small& out, int stops) {
   if (stops < 0) out.Append('-');
@@ -47,7 +49,7 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-HtmlPage::HtmlPage(platform::FileHandle out) : out_(out) {
+HtmlPage::HtmlPage(platform::FileHandle out, Bytes language) : out_(out), language_(language) {
   main_.Open(out);
   mainFlow_.out = &main_;
   noteFlow_.out = &notes_;
@@ -55,15 +57,9 @@ HtmlPage::HtmlPage(platform::FileHandle out) : out_(out) {
 }
 
 int HtmlPage::Error() const {
-  if (main_.error() != 0) return main_.error();
+  if (main_.Error() != 0) return main_.Error();
   if (scratchError_ != 0) return scratchError_;
-  return notes_.error();
-}
-
-void HtmlPage::PutText(const unsigned char* bytes, std::size_t n) {
-  // The head goes out ahead of everything the main stream holds.
-  if (flow_->out == &main_ && !headWritten_ && main_.Room() < n) WriteHead();
-  flow_->out->Put(bytes, n);
+  return notes_.Error();
 }
 
 // One character of the text, escaped; the title gathers it until it is
@@ -74,7 +70,13 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
     bytes = reinterpret_cast<const unsigned char*>(escaped.data());
     n = escaped.size();
   }
-  PutText(bytes, n);
+  const bool blank = n == 1 && bytes[0] == ' ';
+  if (blank && lastBlank_) {
+    Put(kNoBreakSpace);
+  } else {
+    PutText(bytes, n);
+  }
+  lastBlank_ = blank;
   if (flow_->main && !titleDone_ && title_.size() + n <= title_.capacity()) {
     title_.Append(Bytes(bytes, n));
   }
@@ -98,12 +100,34 @@ void HtmlPage::Text(Bytes utf8) {
   static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
   while (p < end) {
     std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
-    flow_->out->Put(p, n);
+    PutPlain(p, n);
     p += n;
     if (p == end) break;
     flow_->out->Put(Escape(*p));
+    lastBlank_ = false;
     ++p;
   }
+}
+
+// Text that needs no escape. A blank after a blank is a no-break space, so
+// that a run of blanks keeps its width as the browser would fold it.
+void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
+  if (n == 0) return;
+  std::size_t from = 0;
+  if (lastBlank_ && p[0] == ' ') {
+    flow_->out->Put(kNoBreakSpace);
+    from = 1;
+  }
+  for (;;) {
+    const std::size_t start = from > 0 ? from - 1 : 0;
+    const std::size_t at = start + FindPair(p + start, n - start, ' ');
+    if (at >= n) break;
+    flow_->out->Put(p + from, at + 1 - from);
+    flow_->out->Put(kNoBreakSpace);
+    from = at + 2;
+  }
+  flow_->out->Put(p + from, n - from);
+  lastBlank_ = p[n - 1] == ' ';
 }
 
 void HtmlPage::TitleBlank() {
@@ -112,24 +136,41 @@ void HtmlPage::TitleBlank() {
 
 void HtmlPage::SoftReturn(bool blank) {
   // A soft return stands for a blank, except where a line broke at a hyphen.
-  if (blank) Put("\n");
+  if (blank) {
+    Put("\n");
+    lastBlank_ = true;
+  }
   TitleBlank();
 }
 
 void HtmlPage::Tab() {
   SyncInline();
   Put("<span class=\"tab\">\t</span>");
+  lastBlank_ = false;
   TitleBlank();
 }
 
-void HtmlPage::HardSpace() {
-  Text(AsBytes("\u00A0"));
+// A character that is never escaped nor a blank.
+void HtmlPage::PutSign(std::string_view utf8) {
+  SyncInline();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  if (flow_->main && !headWritten_) {
+    PutCharacter(bytes, utf8.size());
+    return;
+  }
+  flow_->out->Put(bytes, utf8.size());
+  lastBlank_ = false;
 }
+
+void HtmlPage::HardSpace() {
+  PutSign("\u00A0");
+}
+// A hyphen that the line never breaks at, as the hard hyphen is.
 void HtmlPage::HardHyphen() {
-  Text(AsBytes("-"));
+  PutSign("\u2011");
 }
 void HtmlPage::SoftHyphen() {
-  Text(AsBytes("\u00AD"));
+  PutSign("\u00AD");
 }
 
 void HtmlPage::StartBlock(const events::Block& block) {
@@ -194,6 +235,7 @@ void HtmlPage::StartBlock(const events::Block& block) {
     Put("\"");
   }
   Put(">");
+  lastBlank_ = true;  // a blank at the block's start is kept too
 
   if (heading) {
     Put("<span class=\"num\"");
@@ -206,7 +248,10 @@ void HtmlPage::StartBlock(const events::Block& block) {
     }
     Put(">");
     Put(block.Number.view());
-    Put("</span> ");
+    // A no-break space: the number never stands apart from the text.
+    Put("</span>");
+    Put(kNoBreakSpace);
+    lastBlank_ = false;
   }
 }
 
@@ -290,16 +335,17 @@ void HtmlPage::AttributeOff(events::Attribute a) {
 void HtmlPage::StartNote(std::int32_t ordinal) {
   note_ = ordinal;
   Small ref;
-  ref.Append(AsBytes("<sup class=\"fnref\"><a href=\"#fn"));
+  ref.Append(AsBytes("<a href=\"#fn"));
   ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" id=\"fnref"));
+  ref.Append(AsBytes("\" class=\"footnote-ref\" id=\"fnref"));
   ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" role=\"doc-noteref\">"));
+  ref.Append(AsBytes("\" role=\"doc-noteref\"><sup>"));
   ref.Append(DecimalText(note_));
   Put(ref.view());
-  Put("</a></sup>");
+  Put("</sup></a>");
+  lastBlank_ = false;
 
-  if (!notes_.is_open() && scratchError_ == 0) {
+  if (!notes_.IsOpen() && scratchError_ == 0) {
     platform::FileHandle scratch = platform::kNoFile;
     scratchError_ = platform::Get().OpenScratch(scratch);
     if (scratchError_ == 0) notes_.Open(scratch);
@@ -310,7 +356,7 @@ void HtmlPage::StartNote(std::int32_t ordinal) {
   Small item;
   item.Append(AsBytes("<li id=\"fn"));
   item.Append(DecimalText(note_));
-  item.Append(AsBytes("\" role=\"doc-endnote\">\n"));
+  item.Append(AsBytes("\">\n"));
   Put(item.view());
 }
 
@@ -319,24 +365,33 @@ void HtmlPage::EndNote() {
   Small back;
   back.Append(AsBytes(" <a href=\"#fnref"));
   back.Append(DecimalText(note_));
-  back.Append(AsBytes("\" class=\"back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
+  back.Append(AsBytes("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
   back.Append(AsBytes(noteFlow_.tag));
   back.Append(AsBytes(">\n</li>\n"));
   Put(back.view());
   flow_ = &mainFlow_;
+  lastBlank_ = false;  // the main text goes on after the note's reference
 }
 
 void HtmlPage::WriteHead() {
   if (headWritten_) return;
   headWritten_ = true;
   auto write = [this](std::string_view text) {
-    if (main_.error() != 0 || text.empty()) return;
+    if (main_.Error() != 0 || text.empty()) return;
     std::size_t written = 0;
     int err = platform::Get().Write(out_, reinterpret_cast<const unsigned char*>(text.data()),
                                     text.size(), written);
     if (err == 0 && written < text.size()) err = platform::dos::kShortWrite;
-    main_.set_error(err);
+    main_.SetError(err);
   };
+  write(kPageStart);
+  if (!language_.empty()) {
+    Small lang;
+    lang.Append(AsBytes(" lang=\""));
+    lang.Append(language_);  // a tag of letters, digits and hyphens alone
+    lang.Append('"');
+    write(lang.view());
+  }
   write(kHeadStart);
   write(title_.empty() ? kUntitled : title_.view());
   write(kHeadEnd);
@@ -345,12 +400,12 @@ void HtmlPage::WriteHead() {
 void HtmlPage::CopyNotes() {
   notes_.Flush();
   if (Error() != 0) return;
-  int err = platform::Get().Rewind(notes_.file());
+  int err = platform::Get().Rewind(notes_.File());
   unsigned char block[4096];
   for (;;) {
     if (err != 0) break;
     std::size_t got = 0;
-    err = platform::Get().Read(notes_.file(), block, sizeof block, got);
+    err = platform::Get().Read(notes_.File(), block, sizeof block, got);
     if (err != 0 || got == 0) break;
     main_.Put(block, got);
   }
@@ -367,10 +422,10 @@ void HtmlPage::EndDocument() {
   }
   main_.Put(kPageEnd);
   main_.Flush();
-  if (notes_.is_open()) {
-    platform::Get().Close(notes_.file());  // a scratch file: nothing is lost
+  if (notes_.IsOpen()) {
+    platform::Get().Close(notes_.File());  // a scratch file: nothing is lost
     // A failed write of the notes outlives their stream.
-    if (scratchError_ == 0) scratchError_ = notes_.error();
+    if (scratchError_ == 0) scratchError_ = notes_.Error();
     notes_.Open(platform::kNoFile);
   }
 }

@@ -20,7 +20,8 @@ namespace talvo::html {
 
 class HtmlPage final : public events::Listener {
  public:
-  explicit HtmlPage(platform::FileHandle out);
+  // language: the tag of the text's language, or empty.
+  HtmlPage(platform::FileHandle out, Bytes language);
 
   void StartDocument() override {}
   // The page makes its title from its own escaped text.
@@ -52,11 +53,17 @@ class HtmlPage final : public events::Listener {
     unsigned openInline = 0;
   };
 
-  void PutText(const unsigned char* bytes, std::size_t n);
+  void PutText(const unsigned char* bytes, std::size_t n) {
+    // The head goes out ahead of everything the main stream holds.
+    if (!headWritten_ && flow_->out == &main_ && main_.Room() < n) WriteHead();
+    flow_->out->Put(bytes, n);
+  }
   void Put(std::string_view text) {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
+  void PutPlain(const unsigned char* p, std::size_t n);
+  void PutSign(std::string_view utf8);
   void TitleBlank();
   void SyncInline() {
     if (flow_->active != flow_->openInline) SyncInlineChanged();
@@ -81,6 +88,9 @@ class HtmlPage final : public events::Listener {
   // puts its back link inside the last one.
   bool noteBlockToClose_ = false;
   int scratchError_ = 0;
+  CountedString<35> language_;
+  // The text written last ends in a blank that the browser folds.
+  bool lastBlank_ = false;
 };
 
 }  // namespace talvo::html

@@ -43,8 +43,8 @@ std::string Head(const std::string& title) {
          ".keep{break-inside:avoid}\n"
          "h1.keep,h2.keep,h3.keep,h4.keep,h5.keep,h6.keep{break-after:avoid}\n"
          ".tab{white-space:pre}\n"
-         ".notes{margin-top:2em}\n"
-         ".fnref{line-height:0}\n"
+         ".footnotes{margin-top:2em}\n"
+         ".footnote-ref sup{line-height:0}\n"
          "</style>\n</head>\n<body>\n";
 }
 const std::string kEnd = "</body>\n</html>\n";
@@ -58,7 +58,7 @@ std::string H(int h, const std::string& number, const std::string& text, int tab
   std::string tag = "h" + std::to_string(h);
   return "<" + tag + attributes + " style=\"margin-left:" + kMargins[tabs] +
          ";text-indent:-0.5in\"><span class=\"num\" style=\"min-width:0.5in\">" + number +
-         "</span> " + text + "</" + tag + ">\n";
+         "</span>\u00A0" + text + "</" + tag + ">\n";
 }
 // A body paragraph whose five leading blanks became a tab.
 std::string P(const std::string& text, const std::string& attributes = "") {
@@ -66,15 +66,17 @@ std::string P(const std::string& text, const std::string& attributes = "") {
 }
 std::string Ref(int n) {
   std::string k = std::to_string(n);
-  return "<sup class=\"fnref\"><a href=\"#fn" + k + "\" id=\"fnref" + k +
-         "\" role=\"doc-noteref\">" + k + "</a></sup>";
+  return "<a href=\"#fn" + k + "\" class=\"footnote-ref\" id=\"fnref" + k +
+         "\" role=\"doc-noteref\"><sup>" + k + "</sup></a>";
 }
 std::string Notes(const std::vector<std::string>& notes) {
-  std::string out = "<section class=\"notes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
+  std::string out =
+      "<section id=\"footnotes\" class=\"footnotes footnotes-end-of-document\" "
+      "role=\"doc-endnotes\">\n<hr>\n<ol>\n";
   for (std::size_t i = 0; i < notes.size(); ++i) {
     std::string k = std::to_string(i + 1);
-    out += "<li id=\"fn" + k + "\" role=\"doc-endnote\">\n<p>" + notes[i] + " <a href=\"#fnref" +
-           k + "\" class=\"back\" role=\"doc-backlink\">\u21A9\uFE0E</a></p>\n</li>\n";
+    out += "<li id=\"fn" + k + "\">\n<p>" + notes[i] + " <a href=\"#fnref" + k +
+           "\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></p>\n</li>\n";
   }
   return out + "</ol>\n</section>\n";
 }
@@ -99,6 +101,18 @@ TEST(HtmlPage, TheWholePageOfASmallOutline) {
   // The run reads as a 5.0 run: DONE and no 4.2 warning.
   EXPECT_EQ(c.screen, "Beginning to read Structured File\n\aDONE\n");
   EXPECT_EQ(fake.OpenFileCount(), 0);
+}
+
+// The language setting names the page's language; without it the page
+// names none.
+TEST(HtmlPage, TheLanguageSettingIsThePagesLang) {
+  FakePlatform fake;
+  Conversion c = RunConversion(fake, {".HEAD 1  Titel"}, kPage,
+                               [](ConversionSettings& s) { s.Language.Assign(AsBytes("de-CH")); });
+  EXPECT_EQ(c.exitCode, 0);
+  std::string head = Head("Titel");
+  head.replace(head.find("<html>"), 6, "<html lang=\"de-CH\">");
+  EXPECT_BYTES(c.document, head + H(1, "I.", "Titel") + kEnd);
 }
 
 struct Case {
@@ -160,8 +174,11 @@ TEST(HtmlPage, OutlinesAsPages) {
                                 "balance well-known -- dash plain\xF6hyphen \x15 \xE8 \x14 \xE3"},
        H(1, "I.", "Markers") +
            P("<u>under</u> <b>bold</b> H<sub>2</sub>O mc<sup>2</sup> Mr.\u00A0Smith "
-             "extra\u00ADordinary counter\u00ADbalance well-known -- dash plain-hyphen \u00A7 "
+             "extra\u00ADordinary counter\u00ADbalance well\u2011known -- dash plain-hyphen \u00A7 "
              "\u00A7 \u00B6 \u00B6")},
+      {"a run of blanks keeps its width: each blank after a blank is a no-break space",
+       {".HEAD 1  Blanks", "     a  b   c  & d"},
+       H(1, "I.", "Blanks") + P("a \u00A0b \u00A0\u00A0c \u00A0&amp; d")},
       {"attributes that overlap and run on into the next paragraph nest anew",
        {".HEAD 1  Overlap", "     " + on + "a\x9D" + "b" + off + "c\x9C " + on + "open",
         "     still"},
@@ -252,7 +269,7 @@ TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
     testing::StartFresh(fake);
     platform::FileHandle out = platform::kNoFile;
     ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
-    html::HtmlPage page(out);
+    html::HtmlPage page(out, {});
     wp::EventSource source(page);
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       std::string part = stream.substr(at, piece);

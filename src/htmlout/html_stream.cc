@@ -28,7 +28,7 @@ void HtmlStream::Flush() {
   std::size_t written = 0;
   int err = platform::Get().Write(file_, buffer_, count, written);
   if (err == 0 && written < count) err = platform::dos::kShortWrite;
-  set_error(err);
+  SetError(err);
 }
 
 }  // namespace talvo::html

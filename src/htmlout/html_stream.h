@@ -16,8 +16,8 @@ class HtmlStream {
   static constexpr std::size_t kBufferBytes = 32768;
 
   void Open(platform::FileHandle file);
-  platform::FileHandle file() const { return file_; }
-  bool is_open() const { return file_ != platform::kNoFile; }
+  platform::FileHandle File() const { return file_; }
+  bool IsOpen() const { return file_ != platform::kNoFile; }
   // Room left before the buffer must be written out.
   std::size_t Room() const { return kBufferBytes - used_; }
   // Appends text, writing the buffer out whenever it fills.
@@ -35,8 +35,8 @@ class HtmlStream {
   // Writes out what the buffer holds.
   void Flush();
   // 0, or the DOS error number of the first failed write.
-  int error() const { return error_; }
-  void set_error(int err) {
+  int Error() const { return error_; }
+  void SetError(int err) {
     if (error_ == 0) error_ = err;
   }
 

@@ -6,9 +6,11 @@
 
 namespace talvo::html {
 
+// The document type and the opening of the html element, whose lang
+// attribute, when the language is known, comes between them.
+inline constexpr std::string_view kPageStart = "<!DOCTYPE html>\n<html";
 inline constexpr std::string_view kHeadStart =
-    "<!DOCTYPE html>\n"
-    "<html>\n"
+    ">\n"
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -29,15 +31,17 @@ inline constexpr std::string_view kHeadEnd =
     ".keep{break-inside:avoid}\n"
     "h1.keep,h2.keep,h3.keep,h4.keep,h5.keep,h6.keep{break-after:avoid}\n"
     ".tab{white-space:pre}\n"
-    ".notes{margin-top:2em}\n"
-    ".fnref{line-height:0}\n"
+    ".footnotes{margin-top:2em}\n"
+    ".footnote-ref sup{line-height:0}\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";
 // The title of a page whose outline has no text.
 inline constexpr std::string_view kUntitled = "Outline";
+// The notes as pandoc writes them, so that readers of its pages read ours.
 inline constexpr std::string_view kNotesStart =
-    "<section class=\"notes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
+    "<section id=\"footnotes\" class=\"footnotes footnotes-end-of-document\" "
+    "role=\"doc-endnotes\">\n<hr>\n<ol>\n";
 inline constexpr std::string_view kNotesEnd = "</ol>\n</section>\n";
 inline constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 

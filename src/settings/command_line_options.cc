@@ -118,6 +118,8 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
     case OptionKind::kFormat:
       SetFormatOption(param, s);
       return true;
+    case OptionKind::kLanguage:
+      return SetLanguage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kConfigFile:
       return SetConfigFileName(param, s);
   }

@@ -84,6 +84,12 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=HT"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
       {{"/xr=html"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
       {{"/XR=H"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The word-processor formats: OD (so ODT too), and DX or DO (so DOCX).
+      {{"/XR=OD"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/xr=odt"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/XR=DX"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=docx"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=O"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       {{"/XR=HT", "/XR=50"},
        [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
       // The configuration file's name: as typed (the host matches the spelling
@@ -100,6 +106,12 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/X1=a", "/X1=\\98"},
        [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
       {{"/XR=50", "/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The language, a tag in the case typed.
+      {{"/XL=de-CH"},
+       [](auto& s) { s.Language.Assign(AsBytes("de-CH")), s.LanguageAnswered = true; }},
+      {{"/xl=en"}, [](auto& s) { s.Language.Assign(AsBytes("en")), s.LanguageAnswered = true; }},
+      {{"/XL=zh-Hant-TW"},
+       [](auto& s) { s.Language.Assign(AsBytes("zh-Hant-TW")), s.LanguageAnswered = true; }},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
@@ -128,6 +140,15 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
   const std::vector<BadCase> cases = {
       {{"/QH=Y"}, "/QH=Y"},  // variant other than I or S before H
       {{"/ZZ=Y"}, "/ZZ=Y"},  // no such option letter
+      // Not a language tag: a part too short or too long, a digit first, a
+      // character that could be markup.
+      {{"/XL="}, "/XL="},
+      {{"/XL=e"}, "/XL=E"},
+      {{"/XL=en-"}, "/XL=EN-"},
+      {{"/XL=en--gb"}, "/XL=EN--GB"},
+      {{"/XL=9n"}, "/XL=9N"},
+      {{"/XL=en-abcdefghi"}, "/XL=EN-ABCDEFGHI"},
+      {{"/XL=en\"x"}, "/XL=EN\"X"},
       {{"/CT=Y"}, "/CT=Y"},
       {{"/IN=Y"}, "/IN=Y"},  // variant other than C or P before N
       {{"/ih=q"}, "/IH=Q"},  // shown upper-cased

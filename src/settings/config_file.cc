@@ -93,6 +93,11 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
     case OptionKind::kFormat:
       SetFormatFromLine(value, s);
       return true;
+    case OptionKind::kLanguage:
+      if (s.LanguageAnswered) return true;
+      StripTrailingChar(value, ' ');
+      s.LanguageAnswered = SetLanguage(value, s);
+      return s.LanguageAnswered;
     case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }

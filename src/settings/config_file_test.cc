@@ -92,6 +92,15 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=html  \r\n", [](auto& s) { s.Format = OutputFormat::Page; }},
       {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
       {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
+      // The language; the first good line wins.
+      {"XL=fr  \r\n", [](auto& s) { s.Language.Assign(AsBytes("fr")), s.LanguageAnswered = true; }},
+      {"XL=pt-BR\r\nXL=en\r\n",
+       [](auto& s) { s.Language.Assign(AsBytes("pt-BR")), s.LanguageAnswered = true; }},
+      {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=Docx\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=DOC\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
@@ -193,6 +202,7 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
       {"IT=1\r\n", "IT=1"},
       {"PN=b\r\n", "PN=b"},
       {"CN=?\r\n", "CN=?"},
+      {"XL=en_GB\r\n", "XL=en_GB"},
       {"X1=\\256\r\n", "X1=\\256"},
       {"X1=\\\r\n", "X1=\\"},
       {"X1=\\24A\r\n", "X1=\\24A"},

@@ -25,6 +25,28 @@ void SetOutputFormat(Bytes value, ConversionSettings& s) {
   }
 }
 
+bool SetLanguage(Bytes value, ConversionSettings& s) {
+  if (value.empty() || value.size() > s.Language.capacity()) return false;
+  std::size_t part = 0;  // characters of the part so far
+  bool first = true;
+  for (unsigned char c : value) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (c == '-') {
+      if (part == 0 || (first && part < 2)) return false;
+      first = false;
+      part = 0;
+    } else if ((letter || (digit && !first)) && part < 8) {
+      ++part;
+    } else {
+      return false;
+    }
+  }
+  if (part == 0 || (first && part < 2)) return false;
+  s.Language.Assign(value);
+  return true;
+}
+
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
   // Parameters 1 to 3 are the run mode and the two file names.
   if (platform::Get().ParamCount() > 3) {

@@ -30,6 +30,9 @@ struct ConversionSettings {
   unsigned char UnderlineOnChar = 0xF4;
   unsigned char UnderlineOffChar = 0xF5;
   FileName ConfigFileName{std::string_view("talvo.cnf")};
+  // The language of the text, a tag such as en or de-CH, for the formats
+  // that name it; none when empty.
+  CountedString<35> Language;
 
   // Answered flags.
   bool HeadingsIndentedAnswered = false;
@@ -43,6 +46,7 @@ struct ConversionSettings {
   bool ProtectHeadingsAnswered = false;
   bool NumberStyleAnswered = false;
   bool FormatAnswered = false;
+  bool LanguageAnswered = false;
 
   // Derived during the conversion.
   bool KeepLevelNumbers = false;
@@ -52,9 +56,15 @@ struct ConversionSettings {
 };
 
 // The value of a version setting: 42, 50, or a format's name in the format
-// table (HT, HTM or HTML for the page); any other value gives the notice and
+// table (HT, HTM or HTML for the page, OD or ODT for OpenDocument text, DX,
+// DO or DOCX for Office Open XML); any other value gives the notice and
 // 4.2.
 void SetOutputFormat(Bytes value, ConversionSettings& s);
+
+// A language tag: two to eight letters, then any number of parts of one to
+// eight letters or digits, each after a hyphen. False, and nothing set, for
+// any other value.
+bool SetLanguage(Bytes value, ConversionSettings& s);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";

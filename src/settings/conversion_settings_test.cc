@@ -112,8 +112,9 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page whatever the
-// version setting says; any other name leaves the version as set.
+// An output name ending in .htm or .html asks for the page, in .odt for
+// OpenDocument text and in .docx for Office Open XML, whatever the version
+// setting says; any other name leaves the version as set.
 TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
   struct Case {
     const char* output;
@@ -130,6 +131,12 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
       {"C:\\WORK\\HTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.XHTML", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTMLX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.odt", {"/XR=50"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.DOCX", {}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.WP5", {"/XR=OD"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

@@ -17,6 +17,7 @@ enum class OptionKind : std::uint8_t {
   kFlagChar,     // the character itself, or "\" and its number
   kNumberStyle,  // A or F
   kFormat,       // 42, 50 or the page
+  kLanguage,     // a language tag
   kConfigFile,   // the command line only: the configuration file's name
 };
 

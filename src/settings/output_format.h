@@ -17,6 +17,8 @@ enum class OutputFormat : std::uint8_t {
   Wp42,  // WordPerfect 4.2
   Wp50,  // WordPerfect 5.0
   Page,  // the web page
+  Odt,   // OpenDocument text
+  Docx,  // Office Open XML
 };
 
 struct FormatRow {
@@ -26,11 +28,14 @@ struct FormatRow {
   std::array<std::string_view, 2> Extensions;  // with the dot
 };
 
-// The WordPerfect versions are also chosen by number: 42 and 50.
+// The WordPerfect versions are also chosen by number: 42 and 50. On the
+// command line only a value's first two characters count, so DOCX reads DO.
 inline constexpr FormatRow kFormatTable[] = {
     {OutputFormat::Wp42, {}, {}},
     {OutputFormat::Wp50, {}, {}},
     {OutputFormat::Page, {"HT", "HTM", "HTML"}, {".HTML", ".HTM"}},
+    {OutputFormat::Odt, {"OD", "ODT"}, {".ODT"}},
+    {OutputFormat::Docx, {"DX", "DO", "DOCX"}, {".DOCX"}},
 };
 
 // Whether the conversion writes the codes of 4.2 (else those of 5.0).

@@ -48,11 +48,12 @@ inline std::string Describe(const ConversionSettings& s) {
   o << "\nUnderlineOffChar ";
   hex(s.UnderlineOffChar);
   o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
+    << "Language '" << s.Language.view() << "'\n"
     << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
-    << " R" << s.FormatAnswered << "\n"
+    << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << "\n"
     << "KeepLevelNumbers " << s.KeepLevelNumbers << " CurrentContext " << int(s.CurrentContext)
     << "\n";
   return o.str();

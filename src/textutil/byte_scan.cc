@@ -142,9 +142,32 @@ std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
     }
   }
+  if (k < n && n >= 16) {
+    // The last sixteen bytes, of which the first 16 - (n - k) are known.
+    std::uint32_t hit = NotPrintable16(p + n - 16) >> (16 - (n - k));
+    return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+  }
 #endif
   while (k < n && Printable(p[k])) ++k;
   return k;
+}
+
+std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i cs = _mm_set1_epi8(static_cast<char>(c));
+  for (; n - k >= 17; k += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, cs), _mm_cmpeq_epi8(b, cs));
+    if (int hit = _mm_movemask_epi8(both))
+      return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; k + 1 < n; ++k) {
+    if (p[k] == c && p[k + 1] == c) return k;
+  }
+  return n;
 }
 
 std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n) {
@@ -154,6 +177,10 @@ std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_
     if (std::uint32_t hit = InList16(list, p + k)) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
     }
+  }
+  if (k < n && n >= 16) {
+    std::uint32_t hit = InList16(list, p + n - 16) >> (16 - (n - k));
+    return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
   }
 #endif
   while (k < n && !InList(list, p[k])) ++k;

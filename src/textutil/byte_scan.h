@@ -43,6 +43,10 @@ void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n
 // 7Eh): the length of a run of plain text.
 std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n);
 
+// Where c first stands twice in a row among the n bytes at p: the place of
+// the first of the two, or n when it never does.
+std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c);
+
 // Up to eight bytes to look for, each repeated over sixteen bytes.
 struct ByteList {
   alignas(16) unsigned char Bytes[8][16] = {};

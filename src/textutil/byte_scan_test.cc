@@ -145,6 +145,16 @@ TEST(Spans, EndAtTheFirstStoppingByte) {
           << "byte " << value << " at " << place << " of " << n;
       ASSERT_EQ(SpanWithout(list, p, n), n == 0 || !listed(c) ? n : place)
           << "byte " << value << " at " << place << " of " << n;
+      // A pair of the byte at place and place + 1; the run's last byte pairs
+      // with none behind it.
+      std::string pair(n, 'a');
+      if (n > 0) pair[place] = static_cast<char>(c);
+      if (place + 1 < n) pair[place + 1] = static_cast<char>(c);
+      pair += std::string(2, static_cast<char>(c));
+      const auto* q = reinterpret_cast<const unsigned char*>(pair.data());
+      std::size_t expected = place + 1 < n ? place : n;
+      if (c == 'a') expected = n >= 2 ? 0 : n;
+      ASSERT_EQ(FindPair(q, n, c), expected) << "byte " << value << " at " << place << " of " << n;
     }
   }
 }

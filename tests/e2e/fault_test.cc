@@ -94,8 +94,8 @@ TEST(FullDevice, RunTimeError101AfterTheFirstFailedWrite) {
       {"4.2 by the device's name", false, "/XR=42"},
       {"5.0 by the device's name", false, "/XR=50"},
   };
-  // Far more than the 4,096 pending bytes at which the 4.2 buffer is first
-  // written out, so that the failing write comes in the middle of the run.
+  // Far more than the 64 KiB pending at which the buffer is first written
+  // out, so that the failing write comes in the middle of the run.
   const std::string input = MakeLongOutline(false).input.substr(0, 200'000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

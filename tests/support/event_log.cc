@@ -101,7 +101,7 @@ void EventLog::HardSpace() {
 
 void EventLog::HardHyphen() {
   lines += "hard hyphen\n";
-  AddText("-");
+  AddText("\u2011");
 }
 
 void EventLog::SoftHyphen() {
