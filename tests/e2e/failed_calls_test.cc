@@ -38,6 +38,8 @@ const Scenario kScenarios[] = {
     {"4.2", {"1", "in.pco", "out.wp", "/XR=42", "/XI=N", "/IH=N"}, "out.wp"},
     {"5.0", {"1", "in.pco", "out.wp", "/XR=50", "/XI=N", "/IH=N"}, "out.wp"},
     {"page", {"1", "in.pco", "out.htm", "/XR=HT", "/XI=N", "/IH=N"}, "out.htm"},
+    {"ODT", {"1", "in.pco", "out.odt", "/XI=N", "/IH=N"}, "out.odt"},
+    {"DOCX", {"1", "in.pco", "out.docx", "/XI=N", "/IH=N"}, "out.docx"},
     {"run mode 2", {"2", "in.pco", "out.pco"}, "out.pco"},
 };
 
@@ -140,7 +142,8 @@ TEST(FailedCalls, EachCallFailingOnceKeepsTheOldOutputOrEndsWithTheNewOne) {
       }
     }
   }
-  std::cout << "failed calls: " << calls << " calls of four runs, each at every call number:";
+  std::cout << "failed calls: " << calls << " calls of " << std::size(kScenarios)
+            << " runs, each at every call number:";
   for (const auto& [name, t] : byError) {
     std::cout << " " << name << " " << t.runs << " runs (" << t.replaced << " replaced with 0, "
               << t.kept << " kept with an error);";
@@ -162,8 +165,8 @@ TEST(ConsoleOutput, ManyWarningsTakeFewWrites) {
   f.dir.Write("in.pco", input);
   RunOptions o = Shimmed(f);
   o.env["TALVO_SHIM_COUNT"] = f.tmp.At("counts");
-  RunResult r = RunTalvo({"1", "in.pco", "out.wp", "/XR=50", "/XI=N", "/IH=N", "/ST=1"},
-                         f.dir.path(), o);
+  RunResult r =
+      RunTalvo({"1", "in.pco", "out.wp", "/XR=50", "/XI=N", "/IH=N", "/ST=1"}, f.dir.path(), o);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.output.find(console + "DONE\n"), std::string::npos);
   std::istringstream counts(f.tmp.Read("counts"));
