@@ -28,6 +28,22 @@ struct LongOutline {
 };
 LongOutline MakeLongOutline(bool withWarnings);
 
+// Whether the tests and the program run under the sanitizers, several
+// times slower: the longest tables then take a bounded sample.
+constexpr bool UnderSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 std::size_t Count(const std::string& text, const std::string& part);
 std::string ReadFile(const std::string& path);
 

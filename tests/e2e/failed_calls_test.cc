@@ -1,6 +1,7 @@
 // Each call the program makes to its host fails once, at every call number
 // of a small run (each format, and run mode 2), with EIO, ENOSPC, EINTR and
-// EACCES, through a preloaded shim. After each run: the input is as it
+// EACCES, through a preloaded shim (under the sanitizers, at four call
+// numbers of each call at most). After each run: the input is as it
 // was; either the exit code is 0 and the new output complete, or it is not
 // and every file is as it was, the old output with its bytes, time and
 // mode; no file is left anywhere, TMPDIR included.
@@ -93,6 +94,19 @@ std::map<std::string, long> CountCalls(const Scenario& s, std::string& output) {
   return counts;
 }
 
+// Every call number, 1 to count; under the sanitizers the first, the last
+// and two between.
+std::vector<long> CallNumbers(long count) {
+  std::vector<long> numbers;
+  constexpr long kSample = 4;
+  if (!UnderSanitizers() || count <= kSample) {
+    for (long at = 1; at <= count; ++at) numbers.push_back(at);
+    return numbers;
+  }
+  for (long i = 0; i < kSample; ++i) numbers.push_back(1 + i * (count - 1) / (kSample - 1));
+  return numbers;
+}
+
 struct Tally {
   int runs = 0, replaced = 0, kept = 0;
 };
@@ -109,7 +123,7 @@ TEST(FailedCalls, EachCallFailingOnceKeepsTheOldOutputOrEndsWithTheNewOne) {
       auto it = counts.find(call);
       if (it == counts.end() || it->second == 0) continue;
       ++calls;
-      for (long at = 1; at <= it->second; ++at) {
+      for (long at : CallNumbers(it->second)) {
         for (const auto& e : kErrors) {
           SCOPED_TRACE(std::string(call) + " #" + std::to_string(at) + " " + e.name);
           Folder f;
@@ -143,7 +157,8 @@ TEST(FailedCalls, EachCallFailingOnceKeepsTheOldOutputOrEndsWithTheNewOne) {
     }
   }
   std::cout << "failed calls: " << calls << " calls of " << std::size(kScenarios)
-            << " runs, each at every call number:";
+            << (UnderSanitizers() ? " runs, each at four call numbers at most:"
+                                  : " runs, each at every call number:");
   for (const auto& [name, t] : byError) {
     std::cout << " " << name << " " << t.runs << " runs (" << t.replaced << " replaced with 0, "
               << t.kept << " kept with an error);";

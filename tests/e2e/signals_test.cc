@@ -26,11 +26,18 @@ using Clock = std::chrono::steady_clock;
 
 // Each signal whose default action ends a process and that a program can
 // catch, but SIGINT (the break key, tested on its own) and SIGPIPE (which
-// the program ignores).
+// the program ignores). Under the sanitizers, four of the real-time
+// signals stand for all of them.
 std::vector<int> TerminatingSignals() {
   std::vector<int> sigs = {SIGHUP,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
                            SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGSYS,  SIGTRAP,  SIGABRT,
                            SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGPWR,  SIGSTKFLT};
+  if (UnderSanitizers()) {
+    for (int sig : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2, SIGRTMAX}) {
+      sigs.push_back(sig);
+    }
+    return sigs;
+  }
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
   return sigs;
 }
