@@ -281,8 +281,9 @@ TEST(ConfigurationFile, BadLineShowsItsEightBitBytesAsTheirCharacters) {
   FakePlatform fake;
   ConversionSettings s;
   EXPECT_EQ(Read(fake, "IH=\x1b[2J\x9bQ\x81\xff\xe1\r\n", {}, s), 3);
-  EXPECT_BYTES(fake.Screen(), "\aError in configuration file.  Bad line is:\n"
-                              "IH=^[[2J\xc2\xa2Q\xc3\xbc\xc2\xa0\xc3\x9f\n");
+  EXPECT_BYTES(fake.Screen(),
+               "\aError in configuration file.  Bad line is:\n"
+               "IH=^[[2J\xc2\xa2Q\xc3\xbc\xc2\xa0\xc3\x9f\n");
 }
 
 // The file must be one of settings: a regular file of at most 64 KiB. A
