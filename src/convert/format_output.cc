@@ -5,7 +5,10 @@
 #include "docxout/docx_document.h"
 #include "events/listener.h"
 #include "htmlout/html_page.h"
+#include "mdout/markdown_document.h"
 #include "odtout/odt_document.h"
+#include "opmlout/opml_document.h"
+#include "textout/plain_text.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
@@ -25,6 +28,12 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
       return std::make_unique<odt::OdtDocument>(out);
     case OutputFormat::Docx:
       return std::make_unique<docx::DocxDocument>(out);
+    case OutputFormat::Opml:
+      return std::make_unique<opml::OpmlDocument>(out);
+    case OutputFormat::Markdown:
+      return std::make_unique<md::MarkdownDocument>(out);
+    case OutputFormat::Text:
+      return std::make_unique<text::PlainText>(out);
   }
   return nullptr;
 }

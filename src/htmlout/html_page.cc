@@ -1,5 +1,7 @@
 #include "htmlout/html_page.h"
 
+#include <cstring>
+
 #include "htmlout/html_escape.h"
 #include "htmlout/page_head.h"
 #include "textutil/integer.h"
@@ -29,6 +31,9 @@ unsigned AttributeBit(events::Attribute a) {
 using Small = CountedString<255>;
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
+
+// Text shorter than this is written in one pass of its own.
+constexpr std::size_t kShortText = 32;
 
 // Tab stops lie half an inch apart, as WordPerfect sets them.
 void AppendStops(Small& out, int stops) {
@@ -97,6 +102,10 @@ void HtmlPage::Text(Bytes utf8) {
     }
     return;
   }
+  if (utf8.size() < kShortText) {
+    PutShort(p, utf8.size());
+    return;
+  }
   static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
   while (p < end) {
     std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
@@ -107,6 +116,44 @@ void HtmlPage::Text(Bytes utf8) {
     lastBlank_ = false;
     ++p;
   }
+}
+
+// Short text in one pass, straight into the buffer: what the two scans and
+// their copies would write.
+void HtmlPage::PutShort(const unsigned char* p, std::size_t n) {
+  static constexpr struct Classes {
+    unsigned char Of[256] = {};
+    constexpr Classes() {
+      Of[static_cast<unsigned char>(' ')] = 1;
+      for (unsigned char c : kEscapedBytes) Of[c] = 2;
+    }
+  } kClasses;
+  constexpr std::size_t kMostPerByte = 6;  // &quot;
+  unsigned char* out = flow_->out->Reserve(n * kMostPerByte);
+  bool blank = lastBlank_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = p[i];
+    const unsigned char kind = kClasses.Of[c];
+    if (kind == 0) [[likely]] {
+      *out++ = c;
+      blank = false;
+    } else if (kind == 1) {
+      if (blank) {
+        *out++ = 0xC2;  // U+00A0
+        *out++ = 0xA0;
+      } else {
+        *out++ = ' ';
+        blank = true;
+      }
+    } else {
+      std::string_view e = Escape(c);
+      std::memcpy(out, e.data(), e.size());
+      out += e.size();
+      blank = false;
+    }
+  }
+  flow_->out->Commit(out);
+  lastBlank_ = blank;
 }
 
 // Text that needs no escape. A blank after a blank is a no-break space, so

@@ -63,6 +63,7 @@ class HtmlPage final : public events::Listener {
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
   void PutPlain(const unsigned char* p, std::size_t n);
+  void PutShort(const unsigned char* p, std::size_t n);
   void PutSign(std::string_view utf8);
   void TitleBlank();
   void SyncInline() {

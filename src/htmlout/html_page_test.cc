@@ -22,7 +22,8 @@ using testing::RunConversion;
 
 constexpr int kPage = 3;  // the harness's number for the page
 
-// The page's head, with its title.
+// The page's head, with its title: the whole of it is checked once, in the
+// first test; the others compare the body and the title.
 std::string Head(const std::string& title) {
   return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -110,9 +111,8 @@ TEST(HtmlPage, TheLanguageSettingIsThePagesLang) {
   Conversion c = RunConversion(fake, {".HEAD 1  Titel"}, kPage,
                                [](ConversionSettings& s) { s.Language.Assign(AsBytes("de-CH")); });
   EXPECT_EQ(c.exitCode, 0);
-  std::string head = Head("Titel");
-  head.replace(head.find("<html>"), 6, "<html lang=\"de-CH\">");
-  EXPECT_BYTES(c.document, head + H(1, "I.", "Titel") + kEnd);
+  EXPECT_BYTES(c.document.substr(0, 48), "<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta");
+  EXPECT_BYTES(Body(c), H(1, "I.", "Titel"));
 }
 
 struct Case {
@@ -262,7 +262,7 @@ TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
   const std::string stream = Hex("D8 01 18 00 80 00") + std::string(18, '\0') +
                              Hex("18 00 01 D8 C2 00 00 00 00 00 00 00 00 00 C2") + "Caf" +
                              Hex("C0 29 01 C0") + " " + Hex("C0 07 09 C0") + "\n";
-  const std::string expected = Head("Caf\u00E9 \uFFFD") + H(1, "I.", "Caf\u00E9 \uFFFD") + kEnd;
+  const std::string expected = H(1, "I.", "Caf\u00E9 \uFFFD");
   for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{5}}) {
     SCOPED_TRACE(piece);
     FakePlatform fake;
@@ -279,7 +279,10 @@ TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
           0);
     }
     EXPECT_EQ(source.Finish(), 0);
-    EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.HTM"), expected);
+    Conversion written;
+    written.document = fake.FileData("C:\\WORK\\OUT.HTM");
+    EXPECT_BYTES(Body(written), expected);
+    EXPECT_NE(written.document.find("<title>Caf\u00E9 \uFFFD</title>"), std::string::npos);
   }
 }
 

@@ -32,6 +32,13 @@ class HtmlStream {
     }
     PutAcross(bytes, count);
   }
+  // Room for count bytes (at most kBufferBytes) to be written in place, the
+  // buffer written out first when it lacks it; Commit says where they end.
+  unsigned char* Reserve(std::size_t count) {
+    if (count > kBufferBytes - used_) Flush();
+    return buffer_ + used_;
+  }
+  void Commit(const unsigned char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
   // Writes out what the buffer holds.
   void Flush();
   // 0, or the DOS error number of the first failed write.

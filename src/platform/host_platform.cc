@@ -1,5 +1,6 @@
 #include "platform/host_platform.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/host_calls.h"
+#include "platform/host_clock.h"
 #include "platform/host_files.h"
 #include "platform/host_signals.h"
 #include "platform/host_terminal.h"
@@ -43,6 +45,17 @@ std::string WorkingDirectory() {
   return buf[0] == '/' ? std::string(buf.data()) : std::string();
 }
 
+// Descriptors 0, 1 and 2 that the program was started without are opened
+// on /dev/null, so that no file of the run takes their numbers: a document
+// read as console input, or console lines written into an output.
+void KeepStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one.
+    Retrying([&] { return open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
+  }
+}
+
 class Host final : public Platform {
  public:
   Host(int argc, char** argv)
@@ -63,6 +76,10 @@ class Host final : public Platform {
     return terminal_.ReadLine(buf, cap);
   }
   unsigned char ReadKey() override { return terminal_.ReadKey(); }
+  bool ReadAnswer(unsigned char& key) override { return terminal_.ReadAnswer(key); }
+  bool ConsoleIsTerminal() const override { return terminal_.IsTerminal(); }
+  void ShowStatus(Bytes text) override { terminal_.ShowStatus(text); }
+  void ConsoleToStandardError() override { terminal_.ToStandardError(); }
 
   // --- Process.
 
@@ -120,18 +137,26 @@ class Host final : public Platform {
     terminal_.Flush();
     return files_.Write(h, buf, count, written);
   }
-  int Size(FileHandle h, std::int32_t& size) override { return files_.Size(h, size); }
+  int Size(FileHandle h, std::int64_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
-  // A run that begins another output after one was put in place goes on as
-  // before: stoppable again.
+  // A FIFO is written once a reader has opened it, as the shell's > waits
+  // for one; the break key ends the wait. A run that begins another output
+  // after one was put in place goes on as before: stoppable again.
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
     if (committed_) {
       committed_ = false;
       terminal_.SetWorkDone(false);
       sigprocmask(SIG_SETMASK, &beforeCommit_, nullptr);
     }
-    return files_.CreateTempFile(dosName, handle);
+    terminal_.Flush();
+    for (;;) {
+      int err = files_.CreateTempFile(dosName, handle);
+      if (err != dos::kNotReady || !files_.IsFifo(dosName)) return err;
+      terminal_.CheckBreak();
+      timespec wait{0, 10'000'000};
+      nanosleep(&wait, nullptr);
+    }
   }
   // The last point at which the break key or a signal stops the run: once
   // the file is in place the run has done its work, and it ends as a normal
@@ -155,6 +180,16 @@ class Host final : public Platform {
     terminal_.SetWorkDone(true);
     return 0;
   }
+  void DiscardTempFile(FileHandle h) override { files_.DiscardTempFile(h); }
+  int OpenStandardInput(FileHandle& handle) override { return files_.OpenStandardInput(handle); }
+  int OpenStandardOutput(FileHandle& handle) override { return files_.OpenStandardOutput(handle); }
+  bool IsStandardOutput(Bytes dosName) override { return files_.IsStandardOutput(dosName); }
+  FileKind Examine(Bytes dosName, std::int64_t& size) override {
+    return files_.Examine(dosName, size);
+  }
+  int ListFolder(Bytes dosName, std::vector<std::string>& names) override {
+    return files_.ListFolder(dosName, names);
+  }
   int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
   bool IsRegularFile(FileHandle h) override { return files_.IsRegularFile(h); }
   int Rewind(FileHandle h) override { return files_.Rewind(h); }
@@ -164,7 +199,7 @@ class Host final : public Platform {
     // would put files where the user did not mean them.
     if (!files_.CurrentDirectory(drive, dir)) RunTimeError(dos::kPathNotFound);
   }
-  std::int32_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
+  std::int64_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
 
   // --- Memory.
 
@@ -175,6 +210,8 @@ class Host final : public Platform {
     std::free(p);
     return true;
   }
+
+  DateTime Now() override { return HostNow(); }
 
  private:
   int argc_;
@@ -190,6 +227,7 @@ class Host final : public Platform {
 }  // namespace
 
 Platform& HostPlatform(int argc, char** argv) {
+  KeepStandardDescriptors();
   // Never destroyed: the program ends from inside its member functions.
   static Host* host = new Host(argc, argv);
   return *host;

@@ -54,6 +54,7 @@ struct TerminalRestore {
   volatile sig_atomic_t haveCurrent = 0;
   volatile sig_atomic_t stopped = 0;
   int fd = -1;
+  int outFd = STDOUT_FILENO;  // where the console writes
 };
 TerminalRestore gRestore;
 
@@ -82,10 +83,10 @@ void ShowHeldOutputAtSignal() {
   const std::size_t n = static_cast<std::size_t>(gHeld.length);
   std::size_t done = 0;
   while (done < n) {
-    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    pollfd p{gRestore.outFd, POLLOUT, 0};
     if (poll(&p, 1, 200) <= 0) break;
     const std::size_t chunk = n - done < 512 ? n - done : 512;
-    ssize_t w = write(STDOUT_FILENO, gHeld.data + done, chunk);
+    ssize_t w = write(gRestore.outFd, gHeld.data + done, chunk);
     if (w > 0) {
       done += static_cast<std::size_t>(w);
     } else if (w == 0 || errno != EINTR) {
@@ -97,7 +98,7 @@ void ShowHeldOutputAtSignal() {
 
 void GiveTerminalBack() {
   std::size_t written = 0;
-  if (gRestore.length != 0) WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.length, written);
+  if (gRestore.length != 0) WriteAll(gRestore.outFd, gRestore.sequence, gRestore.length, written);
   if (gRestore.fd >= 0) SetModes(gRestore.fd, gRestore.modes);
 }
 
@@ -151,7 +152,7 @@ void TakeTerminalAgain() {
   if (gRestore.haveCurrent) SetModes(gRestore.fd, gRestore.current);
   if (gRestore.stopped && gRestore.resumeLength != 0) {
     std::size_t written = 0;
-    WriteAll(STDOUT_FILENO, gRestore.resume, gRestore.resumeLength, written);
+    WriteAll(gRestore.outFd, gRestore.resume, gRestore.resumeLength, written);
   }
   gRestore.stopped = 0;
 }
@@ -207,18 +208,38 @@ void Note(const std::string& seq, char (&to)[N], std::size_t& length) {
 
 HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(owner) {
   gAtTermination = atTermination;
+  // No SA_RESTART: a read that is waiting when the break key comes returns.
+  struct sigaction sa {};
+  sa.sa_sigaction = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO;
+  sigaction(SIGINT, &sa, nullptr);
+  // A closed console pipe is a failed write, not a silent death.
+  signal(SIGPIPE, SIG_IGN);
+  HandleTerminatingSignals();
+  TakeConsole(STDOUT_FILENO);
+}
+
+// The console writes to outFd: whether that and the standard input are a
+// terminal, its size, and the modes the program needs on it.
+void HostTerminal::TakeConsole(int outFd) {
+  outFd_ = outFd;
+  gRestore.outFd = outFd;
   ttyIn_ = isatty(STDIN_FILENO) == 1;
-  ttyOut_ = isatty(STDOUT_FILENO) == 1;
+  ttyOut_ = isatty(outFd) == 1;
+  screenRows_ = 25;
+  screenColumns_ = 80;
   if (ttyOut_) {
     winsize ws{};
-    if (Retrying([&] { return ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws); }) == 0 && ws.ws_row > 0) {
-      screenRows_ = ws.ws_row;
+    if (Retrying([&] { return ioctl(outFd, TIOCGWINSZ, &ws); }) == 0) {
+      if (ws.ws_row > 0) screenRows_ = ws.ws_row;
+      if (ws.ws_col > 0) screenColumns_ = ws.ws_col;
     }
-    winBottom_ = screenRows_;
   }
+  winBottom_ = screenRows_;
   // The terminal must not echo its own ^C: the console writes the one the
   // user sees. Switched off for the whole run, restored at the end.
-  termFd_ = ttyIn_ ? STDIN_FILENO : ttyOut_ ? STDOUT_FILENO : -1;
+  termFd_ = ttyIn_ ? STDIN_FILENO : ttyOut_ ? outFd : -1;
   if (termFd_ >= 0 && Retrying([&] { return tcgetattr(termFd_, &saved_); }) == 0) {
     termiosSaved_ = true;
     lineMode_ = saved_;
@@ -240,21 +261,9 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
       SetTermios(quiet);
     }
   }
-  // No SA_RESTART: a read that is waiting when the break key comes returns.
-  struct sigaction sa {};
-  sa.sa_sigaction = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_SIGINFO;
-  sigaction(SIGINT, &sa, nullptr);
-  // A closed console pipe is a failed write, not a silent death.
-  signal(SIGPIPE, SIG_IGN);
   if (termiosSaved_) {
     gRestore.modes = saved_;
     gRestore.fd = termFd_;
-  }
-  NoteRestoreSequence();
-  HandleTerminatingSignals();
-  if (termiosSaved_) {
     struct sigaction cont {};
     cont.sa_handler = OnContinue;
     sigemptyset(&cont.sa_mask);
@@ -262,12 +271,25 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
     sigaction(SIGCONT, &cont, nullptr);
     HandleStops();
   }
+  NoteRestoreSequence();
+}
+
+void HostTerminal::ToStandardError() {
+  // What is held goes where it was written; the modes taken for the
+  // standard output go back before those of the standard error are taken.
+  Flush();
+  if (termiosSaved_) Retrying([&] { return tcsetattr(termFd_, TCSADRAIN, &saved_); });
+  termiosSaved_ = false;
+  gRestore.haveCurrent = 0;
+  gRestore.fd = -1;
+  TakeConsole(STDERR_FILENO);
 }
 
 // The bell sounds on a terminal only: in a log or a pipe it is a stray
 // control byte.
 void HostTerminal::Write(Bytes text) {
   CheckBreak();
+  ClearStatus();
   if (ttyOut_) return Emit(text.data(), text.size());
   std::size_t from = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -279,11 +301,13 @@ void HostTerminal::Write(Bytes text) {
 
 void HostTerminal::EndLine() {
   CheckBreak();
+  ClearStatus();
   EmitLineEnd();
 }
 
 void HostTerminal::ClearScreen() {
   CheckBreak();
+  ClearStatus();
   if (!ttyOut_) return;
   styled_ = true;
   EmitText("\x1b[2J" + CursorTo(windowSet_ ? winTop_ : 1, 1));
@@ -291,6 +315,7 @@ void HostTerminal::ClearScreen() {
 
 void HostTerminal::ClearWindow() {
   CheckBreak();
+  ClearStatus();
   if (!ttyOut_) return;
   std::string seq;
   for (int row = winTop_; row <= winBottom_; ++row) seq += CursorTo(row, 1) + "\x1b[2K";
@@ -312,6 +337,7 @@ void HostTerminal::SetWindow(int top, int bottom) {
 
 void HostTerminal::LowIntensity() {
   CheckBreak();
+  ClearStatus();
   if (!ttyOut_) return;
   styled_ = true;
   EmitText("\x1b[22m");
@@ -319,6 +345,7 @@ void HostTerminal::LowIntensity() {
 
 void HostTerminal::Blink(bool on) {
   CheckBreak();
+  ClearStatus();
   if (!ttyOut_) return;
   styled_ = true;
   EmitText(on ? "\x1b[5m" : "\x1b[25m");
@@ -356,20 +383,61 @@ std::size_t HostTerminal::ReadTypedLine(unsigned char* buf, std::size_t cap) {
 }
 
 unsigned char HostTerminal::ReadKey() {
+  unsigned char c = 0;
+  if (!ReadKeyOrEnd(c)) EndOfInput();
+  return c;
+}
+
+bool HostTerminal::ReadKeyOrEnd(unsigned char& c) {
   CheckBreak();
   Flush();
   if (hasPendingKey_) {
     hasPendingKey_ = false;
-    return pendingKey_;
+    c = pendingKey_;
+    return true;
   }
   bool keyMode = ttyIn_ && termiosSaved_;
   if (keyMode) SetTermios(keyMode_);
-  unsigned char c = 0;
   bool ok = ReadByte(c);
   if (ok && ttyIn_ && c == kEsc) c = ReadEscapeSequence();
   if (keyMode) SetTermios(lineMode_);
-  if (!ok) EndOfInput();
-  return c;
+  return ok;
+}
+
+// Answers that do not come from a keyboard come a line each: the line ends
+// between them are no keys.
+bool HostTerminal::ReadAnswer(unsigned char& key) {
+  if (ttyIn_) return ReadKeyOrEnd(key);
+  CheckBreak();
+  Flush();
+  do {
+    if (!ReadByte(key)) return false;
+  } while (key == kCr || key == kLf);
+  return true;
+}
+
+// On a terminal: the line in place, cut to the screen's width (at the start
+// of a character, as the text is UTF-8 where it is not ASCII).
+void HostTerminal::ShowStatus(Bytes text) {
+  CheckBreak();
+  if (!ttyOut_) return;
+  std::size_t fits = screenColumns_ > 1 ? static_cast<std::size_t>(screenColumns_ - 1) : 0;
+  if (text.size() > fits) {
+    while (fits > 0 && (text[fits] & 0xC0) == 0x80) --fits;
+    text = text.first(fits);
+  }
+  std::string line = "\r";
+  line.append(reinterpret_cast<const char*>(text.data()), text.size());
+  line += "\x1b[K";
+  EmitText(line);
+  statusShown_ = true;
+}
+
+// The line in place goes before anything else is written.
+void HostTerminal::ClearStatus() {
+  if (!statusShown_) return;
+  statusShown_ = false;
+  EmitText("\r\x1b[K", 4);
 }
 
 void HostTerminal::Flush() {
@@ -377,7 +445,7 @@ void HostTerminal::Flush() {
   if (n == 0) return;
   gHeld.writing = 1;
   std::size_t written = 0;
-  const int err = WriteAll(STDOUT_FILENO, gHeld.data, n, written);
+  const int err = WriteAll(outFd_, gHeld.data, n, written);
   gHeld.length = 0;
   gHeld.writing = 0;
   // A failed write is a run-time error, except while the program is ending,
@@ -395,6 +463,7 @@ void HostTerminal::CheckBreak() {
   // Written as the end begins: a console that cannot take it any more
   // changes nothing about how the program ends.
   quiet_ = true;
+  ClearStatus();
   if (!gBreakShown || !ttyOut_) EmitText("^C", 2);
   EmitLineEnd();
   quiet_ = false;
@@ -415,6 +484,7 @@ void HostTerminal::SetWorkDone(bool done) {
 void HostTerminal::Restore() {
   gRestore.haveCurrent = 0;  // a stop from here on leaves the user's modes
   gRestore.resumeLength = 0;
+  ClearStatus();
   if (ttyOut_ && (styled_ || windowSet_)) EmitText(RestoreSequence());
   Flush();
   if (termiosSaved_) Retrying([&] { return tcsetattr(termFd_, TCSADRAIN, &saved_); });
@@ -522,7 +592,7 @@ void HostTerminal::Emit(const unsigned char* data, std::size_t n) {
 // Straight to the console, for a text larger than what is held back.
 void HostTerminal::Send(const unsigned char* data, std::size_t n) {
   std::size_t written = 0;
-  if (WriteAll(STDOUT_FILENO, data, n, written) != 0 && !ending_ && !quiet_ && !workDone_) {
+  if (WriteAll(outFd_, data, n, written) != 0 && !ending_ && !quiet_ && !workDone_) {
     owner_.RunTimeError(dos::kWriteFault);
   }
 }

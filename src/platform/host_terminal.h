@@ -32,6 +32,10 @@ class HostTerminal {
   void Blink(bool on);
   std::size_t ReadLine(unsigned char* buf, std::size_t cap);
   unsigned char ReadKey();
+  bool ReadAnswer(unsigned char& key);
+  void ShowStatus(Bytes text);
+  // The console writes to the standard error from here on.
+  void ToStandardError();
 
   // Writes out the console output held back. Every read of the console does
   // it first; the platform does it before it turns to a file, pauses or ends.
@@ -53,6 +57,9 @@ class HostTerminal {
   void Restore();
 
  private:
+  void TakeConsole(int outFd);
+  bool ReadKeyOrEnd(unsigned char& c);
+  void ClearStatus();
   void SetTermios(const termios& t);
   std::size_t ReadTypedLine(unsigned char* buf, std::size_t cap);
   [[noreturn]] void EndOfInput();
@@ -69,6 +76,8 @@ class HostTerminal {
   void Send(const unsigned char* data, std::size_t n);
 
   Platform& owner_;
+  int outFd_ = 1;  // the standard output, or the standard error
+  bool statusShown_ = false;
   bool ttyIn_ = false;
   bool ttyOut_ = false;
   int termFd_ = -1;
@@ -78,6 +87,7 @@ class HostTerminal {
   termios typingMode_{};  // line mode while a line is typed
   termios keyMode_{};
   int screenRows_ = 25;
+  int screenColumns_ = 80;
   int winTop_ = 1;
   int winBottom_ = 25;
   bool windowSet_ = false;

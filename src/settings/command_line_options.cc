@@ -128,9 +128,9 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
 
 }  // namespace
 
-Stop ParseCommandLineOptions(ConversionSettings& s) {
+Stop ParseCommandLineOptions(ConversionSettings& s, int firstOption) {
   platform::Platform& p = platform::Get();
-  for (int i = 4; i <= p.ParamCount(); ++i) {
+  for (int i = firstOption; i <= p.ParamCount(); ++i) {
     if (!ParseOption(p.Param(i), s)) {
       ReportBadParameter(p.Param(i));
       return Stop::Fatal();
@@ -139,10 +139,10 @@ Stop ParseCommandLineOptions(ConversionSettings& s) {
   return Stop::None();
 }
 
-FileName ConfigFileNameOfOptions() {
+FileName ConfigFileNameOfOptions(int firstOption) {
   FileName name = ConversionSettings{}.ConfigFileName;
   platform::Platform& p = platform::Get();
-  for (int i = 4; i <= p.ParamCount(); ++i) {
+  for (int i = firstOption; i <= p.ParamCount(); ++i) {
     Bytes param = p.Param(i);
     if (IsConfigFileOption(param) && ConfigFileNameIn(param).size() <= name.capacity()) {
       name.Assign(ConfigFileNameIn(param));

@@ -92,6 +92,11 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=O"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       {{"/XR=HT", "/XR=50"},
        [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      // The outliners' formats: OP, MD, TX, and what begins so.
+      {{"/xr=opml"}, [](auto& s) { s.Format = OutputFormat::Opml, s.FormatAnswered = true; }},
+      {{"/XR=MD"}, [](auto& s) { s.Format = OutputFormat::Markdown, s.FormatAnswered = true; }},
+      {{"/XR=TXT"}, [](auto& s) { s.Format = OutputFormat::Text, s.FormatAnswered = true; }},
+      {{"/XR=MA"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       // The configuration file's name: as typed (the host matches the spelling
       // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},

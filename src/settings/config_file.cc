@@ -72,6 +72,7 @@ void SetFormatFromLine(Str255& value, ConversionSettings& s) {
   if (s.FormatAnswered) return;
   StripTrailingChar(value, ' ');
   SetOutputFormat(value, s);
+  s.FormatFromConfigFile = true;
 }
 
 // Returns false for a bad line. A line too short to hold a setting letter

@@ -101,6 +101,11 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
       {"XR=Docx\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
       {"XR=DOC\r\n", [](auto&) {}, kVersionNotice},
+      // The outliners' formats: OP or OPML, MD, TX or TXT.
+      {"XR=opml\r\n", [](auto& s) { s.Format = OutputFormat::Opml; }},
+      {"XR=MD\r\n", [](auto& s) { s.Format = OutputFormat::Markdown; }},
+      {"XR=TX\r\n", [](auto& s) { s.Format = OutputFormat::Text; }},
+      {"XR=MARKDOWN\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
@@ -312,7 +317,7 @@ TEST(ConfigurationFile, DeviceOrOverlongFileIsNamedAndEndsAtOnce) {
     SCOPED_TRACE(c.why);
     FakePlatform fake;
     StartConversion(fake);
-    fake.AddFile(kConfig, c.content).device = c.device;
+    fake.AddFile(kConfig, c.content).stream = c.device;
     ConversionSettings s;
     EXPECT_EQ(RunUntilStop([&s] { return ReadConfigurationFile(s); }), c.screen.empty() ? -1 : 3);
     EXPECT_BYTES(fake.Screen(), c.screen);

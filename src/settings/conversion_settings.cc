@@ -48,30 +48,50 @@ bool SetLanguage(Bytes value, ConversionSettings& s) {
 }
 
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
-  // Parameters 1 to 3 are the run mode and the two file names.
-  if (platform::Get().ParamCount() > 3) {
-    if (Stop stop = ParseCommandLineOptions(s)) return stop;
-  }
-  if (Stop stop = ReadConfigurationFile(s)) return stop;
+  if (Stop stop = SettleWithoutQuestions(s, run)) return stop;
 
-  if (!s.TitleFirstAnswered) AskTitleFirst(s);
-  if (s.TitleFirst && !s.CenterTitleAnswered) AskCenterTitle(s);
-  if (!s.HeadingsIndentedAnswered) AskHeadingsIndented(s);
-  if (!s.TextIndentedAnswered && s.HeadingsIndented) AskTextIndented(s);
-  if (!s.TextSpacingAnswered) AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText]);
-  // The bell in the label sounds as the heading question is written.
-  if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered) {
-    AskSpacing(AsBytes("\aHEADINGS"), s.HeadingSpacing);
+  if (!run.ConsoleAnswers) {
+    if (!NoQuestionOpen(s)) return Stop::Fatal();
+  } else {
+    // The end of the console input at a question ends the run as the break
+    // key does.
+    const Stop noAnswer = Stop::AtOnce(255);
+    if (!s.TitleFirstAnswered && !AskTitleFirst(s)) return noAnswer;
+    if (s.TitleFirst && !s.CenterTitleAnswered && !AskCenterTitle(s)) return noAnswer;
+    if (!s.HeadingsIndentedAnswered && !AskHeadingsIndented(s)) return noAnswer;
+    if (!s.TextIndentedAnswered && s.HeadingsIndented && !AskTextIndented(s)) return noAnswer;
+    if (!s.TextSpacingAnswered && !AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText], "ST")) {
+      return noAnswer;
+    }
+    // The bell in the label sounds as the heading question is written.
+    if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered &&
+        !AskSpacing(AsBytes("\aHEADINGS"), s.HeadingSpacing, "SH")) {
+      return noAnswer;
+    }
   }
 
   if (!s.NumberStyleAnswered) s.NumberStyle = s.HeadingsIndented ? 0 : 1;
-  if (std::optional<OutputFormat> named = FormatOfName(run.OutputFileName)) s.Format = *named;
+  // A name's extension that asks for the page (or any format but WordPerfect)
+  // says what the file must hold; one that asks for a WordPerfect version
+  // counts only where no option or configuration line chose the format.
+  if (std::optional<OutputFormat> named = FormatOfName(run.OutputFileName)) {
+    if (!IsWordPerfect(*named) || (!s.FormatAnswered && !s.FormatFromConfigFile)) {
+      s.Format = *named;
+    }
+  }
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");
     return Stop::Fatal();
   }
   return Stop::None();
+}
+
+Stop SettleWithoutQuestions(ConversionSettings& s, const RunState& run) {
+  if (platform::Get().ParamCount() >= run.FirstOptionIndex) {
+    if (Stop stop = ParseCommandLineOptions(s, run.FirstOptionIndex)) return stop;
+  }
+  return ReadConfigurationFile(s);
 }
 
 }  // namespace talvo

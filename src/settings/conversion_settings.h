@@ -47,6 +47,10 @@ struct ConversionSettings {
   bool NumberStyleAnswered = false;
   bool FormatAnswered = false;
   bool LanguageAnswered = false;
+  // A configuration line chose the format (such lines set no answered
+  // flag); with an option it keeps the output name's extension from
+  // choosing a WordPerfect version.
+  bool FormatFromConfigFile = false;
 
   // Derived during the conversion.
   bool KeepLevelNumbers = false;
@@ -70,9 +74,12 @@ inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";
 
 // Options, configuration file, questions (the output name may ask for the
-// page), the derived NumberStyle and the
-// check that the two underline characters differ; a fault is reported and
-// handed back as a stop.
+// page), the derived NumberStyle and the check that the two underline
+// characters differ; a fault is reported and handed back as a stop. Where
+// run's console cannot answer, an open question is such a fault; the end of
+// the console input at a question ends the run with 255.
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run);
+// The first two sources alone: the options and the configuration file.
+Stop SettleWithoutQuestions(ConversionSettings& s, const RunState& run);
 
 }  // namespace talvo

@@ -112,16 +112,28 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page, in .odt for
-// OpenDocument text and in .docx for Office Open XML, whatever the version
-// setting says; any other name leaves the version as set.
-TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
+// The page, OpenDocument text, Office Open XML, OPML, Markdown and plain
+// text by their names always: a
+// file of such a name must hold one. A WordPerfect version by its name only
+// where no option and no configuration line chose.
+TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
     std::vector<std::string> more;
     OutputFormat format;
+    const char* config = nullptr;
   };
   const std::vector<Case> cases = {
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\out.w50", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP4", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.W42", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP5", {"/XR=42"}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP4", {"/XR=50"}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp42, "XR=42\r\n"},
+      {"C:\\WORK\\OUT.WP", {}, OutputFormat::Wp50, "XR=50\r\n"},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP50", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.HTML", {}, OutputFormat::Page},
       {"C:\\WORK\\OUT.htm", {}, OutputFormat::Page},
       {"C:\\WORK\\OUT.HTML.", {}, OutputFormat::Page},
@@ -137,6 +149,13 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
       {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
       {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.opml", {"/XR=50"}, OutputFormat::Opml},
+      {"C:\\WORK\\OUT.MD", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.Markdown.", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.txt", {"/XR=HT"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.WP5", {"/XR=TX"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.MDX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OPML", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -146,6 +165,7 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
     std::vector<std::string> params = {"1", "IN", "OUT"};
     params.insert(params.end(), options.begin(), options.end());
     fake.SetParams(params);
+    if (c.config != nullptr) fake.AddFile("C:\\WORK\\TALVO.CNF", c.config);
     StartFresh(fake);
     RunState run;
     run.OutputFileName.Assign(std::string_view(c.output));

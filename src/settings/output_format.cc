@@ -14,6 +14,13 @@ bool EqualsUpper(Bytes text, std::string_view upper) {
   return true;
 }
 
+const FormatRow& RowOf(OutputFormat f) {
+  for (const FormatRow& row : kFormatTable) {
+    if (row.Format == f) return row;
+  }
+  return kFormatTable[0];
+}
+
 }  // namespace
 
 std::optional<OutputFormat> FormatOfValue(Bytes value) {
@@ -35,6 +42,14 @@ std::optional<OutputFormat> FormatOfName(Bytes outputName) {
     }
   }
   return std::nullopt;
+}
+
+std::string_view ExtensionOf(OutputFormat f) {
+  return RowOf(f).Extensions[0];
+}
+
+std::string_view NameOf(OutputFormat f) {
+  return RowOf(f).Name;
 }
 
 }  // namespace talvo

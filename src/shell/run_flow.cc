@@ -6,7 +6,9 @@
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/dialogs.h"
+#include "shell/file_reasons.h"
 #include "shell/file_setup.h"
+#include "shell/many_files.h"
 #include "shell/stops.h"
 #include "shell/usage.h"
 #include "textutil/integer.h"
@@ -37,6 +39,8 @@ void RunProgram() {
   // Asked for the usage text or the version: that alone, as console tools
   // answer, before the screen is touched.
   if (p.ParamCount() >= 1 && AnswerInformationRequest(p.Param(1))) p.Exit(0);
+  // The standard output carries the document: the dialogue goes elsewhere.
+  if (OutputIsStandardOutput()) p.ConsoleToStandardError();
   p.ClearScreen();
   p.LowIntensity();
   ShowBanner();
@@ -45,6 +49,7 @@ void RunProgram() {
   RunState run;
   if (p.ParamCount() >= 1) {
     ReadCommandLineFiles(run);
+    if (int folder = OutputFolderParam(); folder != 0) RunManyFiles(run, folder);
   } else {
     ShowMenu(run);
   }
@@ -63,21 +68,43 @@ void RunProgram() {
   }
   if (run.RunMode == 2) {
     UnderlineChanger changer;
-    EndOnStop(changer.Run(run));
+    if (Stop stop = changer.Run(run)) {
+      WriteStopMessage(stop, run);
+      EndAfterStop(stop);
+    }
   }
   ConBellLine("Done.");
   p.Exit(0);
 }
 
 void RunConversionMode(const RunState& run, ConversionSettings& settings) {
+  if (Stop stop = ConvertFile(run, settings, true)) {
+    WriteStopMessage(stop, run);
+    EndAfterStop(stop);
+  }
+  ConBellLine("DONE");
+  if (WritesWp42(settings.Format)) ShowWp42Warning();
+  platform::Get().Exit(0);
+}
+
+Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle) {
   DriverState conversion(settings);
   DocumentInProgress inProgress(conversion.Doc);
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  EndOnStop(CreateOutputDocument(conversion.Doc, run));
-  EndOnStop(SettleConversionSettings(settings, run));
-  EndOnStop(ConvertStructuredFile(conversion, settings));
-  FinishConversion(conversion.Doc, settings);
+  if (Stop stop = CreateOutputDocument(conversion.Doc, run)) return stop;
+  Stop stop = settle ? SettleConversionSettings(settings, run) : Stop::None();
+  if (!stop) stop = ConvertStructuredFile(conversion, settings);
+  if (stop) {
+    // Nothing of it stays: the run may go on with other files.
+    platform::FileHandle out = conversion.Doc.Output;
+    conversion.Doc.Output = platform::kNoFile;
+    conversion.Doc.Input.Close();
+    platform::Get().DiscardTempFile(out);
+    return stop;
+  }
+  FinishDocument(conversion.Doc, settings);
+  return Stop::None();
 }
 
 void FinishConversion(Document& doc, const ConversionSettings& settings) {
@@ -117,6 +144,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConBellLine("Unrecognized error. Aborting.");
   ConWrite("Error code is ");
   ConWriteLine(DecimalText(exitCode).view());
+  if (exitCode == platform::dos::kShortWrite) ConWriteLine("The disk is full.");
 
   if (gDocumentInProgress != nullptr) AbandonDocument(*gDocumentInProgress);
 }

@@ -31,20 +31,18 @@ int FileSink::Take(const unsigned char* bytes, std::size_t count, std::size_t& w
 }
 
 Stop CreateOutputDocument(Document& doc, const RunState& run) {
-  int err = doc.Input.Open(run.InputHostName);
+  int err = run.InputIsStandard ? doc.Input.OpenStandardInput() : doc.Input.Open(run.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
   // The document is written beside the output and takes its place only at
   // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  err = platform::Get().CreateTempFile(run.OutputHostName, out);
+  err = run.OutputIsStandard ? platform::Get().OpenStandardOutput(out)
+                             : platform::Get().CreateTempFile(run.OutputHostName, out);
   if (err != 0) {
     doc.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);
-    // A name whose links loop is refused as the shell refuses it.
-    if (err == platform::dos::kLinkLoop) {
-      return Stop::Paused("Cannot create output file. Too many levels of symbolic links.");
-    }
-    return Stop::Paused("Cannot create output file. Disk probably full.");
+    return Stop::Paused("Cannot create output file. Disk probably full.")
+        .Of(StopFile::kOutput, err);
   }
   doc.Output = out;
   return Stop::None();

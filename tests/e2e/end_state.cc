@@ -10,21 +10,10 @@
 #include <sstream>
 
 #include "bytes_diff.h"
+#include "known_outline.h"
 #include "vt_screen.h"
 
 namespace talvo::e2e {
-
-using talvo::testing::Hex;
-
-std::string Zeros(std::size_t n) {
-  return std::string(n, '\0');
-}
-
-// 4.2: paragraph number, indent, heading text, end of indent.
-std::string Wp42Heading(char levelByte, const std::string& text) {
-  return Hex("EF") + levelByte + Zeros(15) + Hex("EF CC 00 00 CC") + text + "\n" +
-         Hex("DE 00 00 DE");
-}
 
 LongOutline MakeLongOutline(bool withWarnings) {
   LongOutline o;
@@ -93,7 +82,7 @@ Snapshot TakeSnapshot(const TempDir& dir) {
 // An older document under the output's name, with its own bits and an old
 // modification time, so that any change to it shows.
 void WriteOldOutput(const TempDir& dir, const std::string& name) {
-  dir.Write(name, Hex("FF 57 50 43") + "an older document");
+  dir.Write(name, testing::Hex("FF 57 50 43") + "an older document");
   ASSERT_EQ(chmod(dir.At(name).c_str(), 0640), 0);
   const timespec times[2] = {{978'307'200, 0}, {978'307'200, 0}};  // 2001-01-01
   ASSERT_EQ(utimensat(AT_FDCWD, dir.At(name).c_str(), times, 0), 0);

@@ -14,11 +14,6 @@
 
 namespace talvo::e2e {
 
-std::string Zeros(std::size_t n);
-// The 4.2 codes of a heading at a level (80h is level 1) in the style that
-// the options of the end tests give.
-std::string Wp42Heading(char levelByte, const std::string& text);
-
 // A structured file of several megabytes and the 4.2 document it gives:
 // sections of one-line paragraphs. With warnings, every section ends with an
 // @S command that only complains on the console and writes nothing.
