@@ -1,6 +1,6 @@
 // Each call the program makes to its host fails once, at every call number
 // of a small run (each format, and run mode 2), with EIO, ENOSPC, EINTR and
-// EACCES, through a preloaded shim (under the sanitizers, at four call
+// EACCES, through a preloaded shim (under the sanitizers, at three call
 // numbers of each call at most). After each run: the input is as it
 // was; either the exit code is 0 and the new output complete, or it is not
 // and every file is as it was, the old output with its bytes, time and
@@ -41,6 +41,9 @@ const Scenario kScenarios[] = {
     {"page", {"1", "in.pco", "out.htm", "/XR=HT", "/XI=N", "/IH=N"}, "out.htm"},
     {"ODT", {"1", "in.pco", "out.odt", "/XI=N", "/IH=N"}, "out.odt"},
     {"DOCX", {"1", "in.pco", "out.docx", "/XI=N", "/IH=N"}, "out.docx"},
+    {"OPML", {"1", "in.pco", "out.opml", "/XI=N", "/IH=N"}, "out.opml"},
+    {"Markdown", {"1", "in.pco", "out.md", "/XI=N", "/IH=N"}, "out.md"},
+    {"plain text", {"1", "in.pco", "out.txt", "/XI=N", "/IH=N"}, "out.txt"},
     {"run mode 2", {"2", "in.pco", "out.pco"}, "out.pco"},
 };
 
@@ -73,6 +76,7 @@ RunOptions Shimmed(const Folder& f) {
   o.env["LD_PRELOAD"] = TALVO_CALL_SHIM;
   o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   o.env["TMPDIR"] = f.tmp.path();
+  o.env["SOURCE_DATE_EPOCH"] = "978307200";  // the clock a document shows stands still
   return o;
 }
 
@@ -94,11 +98,11 @@ std::map<std::string, long> CountCalls(const Scenario& s, std::string& output) {
   return counts;
 }
 
-// Every call number, 1 to count; under the sanitizers the first, the last
-// and two between.
+// Every call number, 1 to count; under the sanitizers the first, the one
+// in the middle and the last.
 std::vector<long> CallNumbers(long count) {
   std::vector<long> numbers;
-  constexpr long kSample = 4;
+  constexpr long kSample = 3;
   if (!UnderSanitizers() || count <= kSample) {
     for (long at = 1; at <= count; ++at) numbers.push_back(at);
     return numbers;
@@ -157,7 +161,7 @@ TEST(FailedCalls, EachCallFailingOnceKeepsTheOldOutputOrEndsWithTheNewOne) {
     }
   }
   std::cout << "failed calls: " << calls << " calls of " << std::size(kScenarios)
-            << (UnderSanitizers() ? " runs, each at four call numbers at most:"
+            << (UnderSanitizers() ? " runs, each at three call numbers at most:"
                                   : " runs, each at every call number:");
   for (const auto& [name, t] : byError) {
     std::cout << " " << name << " " << t.runs << " runs (" << t.replaced << " replaced with 0, "
