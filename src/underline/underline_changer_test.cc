@@ -40,7 +40,7 @@ int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   StartFresh(fake, &RecordEnd);
   gRunTimeError = false;
   RunState run;
-  run.RunMode = 2;
+  run.Mode = RunMode::ChangeUnderlines;
   run.InputFileName.Assign(inName);
   run.InputHostName.Assign(inName);
   run.OutputFileName.Assign(kOut);
