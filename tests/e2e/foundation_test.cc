@@ -410,8 +410,9 @@ TEST(Terminal, CtrlCAtTheMenuShowsOneCaretCAndRestoresTheTerminal) {
     EXPECT_EQ(screen.Row(10), "     MENU") << screen.Dump();
     EXPECT_EQ(screen.Row(14), kPromptText);
   }
-  // The terminal echoes no ^C of its own while the program runs.
-  EXPECT_EQ(run.LocalModes() & ECHOCTL, 0u);
+  // While a line is typed the terminal shows control keys as ^X, the break
+  // key's too, and the program does not show it again.
+  EXPECT_NE(run.LocalModes() & ECHOCTL, 0u);
   run.Interrupt();
   EXPECT_EQ(run.Wait(), 255);
   const std::string& out = run.Output();
