@@ -392,11 +392,7 @@ void HtmlPage::StartNote(std::int32_t ordinal) {
   Put("</sup></a>");
   lastBlank_ = false;
 
-  if (!notes_.IsOpen() && scratchError_ == 0) {
-    platform::FileHandle scratch = platform::kNoFile;
-    scratchError_ = platform::Get().OpenScratch(scratch);
-    if (scratchError_ == 0) notes_.Open(scratch);
-  }
+  if (ordinal == 1) notes_.OpenHeld();
   noteFlow_.active = noteFlow_.openInline = 0;
   noteFlow_.blank = false;
   flow_ = &noteFlow_;
@@ -445,6 +441,11 @@ void HtmlPage::WriteHead() {
 }
 
 void HtmlPage::CopyNotes() {
+  if (!notes_.IsOpen()) {
+    // They never needed a scratch file.
+    main_.Put(notes_.Held(), notes_.HeldSize());
+    return;
+  }
   notes_.Flush();
   if (Error() != 0) return;
   int err = platform::Get().Rewind(notes_.File());

@@ -6,6 +6,7 @@ namespace talvo::html {
 
 void HtmlStream::Open(platform::FileHandle file) {
   file_ = file;
+  scratch_ = false;
   used_ = 0;
   error_ = 0;
 }
@@ -25,6 +26,8 @@ void HtmlStream::Flush() {
   std::size_t count = used_;
   used_ = 0;
   if (count == 0 || error_ != 0) return;
+  if (file_ == platform::kNoFile && scratch_) SetError(platform::Get().OpenScratch(file_));
+  if (error_ != 0) return;
   std::size_t written = 0;
   int err = platform::Get().Write(file_, buffer_, count, written);
   if (err == 0 && written < count) err = platform::dos::kShortWrite;

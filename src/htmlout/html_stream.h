@@ -16,6 +16,15 @@ class HtmlStream {
   static constexpr std::size_t kBufferBytes = 32768;
 
   void Open(platform::FileHandle file);
+  // Text that waits in memory, up to the buffer's size, and past it in a
+  // scratch file made then.
+  void OpenHeld() {
+    Open(platform::kNoFile);
+    scratch_ = true;
+  }
+  // What waits in memory while no scratch file was needed.
+  const unsigned char* Held() const { return buffer_; }
+  std::size_t HeldSize() const { return used_; }
   platform::FileHandle File() const { return file_; }
   bool IsOpen() const { return file_ != platform::kNoFile; }
   // Room left before the buffer must be written out.
@@ -51,6 +60,7 @@ class HtmlStream {
   void PutAcross(const unsigned char* bytes, std::size_t count);
 
   platform::FileHandle file_ = platform::kNoFile;
+  bool scratch_ = false;
   unsigned char buffer_[kBufferBytes];
   std::size_t used_ = 0;
   int error_ = 0;
