@@ -210,6 +210,8 @@ TEST(HtmlPage, OutlinesAsPages) {
     Conversion page = RunConversion(fake, c.lines, kPage, c.adjust);
     EXPECT_EQ(page.exitCode, 0);
     EXPECT_BYTES(Body(page), c.body);
+    // Notes that fit in memory wait there: no scratch file is made.
+    EXPECT_EQ(fake.LargestScratch(), 0u);
     if (!c.title.empty()) {
       EXPECT_NE(page.document.find("<title>" + c.title + "</title>"), std::string::npos);
     }
