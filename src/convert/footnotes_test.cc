@@ -60,6 +60,17 @@ class FootnoteStepTest : public ::testing::Test {
     s_.WritingWp50 = wp50;
   }
 
+  // The step on pending, and the footnote code it asks for written, as the
+  // driver writes it; 4.2 ends a footnote at E2h in the text.
+  Stop Step(Str255& pending, Str255& remainder, std::int32_t lineNumber) {
+    FootnoteCode code = FootnoteCode::kNone;
+    Stop stop =
+        HandleFootnoteDelimiters(s_, doc_->Wp50 ? 0 : 0xE2, pending, remainder, lineNumber, code);
+    if (code == FootnoteCode::kStart) OpenFootnote(*doc_);
+    if (code == FootnoteCode::kEnd) CloseFootnote(*doc_);
+    return stop;
+  }
+
   // Hands the line out in pieces as the reader does, each piece appended to
   // the output as the driver would write it.
   std::vector<Piece> HandOut(const std::string& line) {
@@ -67,7 +78,7 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1));
+      EXPECT_FALSE(Step(pending, remainder, 1));
       pieces.push_back({s_.CurrentContext, std::string(pending.view())});
       doc_->Buffer.AppendText(pending);
       if (remainder.empty()) return pieces;
@@ -149,9 +160,7 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     s_.CurrentContext = c.context;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(testing::RunUntilStop(
-                  [&] { return HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1234); }),
-              3);
+    EXPECT_EQ(testing::RunUntilStop([&] { return Step(pending, remainder, 1234); }), 3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -163,7 +172,7 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   Restart(true);
   Str255 pending("@** ");
   Str255 remainder;
-  EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 12));
+  EXPECT_FALSE(Step(pending, remainder, 12));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
   doc_->Buffer.AppendText(AsBytes(text));

@@ -32,8 +32,8 @@ void NoticeLongLine(std::int32_t lineInFile) {
 // moves to its store first.
 bool ReadPendingLine(ReaderState& reader, LineView* handed) {
   bool longer = false;
-  if (reader.Doc.Input.ViewLine(Str255::capacity(), reader.PendingText, reader.PendingReadable,
-                                longer)) {
+  if (reader.Input.ViewLine(Str255::capacity(), reader.PendingText, reader.PendingReadable,
+                            longer)) {
     reader.PendingInFile = true;
     return longer;
   }
@@ -45,8 +45,8 @@ bool ReadPendingLine(ReaderState& reader, LineView* handed) {
   }
   reader.PendingInFile = false;
   Str255& p = reader.Stores[reader.PendingStore];
-  p.SetLength(reader.Doc.Input.ReadChars(p.data(), p.capacity()));
-  longer = reader.Doc.Input.SkipLine();
+  p.SetLength(reader.Input.ReadChars(p.data(), p.capacity()));
+  longer = reader.Input.SkipLine();
   reader.PendingText = p.bytes();
   reader.PendingReadable = p.capacity();
   return longer;
@@ -173,34 +173,31 @@ void AppendEndCode(const ConversionSettings& s, LineView& line, bool endsParagra
 void ReadFirstLine(ReaderState& reader) {
   // Copied through tools that write LF alone, a file says so at its first
   // line end.
-  reader.Doc.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
+  reader.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
   if (ReadPendingLine(reader, nullptr)) NoticeLongLine(1);
   reader.PendingText = PendingLineToChange(reader).bytes();
 }
 
-bool NextLine(ReaderState& reader, LineView& line, bool& endsParagraph, bool& isHeading,
-              bool& isCommand) {
-  ConversionSettings& s = reader.Settings;
-  // Only an open footnote can grow too long.
-  if (s.CurrentContext == Footnote && !FootnoteLengthFits(reader.Doc, s)) {
-    reader.Halt = CheckFootnoteLength(reader.Doc, s, reader.LineNumber);
-    return false;
-  }
+bool NextLine(ReaderState& reader, ReadLine& line) {
   if (reader.EndOfInput) return false;
-  isCommand = reader.PendingIsCommand;
-  isHeading = reader.PendingIsHeading;
+  ConversionSettings& s = reader.Settings;
+  line.IsCommand = reader.PendingIsCommand;
+  line.IsHeading = reader.PendingIsHeading;
+  line.Footnote = FootnoteCode::kNone;
 
   const bool hadText = !reader.PendingText.empty();
   bool cut = false;
   const bool inFootnote = s.CurrentContext == Footnote;
+  LineView& view = line.View;
   if (MayHoldFootnoteDelimiter(reader.PendingText, s.CurrentContext)) {
     Str255& p = PendingLineToChange(reader);
     Str255 remainder;
-    if (Stop stop = HandleFootnoteDelimiters(reader.Doc, s, p, remainder, reader.LineNumber)) {
+    if (Stop stop = HandleFootnoteDelimiters(s, reader.FootnoteEndByte, p, remainder,
+                                             reader.LineNumber, line.Footnote)) {
       reader.Halt = stop;
       return false;
     }
-    line = LineView::Of(p.bytes(), p.capacity());
+    view = LineView::Of(p.bytes(), p.capacity());
     // The line in reserve goes to the other store.
     reader.PendingStore ^= 1;
     if (!remainder.empty()) {
@@ -211,51 +208,46 @@ bool NextLine(ReaderState& reader, LineView& line, bool& endsParagraph, bool& is
       reader.PendingReadable = rest.capacity();
     }
   } else {
-    line = LineView::Of(reader.PendingText, reader.PendingReadable);
+    view = LineView::Of(reader.PendingText, reader.PendingReadable);
     reader.PendingStore ^= 1;
   }
-  reader.StartsWithFootnoteEnd =
-      inFootnote && s.CurrentContext == MainText && reader.Doc.Codes().FootnoteEndsAtByte;
-  reader.EmptiedByFootnote = false;
+  line.StartsWithFootnoteEnd =
+      inFootnote && s.CurrentContext == MainText && reader.FootnoteEndByte != 0;
+  line.EmptiedByFootnote = false;
 
   if (cut) {
     // A piece of a line cut at a footnote delimiter: no end code, and it
     // never ends a paragraph (that would put a paragraph's closing codes in
     // the middle of the line); the last piece settles the paragraph.
-    endsParagraph = false;
+    line.EndsParagraph = false;
     reader.PendingIsHeading = false;
     reader.PendingIsCommand = false;
+    return true;
+  }
+  // All of the line's text may have gone to the footnote step (the pieces
+  // in front of a footnote's end, or the end character itself): what is
+  // left ends the line, but it is not a blank line.
+  line.EmptiedByFootnote = hadText && view.empty();
+  if (reader.Input.AtEnd()) {
+    line.EndsParagraph = true;
+    reader.EndOfInput = true;
   } else {
-    // All of the line's text may have gone to the footnote step (the pieces
-    // in front of a footnote's end, or the end character itself): what is
-    // left ends the line, but it is not a blank line.
-    reader.EmptiedByFootnote = hadText && line.empty();
-    if (reader.Doc.Input.AtEnd()) {
-      endsParagraph = true;
-      reader.EndOfInput = true;
-    } else {
-      ReadNextPending(reader, line);
-      Bytes p = reader.PendingText;
-      endsParagraph = line.empty() && !reader.EmptiedByFootnote;
-      if (p.empty() || p[0] == kBlank) {
-        endsParagraph = true;
-      } else if (IsHeadingLine(p)) {
-        endsParagraph = true;
-        reader.PendingIsHeading = true;
-        // A short heading as the file's last line is never handed out.
-        if (reader.Doc.Input.AtEnd() && p.size() <= 10) reader.EndOfInput = true;
-      } else if (IsCommandLine(p)) {
-        endsParagraph = true;
-        reader.PendingIsCommand = true;
-      }
+    ReadNextPending(reader, view);
+    Bytes p = reader.PendingText;
+    line.EndsParagraph = view.empty() && !line.EmptiedByFootnote;
+    if (p.empty() || p[0] == kBlank) {
+      line.EndsParagraph = true;
+    } else if (IsHeadingLine(p)) {
+      line.EndsParagraph = true;
+      reader.PendingIsHeading = true;
+      // A short heading as the file's last line is never handed out.
+      if (reader.Input.AtEnd() && p.size() <= 10) reader.EndOfInput = true;
+    } else if (IsCommandLine(p)) {
+      line.EndsParagraph = true;
+      reader.PendingIsCommand = true;
     }
-    AppendEndCode(reader.Settings, line, endsParagraph, reader.PendingText);
   }
-
-  // A footnote whose codes carry its length stays in the buffer until it ends.
-  if (endsParagraph && (s.CurrentContext == MainText || reader.Doc.Codes().FootnoteEndsAtByte)) {
-    reader.Doc.Buffer.FlushIfFull();
-  }
+  AppendEndCode(s, view, line.EndsParagraph, reader.PendingText);
   return true;
 }
 

@@ -1,26 +1,49 @@
 // The structured-file reader: hands out the file line by line, one line held
 // in reserve, leading tabs expanded, lines classified, each ended with its
-// hard (0A) or soft (0D) return; lets the buffer write out at paragraph ends.
+// hard (0A) or soft (0D) return. It writes nothing: each line comes with
+// what the footnote step met in front of it, and whether it ends a
+// paragraph, so that the driver writes the footnote codes and lets the
+// buffer write out.
 #pragma once
 
 #include <cstdint>
 
+#include "convert/footnotes.h"
 #include "convert/line.h"
+#include "platform/text_file.h"
 #include "settings/conversion_settings.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
-#include "wpout/document.h"
 
 namespace talvo {
 
-struct ReaderState {
-  ReaderState(Document& doc, ConversionSettings& settings) : Doc(doc), Settings(settings) {}
+// One line as the reader hands it out.
+struct ReadLine {
+  LineView View;
+  bool EndsParagraph = false;
+  bool IsHeading = false;
+  bool IsCommand = false;
+  // The text begins with the byte that stands in the footnote end
+  // character's place (a version whose footnote ends at a byte).
+  bool StartsWithFootnoteEnd = false;
+  // The line held text that the footnote step took whole, so it is its end
+  // code alone without being a blank line.
+  bool EmptiedByFootnote = false;
+  FootnoteCode Footnote = FootnoteCode::kNone;
+};
 
-  // The document whose input is read and whose buffer may write out at a
-  // paragraph's end, and the settings whose context the footnote step
+struct ReaderState {
+  ReaderState(platform::TextFile& input, ConversionSettings& settings)
+      : Input(input), Settings(settings) {}
+
+  // The structured file, and the settings whose context the footnote step
   // switches.
-  Document& Doc;
+  platform::TextFile& Input;
   ConversionSettings& Settings;
+  // The byte that takes a footnote end character's place in the text, in a
+  // version whose footnote ends at a byte; 0 where the end is a code in
+  // front of the text. Set before the first line is handed out.
+  unsigned char FootnoteEndByte = 0;
   // The line in reserve: PendingText shows it, in the file's read buffer
   // where it lies there whole and unchanged (PendingInFile), else in
   // Stores[PendingStore]; PendingReadable bytes from its start may be read.
@@ -33,12 +56,6 @@ struct ReaderState {
   bool PendingIsHeading = true;  // the header line is a heading line
   bool PendingIsCommand = false;
   bool EndOfInput = false;
-  // The line handed out last held text that the footnote step took whole,
-  // so it is its end code alone without being a blank line.
-  bool EmptiedByFootnote = false;
-  // The line handed out last begins with the 4.2 footnote end code, which
-  // the footnote step put in place of the backslash.
-  bool StartsWithFootnoteEnd = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
   // The stop that a footnote fault asked for, reported; no line is handed
@@ -52,9 +69,9 @@ inline constexpr std::string_view CommandLetters = "ELRS";
 
 // Reads the first line of the structured file into PendingText unchanged.
 void ReadFirstLine(ReaderState& reader);
-// Hands out the next line and its flags; false when no line is left, or
-// when Halt holds a stop. The line's text stays valid until the next call.
-bool NextLine(ReaderState& reader, LineView& line, bool& endsParagraph, bool& isHeading,
-              bool& isCommand);
+// Hands out the next line; false, with line as it was, when no line is
+// left, or when Halt holds a stop. The line's text stays valid until the
+// next call.
+bool NextLine(ReaderState& reader, ReadLine& line);
 
 }  // namespace talvo

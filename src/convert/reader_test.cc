@@ -7,8 +7,8 @@
 
 #include "bytes_diff.h"
 #include "in_process.h"
+#include "platform/text_file.h"
 #include "settings/conversion_settings.h"
-#include "wpout/document.h"
 
 namespace talvo {
 namespace {
@@ -19,7 +19,8 @@ using testing::StartFresh;
 constexpr const char* kIn = "C:\\WORK\\IN.PCO";
 
 // One handed-out line: its bytes and flags, P ends a paragraph, H heading,
-// C command.
+// C command, S starts with the footnote end byte, E emptied by the footnote
+// step; < a footnote's start code due in front of it, > its end code.
 struct Handed {
   std::string line;
   std::string flags;
@@ -30,23 +31,30 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
   StartFresh(fake);
   ConversionSettings settings;
   settings.WritingWp50 = wp50;
-  Document doc;
-  doc.Wp50 = wp50;
+  platform::TextFile input;
   fake.AddFile(kIn, file);
-  EXPECT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader(doc, settings);
+  EXPECT_EQ(input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(input, settings);
+  // 4.2 ends a footnote at E2h, which takes the backslash's place.
+  reader.FootnoteEndByte = wp50 ? 0 : 0xE2;
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;
-  LineView line;
-  bool ends = false, heading = false, command = false;
-  while (NextLine(reader, line, ends, heading, command)) {
-    std::string flags = std::string(ends ? "P" : "") + (heading ? "H" : "") + (command ? "C" : "");
-    out.push_back({std::string(line.ToText().view()), flags});
+  ReadLine line;
+  while (NextLine(reader, line)) {
+    std::string flags = std::string(line.EndsParagraph ? "P" : "") + (line.IsHeading ? "H" : "") +
+                        (line.IsCommand ? "C" : "") + (line.StartsWithFootnoteEnd ? "S" : "") +
+                        (line.EmptiedByFootnote ? "E" : "") +
+                        (line.Footnote == FootnoteCode::kStart ? "<" : "") +
+                        (line.Footnote == FootnoteCode::kEnd ? ">" : "");
+    out.push_back({std::string(line.View.ToText().view()), flags});
     if (out.size() > most) break;
   }
   // Once exhausted, the reader stays so and leaves the line alone.
-  EXPECT_FALSE(NextLine(reader, line, ends, heading, command));
+  const std::string last(line.View.ToText().view());
+  EXPECT_FALSE(NextLine(reader, line));
+  EXPECT_EQ(std::string(line.View.ToText().view()), last);
+  input.Close();
   return out;
 }
 
@@ -172,16 +180,16 @@ TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
         {{".HEAD 1  H\n", "PH"},
          {"\n", "P"},
          {"Body", ""},
-         {"Note.", ""},
-         {e2 + " after\n", "P"},
+         {"Note.", "<"},
+         {e2 + " after\n", "PS"},
          {".HEAD 1  T", "H"},
-         {"n", ""},
-         {e2 + " x\r", ""},
+         {"n", "<"},
+         {e2 + " x\r", "S"},
          {"see", ""},
          // The opening delimiter took the rest of the line: not a blank line.
-         {"\r", ""},
+         {"\r", "E<"},
          {"note", ""},
-         {e2 + "\r", ""},
+         {e2 + "\r", "S"},
          {"end\n", "P"}});
   }
   {
@@ -193,15 +201,15 @@ TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
                     {{".HEAD 1  H\n", "PH"},
                      {"\n", "P"},
                      {"One.", ""},
-                     {"n", ""},
-                     {"\r", ""},
+                     {"n", "<"},
+                     {"\r", "E>"},
                      {"goes on.", ""},
-                     {"m", ""},
-                     {"\n", "P"},
+                     {"m", "<"},
+                     {"\n", "PE>"},
                      {"\n", "P"},
                      {"last", ""},
-                     {"k", ""},
-                     {"\n", "P"}});
+                     {"k", "<"},
+                     {"\n", "PE>"}});
   }
 }
 
@@ -256,18 +264,17 @@ TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   for (int i = 0; i < 40000; ++i) file += "\r\n";
   fake.AddFile(kIn, file + "last\r\n");
   ConversionSettings settings;
-  Document doc;
-  ASSERT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader(doc, settings);
+  platform::TextFile input;
+  ASSERT_EQ(input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(input, settings);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
-  LineView line;
-  bool ends = false, heading = false, command = false;
-  ASSERT_TRUE(NextLine(reader, line, ends, heading, command));
+  ReadLine line;
+  ASSERT_TRUE(NextLine(reader, line));
   EXPECT_EQ(reader.LineNumber, 1);
-  while (NextLine(reader, line, ends, heading, command)) {
+  while (NextLine(reader, line)) {
   }
-  EXPECT_BYTES(std::string(line.ToText().view()), "last\n");
+  EXPECT_BYTES(std::string(line.View.ToText().view()), "last\n");
   EXPECT_EQ(reader.LineNumber, 40001);
 }
 

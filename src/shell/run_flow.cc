@@ -11,7 +11,6 @@
 #include "shell/usage.h"
 #include "textutil/integer.h"
 #include "underline/underline_changer.h"
-#include "wpout/document.h"
 
 namespace talvo {
 
@@ -19,16 +18,16 @@ namespace {
 
 // The one record the end hook must reach: it runs from a run-time error deep
 // in the conversion, with nothing handed to it.
-Document* gDocumentInProgress = nullptr;
+DriverState* gConversionInProgress = nullptr;
 
 }  // namespace
 
-DocumentInProgress::DocumentInProgress(Document& doc) {
-  gDocumentInProgress = &doc;
+ConversionInProgress::ConversionInProgress(DriverState& conversion) {
+  gConversionInProgress = &conversion;
 }
 
-DocumentInProgress::~DocumentInProgress() {
-  gDocumentInProgress = nullptr;
+ConversionInProgress::~ConversionInProgress() {
+  gConversionInProgress = nullptr;
 }
 
 void RunProgram() {
@@ -71,17 +70,17 @@ void RunProgram() {
 
 void RunConversionMode(const RunState& run, ConversionSettings& settings) {
   DriverState conversion(settings);
-  DocumentInProgress inProgress(conversion.Doc);
+  ConversionInProgress inProgress(conversion);
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  EndOnStop(CreateOutputDocument(conversion.Doc, run));
+  EndOnStop(BeginConversion(conversion, run));
   EndOnStop(SettleConversionSettings(settings, run));
   EndOnStop(ConvertStructuredFile(conversion, settings));
-  FinishConversion(conversion.Doc, settings);
+  FinishConversion(conversion, settings);
 }
 
-void FinishConversion(Document& doc, const ConversionSettings& settings) {
-  FinishDocument(doc, settings);
+void FinishConversion(DriverState& conversion, const ConversionSettings& settings) {
+  EndConversion(conversion, settings);
   ConBellLine("DONE");
   if (!settings.WritingWp50) ShowWp42Warning();
   platform::Get().Exit(0);
@@ -118,7 +117,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConWrite("Error code is ");
   ConWriteLine(DecimalText(exitCode).view());
 
-  if (gDocumentInProgress != nullptr) AbandonDocument(*gDocumentInProgress);
+  if (gConversionInProgress != nullptr) AbandonConversion(*gConversionInProgress);
 }
 
 }  // namespace talvo

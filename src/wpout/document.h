@@ -1,13 +1,12 @@
-// The document of a conversion: the two files, the output buffer in front
-// of the output, the footnote codes' bookkeeping, the 5.0 file prefix, and
-// the end of the document: what is still open closed, the buffer written
-// out, the document in the output's place.
+// The document of a conversion: the output, the output buffer in front of
+// it, the footnote codes' bookkeeping, the 5.0 file prefix, and the end of
+// the document: what is still open closed, the buffer written out, the
+// document in the output's place.
 #pragma once
 
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/text_file.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
@@ -44,7 +43,6 @@ struct Document {
   // Where the buffer's bytes go.
   DocumentSink& Sink() { return sink_ ? *sink_ : static_cast<DocumentSink&>(file_); }
 
-  platform::TextFile Input;  // the structured file, read in blocks of 64 KiB
   platform::FileHandle Output = platform::kNoFile;
   // The version whose codes are written: 5.0 (also under the page), else 4.2.
   bool Wp50 = false;
@@ -62,20 +60,21 @@ struct Document {
 
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
-// Opens the structured file and creates the output document (a temporary
-// file beside the output); when it cannot be created, a paused stop whose
-// message the shell writes.
+// Creates the output document (a temporary file beside the output); when
+// it cannot be created, a paused stop whose message the shell writes.
 Stop CreateOutputDocument(Document& doc, const RunState& run);
-// After a run-time error: closes the two files, as far as they were opened,
-// and writes out nothing; a failure here is no second error. What the
-// document holds so far is not kept: the platform removes it at the end,
-// and an existing output stays as it was.
+// After a run-time error: closes the output, when it was created, and
+// writes out nothing; a failure here is no second error. What the document
+// holds so far is not kept: the platform removes it at the end, and an
+// existing output stays as it was.
 void AbandonDocument(Document& doc);
 // What comes before the text in the version being written: the 5.0
 // prefix; nothing in 4.2.
 void WriteFilePrefix(Document& doc);
-// Closes what is open (a heading's block protection, a footnote), writes
-// out the buffer, closes the input, puts the document in the output's place.
+// Closes what is open (a heading's block protection, a footnote) and
+// writes out the buffer.
 void FinishDocument(Document& doc, const ConversionSettings& s);
+// Puts the finished document in the output's place.
+void CommitDocument(Document& doc);
 
 }  // namespace talvo

@@ -57,14 +57,15 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
 TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
   const RunState run = StartWith(fake);
-  Document doc;
+  ConversionSettings s;
+  s.WritingWp50 = true;
+  DriverState conversion(s);
+  Document& doc = conversion.Doc;
   ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
   doc.Wp50 = true;
   WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
-  ConversionSettings s;
-  s.WritingWp50 = true;
-  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
+  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
@@ -93,9 +94,10 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     const RunState run = StartWith(fake);
-    Document doc;
-    ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     ConversionSettings s;
+    DriverState conversion(s);
+    Document& doc = conversion.Doc;
+    ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     s.WpVersion = c.wp50 ? 2 : 1;
     doc.Wp50 = s.WritingWp50 = c.wp50;
     s.ProtectHeadings[MainText] = true;
@@ -105,7 +107,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
       s.CurrentContext = Footnote;
     }
     doc.Buffer.AppendText(AsBytes("body"));
-    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
+    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
     std::string out = fake.FileData(kOut);
     ASSERT_GE(out.size(), c.expectedTail.size());
     EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);
