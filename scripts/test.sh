@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # default clang) is only a Recommends of clang.
 TEST_PACKAGES=(
   cmake ninja-build g++ clang libgtest-dev
-  libwpd-tools wp2latex libreoffice-writer-nogui
+  libwpd-tools wp2latex libreoffice-writer-nogui poppler-utils
   chromium pandoc
   clang-format libclang-rt-dev
 )

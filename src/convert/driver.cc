@@ -113,6 +113,7 @@ class Run {
   void WritePlainLine() {
     if (d.AtParagraphStart) {
       d.AtParagraphStart = false;
+      StartLineCodes(d.Doc);
       LeadingBlankTabs();
     }
     WriteLine();
@@ -127,6 +128,7 @@ class Run {
     }
     while (!d.Line.IsHeading && d.Line.View.size() >= 2) {
       if (Ctx() == MainText) {
+        StartLineCodes(d.Doc);
         EmitCentre(d.Doc);
         LineText line = d.Line.View.ToText();
         StripLeadingChar(line, kBlank);
@@ -195,6 +197,7 @@ class Run {
   }
 
   Stop StartHeading() {
+    StartLineCodes(d.Doc);
     d.Doc.HeadingParagraphOpen = true;
     d.AtParagraphStart = false;
     SpacingTo(s.HeadingSpacing);
@@ -218,20 +221,17 @@ class Run {
   }
 
   void StartParagraph() {
+    StartLineCodes(d.Doc);
     d.AtParagraphStart = false;
     SpacingTo(s.TextSpacing[Ctx()]);
     if (s.TextIndented[Ctx()]) {
       EmitTabs(d.Doc, d.HeadingLevel);
-      Out().AppendText(Codes().Indent);
+      EmitIndent(d.Doc, false);
     }
     std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
     if (style == 1 || style == 2) {
       for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
-        if (style == 1) {
-          Out().AppendText(Codes().Indent);
-        } else {
-          Out().AppendText(Codes().LeftRightIndent);
-        }
+        EmitIndent(d.Doc, style == 2);
       }
       d.IndentOpen = true;
     }
@@ -241,13 +241,13 @@ class Run {
   void EndParagraph() {
     d.AtParagraphStart = true;
     if (d.Doc.HeadingParagraphOpen && Ctx() == MainText) {
-      Out().AppendText(Codes().EndOfIndent);
+      EmitEndOfIndent(d.Doc);
       if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOff);
       d.Doc.HeadingParagraphOpen = false;
       return;
     }
     if (s.TextIndented[Ctx()] || d.IndentOpen) {
-      Out().AppendText(Codes().EndOfIndent);
+      EmitEndOfIndent(d.Doc);
       d.IndentOpen = false;
     }
   }

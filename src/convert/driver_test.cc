@@ -36,10 +36,11 @@ const std::string kCentre42 = Hex("C3 00 00 00 C3");
 std::string Number50(int level) {
   return Hex("D8 01 18 00") + Byte(level) + Z(19) + Hex("18 00 01 D8");
 }
-const std::string kIndent50 = Hex("C2") + Z(9) + Hex("C2");
-const std::string kEndIndent50 = Hex("C6 00 00 00 00 C6");
-const std::string kTab50 = Hex("C1") + Z(7) + Hex("C1");
-const std::string kCentre50 = Hex("C1 E0") + Z(6) + Hex("C1");
+// The codes with positions: from the margin (1,200) to the first stop.
+const std::string kIndent50 = testing::Indent50(1200, 1800);
+const std::string kEndIndent50 = testing::EndOfIndent50(1800);
+const std::string kTab50 = testing::Tab50(1800);
+using testing::kCentre50;
 const std::string kPrefix =
     Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") + Z(40);
 
@@ -103,11 +104,15 @@ TEST(Driver, IndentedHeadingsInBothVersions) {
                                  kIndent42 + "Text.\n" + kEndIndent42 + Number42(0xFF) + kIndent42 +
                                  "Below\n" + kEndIndent42);
 
+  // In 5.0 each tab goes to the next stop, and the indent after the number
+  // or the tabs to the stop after that, which its end names.
   Conversion c50 = RunConversion(fake, lines, 2, indented);
-  EXPECT_BYTES(c50.body, Number50(0) + kIndent50 + "Top\n" + kEndIndent50 + kTab50 + kTab50 +
-                             Number50(2) + kIndent50 + "Deep\n" + kEndIndent50 + kTab50 + kTab50 +
-                             kIndent50 + "Text.\n" + kEndIndent50 + Number50(0xFF) + kIndent50 +
-                             "Below\n" + kEndIndent50);
+  const std::string twoTabs = testing::Tab50(1800) + testing::Tab50(2400);
+  const std::string deepIndent = testing::Indent50(2400, 3000);
+  const std::string deepEnd = testing::EndOfIndent50(3000);
+  EXPECT_BYTES(c50.body, Number50(0) + kIndent50 + "Top\n" + kEndIndent50 + twoTabs + Number50(2) +
+                             deepIndent + "Deep\n" + deepEnd + twoTabs + deepIndent + "Text.\n" +
+                             deepEnd + Number50(0xFF) + kIndent50 + "Below\n" + kEndIndent50);
 }
 
 // A first heading at level 0 makes it a title, unless a title was denied;

@@ -4,6 +4,7 @@
 // document in the output's place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
@@ -14,6 +15,7 @@
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
+#include "wpout/wp_codes.h"
 
 namespace talvo {
 
@@ -27,6 +29,15 @@ class FileSink final : public DocumentSink {
 
  private:
   const platform::FileHandle& file_;
+};
+
+// Where the next code stands on its line, and the line's left margin, in
+// WordPerfect units as 5.0 lays out the document. Followed from the start
+// of a line through the codes in front of its text, which is where the
+// conversion writes every code that has a position.
+struct CodePosition {
+  std::int32_t At = wp::Wp50LeftMargin;
+  std::int32_t Margin = wp::Wp50LeftMargin;
 };
 
 struct Document {
@@ -50,6 +61,9 @@ struct Document {
   const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50); }
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;
+  // In the text written now, and in the main text while a footnote is open.
+  CodePosition Position;
+  CodePosition MainTextPosition;
   OutputBuffer Buffer;
   FootnoteCodeState Footnotes;
 

@@ -87,7 +87,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
       {"4.2 inside a footnote", false, true, "body" + Hex("E2")},
       // No block-protect-off: the footnote context has no protection.
       {"5.0 inside a footnote", true, true,
-       Hex("D6 00 18 00 00 00 00 00 C8") + std::string(10, '\0') + Hex("8D") + "body" +
+       Hex("D6 00 18 00 00 01 00 00 C8") + std::string(10, '\0') + Hex("8D") + "body" +
            Hex("18 00 00 D6")},
   };
   for (const Case& c : cases) {

@@ -45,9 +45,6 @@ static_assert(Wp42IbmCharacterTemplate.size() <= kMostCharacterCode);
 }  // namespace
 
 constinit const RoleCodes kWp42Codes{
-    .Indent = B(Wp42Indent),
-    .LeftRightIndent = B(Wp42LeftRightIndent),
-    .EndOfIndent = B(Wp42EndOfIndent),
     .BlockProtectOn = B(Wp42BlockProtectOn),
     .BlockProtectOff = B(Wp42BlockProtectOff),
     .Tab = Bytes(kTabCode),
@@ -69,9 +66,6 @@ constinit const RoleCodes kWp42Codes{
 };
 
 constinit const RoleCodes kWp50Codes{
-    .Indent = B(Wp50IndentTemplate),
-    .LeftRightIndent = B(Wp50IndentFlag1Template),
-    .EndOfIndent = B(Wp50EndOfIndent),
     .BlockProtectOn = B(Wp50BlockProtectOn),
     .BlockProtectOff = B(Wp50BlockProtectOff),
     .Tab = B(Wp50TabTemplate),

@@ -15,10 +15,8 @@ namespace talvo::wp {
 inline constexpr std::size_t kMostCharacterCode = 4;
 
 struct RoleCodes {
-  // Around headings and paragraphs.
-  Bytes Indent;
-  Bytes LeftRightIndent;
-  Bytes EndOfIndent;
+  // Around headings and paragraphs; the emitters write the indents, whose
+  // 5.0 form carries positions.
   Bytes BlockProtectOn;
   Bytes BlockProtectOff;
 

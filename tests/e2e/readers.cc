@@ -52,18 +52,20 @@ std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const st
 // profile of its own so that parallel tests do not meet. The WordPerfect
 // filter is named so that a document it cannot read is not taken in as plain
 // text instead.
-std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
-                                                   const std::vector<std::string>& files,
-                                                   std::string& output) {
+std::map<std::string, std::string> LibreOfficeConvert(const std::string& soffice,
+                                                      const TempDir& dir,
+                                                      const std::vector<std::string>& files,
+                                                      const std::string& format,
+                                                      std::string& output) {
   std::vector<std::string> argv = {soffice,
                                    "-env:UserInstallation=file://" + dir.At("profile"),
                                    "--headless",
                                    "--norestore",
                                    "--infilter=WordPerfect",
                                    "--convert-to",
-                                   "html",
+                                   format,
                                    "--outdir",
-                                   dir.At("html")};
+                                   dir.At(format)};
   argv.insert(argv.end(), files.begin(), files.end());
   RunOptions options;
   options.timeoutMs = 240000;
@@ -71,12 +73,21 @@ std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, c
   output = run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
-  std::map<std::string, std::string> html;
+  std::map<std::string, std::string> written;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.At("html"), ec)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    html[entry.path().stem().string()] = {std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+  for (const auto& entry : std::filesystem::directory_iterator(dir.At(format), ec)) {
+    written[entry.path().stem().string()] = entry.path().string();
+  }
+  return written;
+}
+
+std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
+                                                   const std::vector<std::string>& files,
+                                                   std::string& output) {
+  std::map<std::string, std::string> html;
+  for (const auto& [stem, path] : LibreOfficeConvert(soffice, dir, files, "html", output)) {
+    std::ifstream in(path, std::ios::binary);
+    html[stem] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   return html;
 }

@@ -49,6 +49,16 @@ std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, c
                                                    const std::vector<std::string>& files,
                                                    std::string& output);
 
+// Has LibreOffice (soffice: its path) open the documents (full paths) in one
+// run and save each in format (an extension LibreOffice converts to, such
+// as pdf) in dir/format; the files it wrote, by stem. What it printed goes
+// to output.
+std::map<std::string, std::string> LibreOfficeConvert(const std::string& soffice,
+                                                      const TempDir& dir,
+                                                      const std::vector<std::string>& files,
+                                                      const std::string& format,
+                                                      std::string& output);
+
 // wpd2raw's output a line each, without the indent that shows nesting.
 std::vector<std::string> RawLines(const std::string& raw);
 
