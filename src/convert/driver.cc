@@ -126,19 +126,25 @@ class Run {
       EmitSpacing(d.Doc, 2);
       d.CurrentSpacing[Ctx()] = 2;
     }
-    while (!d.Line.IsHeading && d.Line.View.size() >= 2) {
+    // A title line kept whole goes on in pieces: one centred line.
+    bool goesOn = false;
+    while (!d.Line.IsHeading && (d.Line.View.size() >= 2 || goesOn)) {
       if (Ctx() == MainText) {
-        StartLineCodes(d.Doc);
-        EmitCentre(d.Doc);
         LineText line = d.Line.View.ToText();
-        StripLeadingChar(line, kBlank);
-        StripTrailingChar(line, kBlank);
+        if (!goesOn) {
+          StartLineCodes(d.Doc);
+          EmitCentre(d.Doc);
+          StripLeadingChar(line, kBlank);
+        }
+        goesOn = d.Line.GoesOn;
+        if (!goesOn) StripTrailingChar(line, kBlank);
         TranslateLine(d.Translation, s, line, d.Line.StartsWithFootnoteEnd);
         if (!line.empty() && line.Last() == wp::SoftReturn) line.Last() = wp::HardReturn;
         Out().AppendText(line);
         unsigned char end = wp::EndOfCentredLine;
-        Out().AppendText(Bytes(&end, 1));
+        if (!goesOn) Out().AppendText(Bytes(&end, 1));
       } else {
+        goesOn = false;
         WritePlainLine();
       }
       if (!NextOrEnd()) return false;
@@ -286,6 +292,8 @@ Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings) {
 Stop Run::Convert() {
   ConWriteLine("Beginning to read Structured File");
 
+  // Only the page has no line limit.
+  d.Reader.CutsLongHeadings = s.WpVersion != kHtmlPage;
   ReadFirstLine(d.Reader);
   const Bytes header = d.Reader.PendingText;
   if (header.size() < HeadTag.size() ||

@@ -239,6 +239,26 @@ TEST(Driver, PiecesCutAtAFootnoteAreWrittenAsText) {
   }
 }
 
+// A body line past 255 characters goes on as lines of its paragraph, with
+// soft returns, a word longer than a line straight on; the paragraph's
+// closing codes follow its last piece.
+TEST(Driver, ALongLineGoesOnAsLinesOfItsParagraph) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "abcd ";
+  const std::vector<std::string> lines = {".HEAD 1  H", "", "@L1", words + "end.",
+                                          std::string(300, 'x')};
+  std::string first, second;
+  for (int i = 0; i < 50; ++i) first += "abcd ";
+  for (int i = 0; i < 9; ++i) second += "abcd ";
+  const std::string body = first + "abcd\r" + second + "end.\r" + std::string(300, 'x') + "\n";
+  FakePlatform fake;
+  Conversion c42 = RunConversion(fake, lines, 1);
+  EXPECT_EQ(c42.messages, "");
+  EXPECT_BYTES(c42.body, testing::Heading42("H") + "\n" + kIndent42 + body + kEndIndent42);
+  Conversion c50 = RunConversion(fake, lines, 2);
+  EXPECT_BYTES(c50.body, testing::Heading50("H") + "\n" + kIndent50 + body + kEndIndent50);
+}
+
 // Nine characters keep only the end code, which is written as it is, and the
 // heading closes after the next paragraph; eight close at once.
 TEST(Driver, HeadingLinesOfNineAndEightCharacters) {

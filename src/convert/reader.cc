@@ -1,5 +1,6 @@
 #include "convert/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/footnotes.h"
@@ -15,6 +16,8 @@ namespace talvo {
 namespace {
 
 constexpr int kBlanksPerTab = 5;
+// ".HEAD", the level and the column in front of a heading's text.
+constexpr std::size_t kHeadingPrefix = 9;
 
 // The user is told of every line that was cut; lineInFile counts the
 // file's lines from 1.
@@ -25,31 +28,132 @@ void NoticeLongLine(std::int32_t lineInFile) {
       " of the structured file is longer than 255 characters; the rest of it was left out.");
 }
 
-// One line of the file into reserve: 255 characters at most, the rest of a
-// longer line skipped together with the line end; true when there was such
-// a rest. The line stays in the read buffer where it can; where the file
-// must be read again, handed (the line handed out last, when there is one)
-// moves to its store first.
-bool ReadPendingLine(ReaderState& reader, LineView* handed) {
-  bool longer = false;
-  if (reader.Input.ViewLine(Str255::capacity(), reader.PendingText, reader.PendingReadable,
-                            longer)) {
+// The line handed out last moves to its store when it is a view of the read
+// buffer, which the file is about to be read into again.
+void KeepHanded(ReaderState& reader, LineView* handed) {
+  if (handed == nullptr || !reader.PendingInFile) return;
+  Str255& kept = reader.Stores[reader.PendingStore ^ 1];
+  kept.Assign(handed->Text);
+  handed->Text = kept.bytes();
+  handed->Readable = kept.capacity();
+}
+
+// The start of the file's next line into reserve: 255 characters at most,
+// the rest left in the file (RestInFile says so). The line stays in the
+// read buffer where it lies there whole.
+void ReadLineStart(ReaderState& reader, LineView* handed) {
+  reader.RestInFile = false;
+  if (reader.Input.ViewLine(Str255::capacity(), reader.PendingText, reader.PendingReadable)) {
     reader.PendingInFile = true;
-    return longer;
+    return;
   }
-  if (handed != nullptr && reader.PendingInFile) {
-    Str255& kept = reader.Stores[reader.PendingStore ^ 1];
-    kept.Assign(handed->Text);
-    handed->Text = kept.bytes();
-    handed->Readable = kept.capacity();
-  }
+  KeepHanded(reader, handed);
   reader.PendingInFile = false;
   Str255& p = reader.Stores[reader.PendingStore];
   p.SetLength(reader.Input.ReadChars(p.data(), p.capacity()));
-  longer = reader.Input.SkipLine();
+  if (reader.Input.AtLineEnd()) {
+    reader.Input.SkipLine();
+  } else {
+    reader.RestInFile = true;
+  }
   reader.PendingText = p.bytes();
   reader.PendingReadable = p.capacity();
-  return longer;
+}
+
+// The line's characters past the first 255 are left out; the user is told
+// where the WordPerfect line limit applies.
+void CutLine(ReaderState& reader, bool notice) {
+  if (!reader.RestInFile) return;
+  reader.Input.SkipLine();
+  reader.RestInFile = false;
+  if (notice) NoticeLongLine(reader.LineNumber + 1);
+}
+
+bool LineGoesOn(const ReaderState& reader) {
+  return reader.RestBlanks > 0 || !reader.RestChars.empty() || reader.RestInFile;
+}
+
+// A byte that a break may stand next to without changing what the
+// translation makes of it: no blank, hyphen, at sign or asterisk (whose
+// meaning depends on their neighbours), and no byte that may continue a
+// character of several bytes.
+bool BreaksBeside(unsigned char c) {
+  return c != kBlank && c != '-' && c != '@' && c != '*' && c < 0x80;
+}
+
+// Where the piece of a long line ends, the rest going to the next piece,
+// never in its first keep characters nor in its leading blanks: behind its
+// last blank that follows a character other than a blank, so that
+// the break is where the outline's words part (soft: the blank becomes the
+// soft return of a line that goes on); where it has none, inside a word,
+// between two bytes that no translation rule reads together, or at least
+// not in front of a byte that continues a character.
+std::size_t BreakAt(Bytes piece, std::size_t keep, bool& soft) {
+  soft = false;
+  std::size_t first = keep;
+  while (first < piece.size() && piece[first] == kBlank) ++first;
+  for (std::size_t k = piece.size(); k > first + 1; --k) {
+    if (piece[k - 1] == kBlank && piece[k - 2] != kBlank) {
+      soft = true;
+      return k;
+    }
+  }
+  for (std::size_t k = piece.size() - 1; k > first; --k) {
+    if (BreaksBeside(piece[k - 1]) && BreaksBeside(piece[k])) return k;
+  }
+  for (std::size_t k = piece.size() - 1; k > first; --k) {
+    if (piece[k] < 0x80 || piece[k] > 0xBF) return k;
+  }
+  return piece.size();
+}
+
+// The next piece of a long line into reserve, from what is left of it: the
+// blanks its leading tabs stand for, the characters kept back from the last
+// piece, then the file's; PendingEnd says how it ends. The last piece loses
+// the line's trailing tabs.
+void ReadNextPiece(ReaderState& reader) {
+  Str255& p = reader.Stores[reader.PendingStore];
+  const std::size_t room = p.capacity();
+  const std::size_t blanks = std::min(reader.RestBlanks, room);
+  p.SetLength(blanks);
+  std::memset(p.data(), kBlank, blanks);
+  reader.RestBlanks -= blanks;
+  const std::size_t kept = std::min(reader.RestChars.size(), room - p.size());
+  p.Append(reader.RestChars.bytes().first(kept));
+  reader.RestChars.Delete(1, kept);
+  if (p.size() < room && reader.RestInFile) {
+    p.SetLength(p.size() + reader.Input.ReadChars(p.data() + p.size(), room - p.size()));
+    if (reader.Input.AtLineEnd()) {
+      reader.Input.SkipLine();
+      reader.RestInFile = false;
+    }
+  }
+  reader.PendingInFile = false;
+  reader.PendingReadable = room;
+  if (LineGoesOn(reader)) {
+    bool soft = false;
+    // A heading's first piece keeps its prefix, up to where its text begins.
+    const std::size_t keep = reader.PendingJoins && reader.PendingIsHeading ? kHeadingPrefix : 0;
+    const std::size_t k = BreakAt(p.bytes(), keep, soft);
+    reader.RestChars.Insert(1, p.bytes().subspan(k));
+    p.SetLength(k);
+    reader.PendingEnd = soft && !reader.PendingJoins ? PieceEnd::kSoftBreak : PieceEnd::kJoined;
+  } else {
+    StripTrailingChar(p, kTab);
+    reader.PendingEnd = PieceEnd::kLineEnd;
+  }
+  reader.PendingText = p.bytes();
+}
+
+// A line of the file longer than 255 characters (after its leading tabs
+// became blanks) goes on in pieces: the blanks that the tabs stand for and
+// then its characters from text on. Every piece but the last continues the
+// paragraph (joins: straight on into the next piece).
+void StartPieces(ReaderState& reader, std::size_t blanks, Bytes text, bool joins) {
+  reader.RestBlanks = blanks;
+  reader.RestChars.Assign(text);
+  reader.PendingJoins = joins;
+  ReadNextPiece(reader);
 }
 
 // The line in reserve into its store, for a step that changes it. A view
@@ -80,29 +184,70 @@ bool IsCommandLine(Bytes line) {
 }
 
 // Reads and prepares the next line in reserve: trailing tabs dropped,
-// leading tabs as five blanks each, a blank line emptied.
+// leading tabs as five blanks each, a blank line emptied; a longer line
+// than 255 characters as its first piece, or, for a heading or command
+// line where the line limit applies, cut.
 void ReadNextPending(ReaderState& reader, LineView& handed) {
   reader.PendingIsHeading = false;
   reader.PendingIsCommand = false;
-  bool cut = ReadPendingLine(reader, &handed);
+  reader.PendingEnd = PieceEnd::kLineEnd;
+  ReadLineStart(reader, &handed);
   ++reader.LineNumber;
   Bytes& text = reader.PendingText;
-  std::size_t length = text.size();
-  while (length > 0 && text[length - 1] == kTab) --length;
-  text = text.first(length);
-  if (!text.empty() && text[0] == kTab) {
+  // The leading tabs: all of them, and those that text still begins with.
+  std::size_t tabs = 0;
+  while (tabs < text.size() && text[tabs] == kTab) ++tabs;
+  std::size_t tabsInText = tabs;
+  // A line that begins with more than 255 tabs has them counted on in the
+  // file; the store then holds what follows them.
+  while (tabsInText == text.size() && reader.RestInFile) {
+    Str255& p = reader.Stores[reader.PendingStore];
+    p.SetLength(reader.Input.ReadChars(p.data(), p.capacity()));
+    if (reader.Input.AtLineEnd()) {
+      reader.Input.SkipLine();
+      reader.RestInFile = false;
+    }
+    std::size_t more = 0;
+    while (more < p.size() && p.At(more + 1) == kTab) ++more;
+    p.Delete(1, more);
+    tabs += more;
+    tabsInText = 0;
+    text = p.bytes();
+    reader.PendingInFile = false;
+    reader.PendingReadable = p.capacity();
+  }
+  if (!reader.RestInFile) {
+    std::size_t length = text.size();
+    while (length > tabsInText && text[length - 1] == kTab) --length;
+    text = text.first(length);
+  }
+  const std::size_t blanks = kBlanksPerTab * tabs;
+  const Bytes after = text.subspan(tabsInText);
+  if (reader.RestInFile || blanks + after.size() > Str255::capacity()) {
+    if (tabs == 0 && (IsHeadingLine(text) || IsCommandLine(text))) {
+      // A heading's text stays whole where nothing limits a line; a command
+      // reads no more than its first characters.
+      if (IsHeadingLine(text) && !reader.CutsLongHeadings) {
+        reader.PendingIsHeading = true;
+        StartPieces(reader, 0, text, true);
+        reader.PendingIsHeading = false;
+        return;
+      }
+      CutLine(reader, reader.CutsLongHeadings);
+      return;
+    }
+    StartPieces(reader, blanks, after, false);
+    return;
+  }
+  if (tabs > 0) {
     Str255& p = PendingLineToChange(reader);
-    int tabs = StripLeadingCharCount(p, kTab);
-    // Its leading tabs, as blanks, can take the line past 255 characters.
-    const std::size_t expanded = p.size() + static_cast<std::size_t>(kBlanksPerTab * tabs);
-    p.Insert(1, RepeatChar(kBlanksPerTab * tabs, kBlank));
-    cut = cut || expanded > p.capacity();
+    p.Delete(1, tabsInText);
+    p.Insert(1, RepeatChar(static_cast<int>(blanks), kBlank));
     text = p.bytes();
   }
-  if (cut) NoticeLongLine(reader.LineNumber + 1);
-  std::size_t blanks = 0;
-  while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
-  if (blanks == text.size()) text = text.first(0);
+  std::size_t leading = 0;
+  while (leading < text.size() && text[leading] == kBlank) ++leading;
+  if (leading == text.size()) text = text.first(0);
 }
 
 // Whether the footnote step may find a delimiter in the line: the start
@@ -174,7 +319,13 @@ void ReadFirstLine(ReaderState& reader) {
   // Copied through tools that write LF alone, a file says so at its first
   // line end.
   reader.Input.SetLineEnds(platform::LineEnds::kFirstEndDecides);
-  if (ReadPendingLine(reader, nullptr)) NoticeLongLine(1);
+  ReadLineStart(reader, nullptr);
+  if (reader.RestInFile && !reader.CutsLongHeadings) {
+    // PendingIsHeading is true: the header line is a heading line.
+    StartPieces(reader, 0, reader.PendingText, true);
+  } else {
+    CutLine(reader, true);
+  }
   reader.PendingText = PendingLineToChange(reader).bytes();
 }
 
@@ -215,6 +366,7 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
       inFootnote && s.CurrentContext == MainText && reader.FootnoteEndByte != 0;
   line.EmptiedByFootnote = false;
 
+  line.GoesOn = false;
   if (cut) {
     // A piece of a line cut at a footnote delimiter: no end code, and it
     // never ends a paragraph (that would put a paragraph's closing codes in
@@ -222,6 +374,19 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
     line.EndsParagraph = false;
     reader.PendingIsHeading = false;
     reader.PendingIsCommand = false;
+    return true;
+  }
+  if (reader.PendingEnd != PieceEnd::kLineEnd) {
+    // A piece of a long line goes on in the next, as at a soft return or
+    // straight on; the line's last piece settles the paragraph.
+    const bool soft = reader.PendingEnd == PieceEnd::kSoftBreak;
+    line.EmptiedByFootnote = hadText && view.empty();
+    line.EndsParagraph = false;
+    line.GoesOn = !soft;
+    reader.PendingIsHeading = false;
+    reader.PendingIsCommand = false;
+    ReadNextPiece(reader);
+    if (soft) AppendEndCode(s, view, false, reader.PendingText);
     return true;
   }
   // All of the line's text may have gone to the footnote step (the pieces

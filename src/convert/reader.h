@@ -1,6 +1,7 @@
 // The structured-file reader: hands out the file line by line, one line held
 // in reserve, leading tabs expanded, lines classified, each ended with its
-// hard (0A) or soft (0D) return. It writes nothing: each line comes with
+// hard (0A) or soft (0D) return. A line longer than 255 characters goes on
+// in pieces of the same paragraph. It writes nothing: each line comes with
 // what the footnote step met in front of it, and whether it ends a
 // paragraph, so that the driver writes the footnote codes and lets the
 // buffer write out.
@@ -30,7 +31,16 @@ struct ReadLine {
   // code alone without being a blank line.
   bool EmptiedByFootnote = false;
   FootnoteCode Footnote = FootnoteCode::kNone;
+  // A piece of a long line that goes on straight into the next piece, with
+  // no end code between them (a heading line kept whole, or a word longer
+  // than a line).
+  bool GoesOn = false;
 };
+
+// How the line in reserve ends: with its line of the file, or where a line
+// longer than 255 characters was broken, as at a soft return (at a blank)
+// or straight on into the next piece.
+enum class PieceEnd : std::uint8_t { kLineEnd, kSoftBreak, kJoined };
 
 struct ReaderState {
   ReaderState(platform::TextFile& input, ConversionSettings& settings)
@@ -55,6 +65,19 @@ struct ReaderState {
   bool PendingInFile = false;
   bool PendingIsHeading = true;  // the header line is a heading line
   bool PendingIsCommand = false;
+  PieceEnd PendingEnd = PieceEnd::kLineEnd;
+  // What is left of a long line behind the line in reserve: blanks that its
+  // leading tabs stand for, characters read already, then the file's (the
+  // file's line goes on: RestInFile). Its pieces join straight on when it
+  // is a heading line kept whole.
+  std::size_t RestBlanks = 0;
+  Str255 RestChars;
+  bool RestInFile = false;
+  bool PendingJoins = false;
+  // A heading line is cut at 255 characters, with a notice (where the
+  // document's line limit applies), rather than kept whole in pieces; a
+  // command line always is, with the notice where this is true.
+  bool CutsLongHeadings = true;
   bool EndOfInput = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
