@@ -1,5 +1,6 @@
 // Fuzzes a whole conversion: the first four bytes of the input choose the
-// settings, the rest is the structured file, every byte value as it comes.
+// settings (the code page among them), the rest is the structured file,
+// every byte value as it comes.
 // Checks, beyond the absence of crashes: the run ends with 0 or 3; the
 // document is no longer than its input allows; the document walks, in
 // either version, as a stream of the codes the writer makes, so that every
@@ -240,6 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.NumberStyle = (b & 4) ? 1 : 0;
     settings.UnderlineOnChar = on;
     settings.UnderlineOffChar = off;
+    // The code page: 437 watched for UTF-8 (none given), 850, UTF-8, 437.
+    static const std::uint8_t kCodePages[] = {talvo::kCodePage437, talvo::kCodePage850,
+                                              talvo::kCodePageUtf8, talvo::kCodePage437};
+    settings.CodePage = kCodePages[(b >> 4) & 3];
+    settings.CodePageAnswered = ((b >> 4) & 3) != 0;
     settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
     settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
     settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;

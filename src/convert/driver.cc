@@ -51,6 +51,7 @@ class Run {
       halt_ = d.Reader.Halt;
       return false;
     }
+    d.Translation.Notices.LineInFile = d.Line.LineInFile;
     if (d.Line.Footnote == FootnoteCode::kStart) OpenFootnote(d.Doc);
     if (d.Line.Footnote == FootnoteCode::kEnd) CloseFootnote(d.Doc);
     // A footnote whose codes carry its length stays in the buffer until it
@@ -294,6 +295,7 @@ Stop Run::Convert() {
 
   // Only the page has no line limit.
   d.Reader.CutsLongHeadings = s.WpVersion != kHtmlPage;
+  d.Reader.WatchesForUtf8 = !s.CodePageAnswered;
   ReadFirstLine(d.Reader);
   const Bytes header = d.Reader.PendingText;
   if (header.size() < HeadTag.size() ||
@@ -313,15 +315,18 @@ Stop Run::Convert() {
   }
 
   // A line not handed out is the end of the input, or a stop.
-  if (!NextOrEnd()) return halt_;
-  if (d.Line.View.size() >= 7 && d.Line.View.At(7) == '0') {
+  bool more = NextOrEnd();
+  if (more && d.Line.View.size() >= 7 && d.Line.View.At(7) == '0') {
     if (!s.TitleDenied) s.TitleFirst = true;
     if (!s.TitleFirst) s.KeepLevelNumbers = true;
   }
-  bool more = !s.TitleFirst || WriteTitleSection();
+  more = more && (!s.TitleFirst || WriteTitleSection());
   while (more) {
     if (Stop stop = ConvertLine()) return stop;
     more = NextOrEnd();
+  }
+  if (!halt_ && d.Reader.Utf8 == Utf8Evidence::kLooksUtf8) {
+    ConWriteLine("The structured file looks like UTF-8 text; give /XC=U8 to read it so.");
   }
   return halt_;
 }

@@ -9,6 +9,7 @@
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
+#include "textutil/utf8.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -67,6 +68,24 @@ void CutLine(ReaderState& reader, bool notice) {
   reader.Input.SkipLine();
   reader.RestInFile = false;
   if (notice) NoticeLongLine(reader.LineNumber + 1);
+}
+
+// Looks at the bytes of the line in reserve for signs of UTF-8, until one
+// that UTF-8 refuses settles that the file is not.
+void WatchForUtf8(ReaderState& reader) {
+  if (!reader.WatchesForUtf8 || reader.Utf8 == Utf8Evidence::kNotUtf8) return;
+  const Bytes text = reader.PendingText;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) continue;
+    char32_t c = 0;
+    const std::size_t length = Utf8Sequence(text, i, c);
+    if (length == 0) {
+      reader.Utf8 = Utf8Evidence::kNotUtf8;
+      return;
+    }
+    reader.Utf8 = Utf8Evidence::kLooksUtf8;
+    i += length - 1;
+  }
 }
 
 bool LineGoesOn(const ReaderState& reader) {
@@ -143,6 +162,7 @@ void ReadNextPiece(ReaderState& reader) {
     reader.PendingEnd = PieceEnd::kLineEnd;
   }
   reader.PendingText = p.bytes();
+  WatchForUtf8(reader);
 }
 
 // A line of the file longer than 255 characters (after its leading tabs
@@ -193,6 +213,7 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
   reader.PendingEnd = PieceEnd::kLineEnd;
   ReadLineStart(reader, &handed);
   ++reader.LineNumber;
+  reader.PendingLineInFile = reader.LineNumber + 1;
   Bytes& text = reader.PendingText;
   // The leading tabs: all of them, and those that text still begins with.
   std::size_t tabs = 0;
@@ -234,6 +255,7 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
         return;
       }
       CutLine(reader, reader.CutsLongHeadings);
+      WatchForUtf8(reader);
       return;
     }
     StartPieces(reader, blanks, after, false);
@@ -245,6 +267,7 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
     p.Insert(1, RepeatChar(static_cast<int>(blanks), kBlank));
     text = p.bytes();
   }
+  WatchForUtf8(reader);
   std::size_t leading = 0;
   while (leading < text.size() && text[leading] == kBlank) ++leading;
   if (leading == text.size()) text = text.first(0);
@@ -325,6 +348,7 @@ void ReadFirstLine(ReaderState& reader) {
     StartPieces(reader, 0, reader.PendingText, true);
   } else {
     CutLine(reader, true);
+    WatchForUtf8(reader);
   }
   reader.PendingText = PendingLineToChange(reader).bytes();
 }
@@ -334,6 +358,7 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
   ConversionSettings& s = reader.Settings;
   line.IsCommand = reader.PendingIsCommand;
   line.IsHeading = reader.PendingIsHeading;
+  line.LineInFile = reader.PendingLineInFile;
   line.Footnote = FootnoteCode::kNone;
 
   const bool hadText = !reader.PendingText.empty();

@@ -35,7 +35,14 @@ struct ReadLine {
   // no end code between them (a heading line kept whole, or a word longer
   // than a line).
   bool GoesOn = false;
+  // The line of the file it comes from, counted from 1.
+  std::int32_t LineInFile = 0;
 };
+
+// What the bytes read so far say of UTF-8: nothing yet, that the file looks
+// like UTF-8 text (sequences of two bytes or more, and no byte that UTF-8
+// refuses), or that it is not.
+enum class Utf8Evidence : std::uint8_t { kNone, kLooksUtf8, kNotUtf8 };
 
 // How the line in reserve ends: with its line of the file, or where a line
 // longer than 255 characters was broken, as at a soft return (at a blank)
@@ -81,6 +88,12 @@ struct ReaderState {
   bool EndOfInput = false;
   // The header line is line 0; counts on past 32,767.
   std::int32_t LineNumber = 0;
+  // The line of the file that the line in reserve comes from, from 1.
+  std::int32_t PendingLineInFile = 1;
+  // Whether the file's bytes are watched for UTF-8 (when no code page was
+  // given), and what they have shown.
+  bool WatchesForUtf8 = false;
+  Utf8Evidence Utf8 = Utf8Evidence::kNone;
   // The stop that a footnote fault asked for, reported; no line is handed
   // out after it.
   Stop Halt;

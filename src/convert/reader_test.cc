@@ -311,6 +311,41 @@ TEST(Reader, ALongLineGoesOnInPiecesOfItsParagraph) {
   }
 }
 
+// Watched for UTF-8, the bytes say so once a sequence of two bytes or more
+// has come and no byte that UTF-8 refuses; every line counts, the header
+// line too. Each line comes with its line in the file.
+TEST(Reader, WatchesTheBytesForUtf8AndNamesEachLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    Utf8Evidence evidence;
+  };
+  const Case cases[] = {
+      {"ASCII alone", ".HEAD 1  H\r\ntext\r\n", Utf8Evidence::kNone},
+      {"sequences", ".HEAD 1  Caf\xC3\xA9\r\ndon\xE2\x80\x99t\r\n", Utf8Evidence::kLooksUtf8},
+      {"a marker after them", ".HEAD 1  Caf\xC3\xA9\r\n\xF4under\xF5\r\n", Utf8Evidence::kNotUtf8},
+      {"a byte of code page 437 before them", ".HEAD 1  Caf\x82\r\ndon\xE2\x80\x99t\r\n",
+       Utf8Evidence::kNotUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    StartFresh(fake);
+    fake.AddFile(kIn, c.file);
+    ConversionSettings settings;
+    platform::TextFile input;
+    ASSERT_EQ(input.Open(AsBytes(kIn)), 0);
+    ReaderState reader(input, settings);
+    reader.WatchesForUtf8 = true;
+    ReadFirstLine(reader);
+    ReadLine line;
+    std::vector<std::int32_t> lines;
+    while (NextLine(reader, line)) lines.push_back(line.LineInFile);
+    EXPECT_EQ(reader.Utf8, c.evidence);
+    EXPECT_EQ(lines, (std::vector<std::int32_t>{1, 2}));
+  }
+}
+
 // Lines are handed out as views of the read buffer where they lie in it
 // whole; each must stay as it was while the line after it is read, also
 // when that one crosses into the next block, and when either was changed

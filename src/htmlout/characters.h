@@ -9,9 +9,8 @@ namespace talvo::html {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// The Unicode character of a 5.0 extended character: one of the two signs,
-// or the character of code page 437 that is written as it; U+FFFD for one
-// this program never writes.
+// The Unicode character of a 5.0 extended character, as libwpd shows it;
+// U+FFFD for one that it shows as none.
 char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character);
 
 // Writes the UTF-8 form of c into out (room for 4 bytes); returns its length.

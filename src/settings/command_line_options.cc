@@ -118,6 +118,8 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
     case OptionKind::kWpVersion:
       SetWpVersionOption(param, s);
       return true;
+    case OptionKind::kCodePage:
+      return SetCodePage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kConfigFile:
       return SetConfigFileName(param, s);
   }

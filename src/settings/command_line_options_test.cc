@@ -98,6 +98,10 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/X1=a", "/X1=\\98"},
        [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
       {{"/XR=50", "/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      // The input's code page: 437, 850 or U8 from position 5 on, in either case.
+      {{"/XC=850"}, [](auto& s) { s.CodePage = kCodePage850, s.CodePageAnswered = true; }},
+      {{"-xc:u8"}, [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; }},
+      {{"/XC=U8", "/XC=437"}, [](auto& s) { s.CodePageAnswered = true; }},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
@@ -141,6 +145,11 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
       {{"/X1=\\"}, "/X1=\\"},
       {{"/x2=\\24a"}, "/X2=\\24A"},
       {{"/X2=\\$1g"}, "/X2=\\$1G"},
+      {{"/XC=1252"}, "/XC=1252"},
+      {{"/XC=U"}, "/XC=U"},
+      {{"/XC=U8X"}, "/XC=U8X"},
+      {{"/XC="}, "/XC="},
+      {{"/XC"}, "/XC"},
       // Too short to hold an option letter, or the value at position 5.
       {{""}, ""},
       {{"/I"}, "/I"},

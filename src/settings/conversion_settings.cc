@@ -44,6 +44,21 @@ void SetWpVersion(Bytes value, ConversionSettings& s) {
   }
 }
 
+bool SetCodePage(Bytes value, ConversionSettings& s) {
+  struct Name {
+    std::string_view value;
+    std::uint8_t codePage;
+  };
+  for (const Name& n :
+       {Name{"437", kCodePage437}, Name{"850", kCodePage850}, Name{"U8", kCodePageUtf8}}) {
+    if (value.size() == n.value.size() && EndsWithUpper(value, n.value)) {
+      s.CodePage = n.codePage;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool NamesHtmlPage(Bytes outputName) {
   // A final dot with nothing after it names the same file.
   if (!outputName.empty() && outputName.back() == '.')

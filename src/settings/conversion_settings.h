@@ -29,6 +29,8 @@ struct ConversionSettings {
   unsigned char UnderlineOnChar = 0xF4;
   unsigned char UnderlineOffChar = 0xF5;
   FileName ConfigFileName{std::string_view("talvo.cnf")};
+  // The structured file's characters: code page 437 or 850, or UTF-8.
+  std::uint8_t CodePage = 0;
 
   // Answered flags.
   bool HeadingsIndentedAnswered = false;
@@ -42,6 +44,7 @@ struct ConversionSettings {
   bool ProtectHeadingsAnswered = false;
   bool NumberStyleAnswered = false;
   bool WpVersionAnswered = false;
+  bool CodePageAnswered = false;
 
   // Derived during the conversion.
   // The page is rendered from the 5.0 code stream, so it writes 5.0 too.
@@ -57,6 +60,10 @@ inline constexpr std::uint8_t kWp42 = 1;
 inline constexpr std::uint8_t kWp50 = 2;
 inline constexpr std::uint8_t kHtmlPage = 3;
 
+inline constexpr std::uint8_t kCodePage437 = 0;
+inline constexpr std::uint8_t kCodePage850 = 1;
+inline constexpr std::uint8_t kCodePageUtf8 = 2;
+
 // The highest heading level accepted, by WpVersion.
 inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
   return wpVersion == kWp42 ? 6 : 8;
@@ -65,6 +72,9 @@ inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
 // The value of a version setting: 42, 50, or HT, HTM or HTML in either case
 // for the page; any other value gives the notice and 4.2.
 void SetWpVersion(Bytes value, ConversionSettings& s);
+// The value of a code-page setting: 437, 850 or U8 (UTF-8), in either
+// case; false, with nothing set, for any other.
+bool SetCodePage(Bytes value, ConversionSettings& s);
 // An output name ending in .HTM or .HTML, in either case, asks for the page.
 bool NamesHtmlPage(Bytes outputName);
 

@@ -29,6 +29,7 @@ const Option kOptions[] = {
     {0, '2', OptionKind::kFlagChar, &S::UnderlineOffAnswered, nullptr, nullptr, nullptr,
      [](S& s) -> unsigned char& { return s.UnderlineOffChar; }},
     {0, 'R', OptionKind::kWpVersion, &S::WpVersionAnswered},
+    {0, 'C', OptionKind::kCodePage, &S::CodePageAnswered},
     {0, 'F', OptionKind::kConfigFile, nullptr},
 };
 

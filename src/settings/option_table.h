@@ -17,6 +17,7 @@ enum class OptionKind : std::uint8_t {
   kFlagChar,     // the character itself, or "\" and its number
   kNumberStyle,  // A or F
   kWpVersion,    // 42, 50 or the page
+  kCodePage,     // 437, 850 or U8
   kConfigFile,   // the command line only: the configuration file's name
 };
 

@@ -48,11 +48,12 @@ inline std::string Describe(const ConversionSettings& s) {
   o << "\nUnderlineOffChar ";
   hex(s.UnderlineOffChar);
   o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
+    << "CodePage " << int(s.CodePage) << "\n"
     << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
-    << " R" << s.WpVersionAnswered << "\n"
+    << " R" << s.WpVersionAnswered << " C" << s.CodePageAnswered << "\n"
     << "WritingWp50 " << s.WritingWp50 << " KeepLevelNumbers " << s.KeepLevelNumbers
     << " CurrentContext " << int(s.CurrentContext) << "\n";
   return o.str();

@@ -38,6 +38,8 @@ constexpr std::string_view kUsageLines[] = {
     "  /X1=c, /X2=c  the characters that turn underlining on and off",
     "              (or /X1=\\code, a number up to 255)",
     "  /XF=name    read the configuration file name instead of talvo.cnf",
+    "  /XC=437|850|U8  the structured file's characters: code page 437 (the",
+    "              default) or 850, or UTF-8",
     "  -h, --help     print this text and exit",
     "  -V, --version  print the version and exit",
     "",

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "textutil/ascii.h"
+#include "wpout/characters.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/wp_codes.h"
@@ -60,6 +61,8 @@ constinit const RoleCodes kWp42Codes{
     .SubscriptOff = {},
     .SuperscriptOff = {},
     .Character = Wp42Character,
+    .CharacterOf = Wp42CharacterCode,
+    .Name = "4.2",
     .FootnoteEndsAtByte = true,
     .FootnoteEndByte = Wp42FootnoteEnd,
     .MaxFootnoteLength = 0,
@@ -81,6 +84,8 @@ constinit const RoleCodes kWp50Codes{
     .SubscriptOff = B(Wp50SubscriptOff),
     .SuperscriptOff = B(Wp50SuperscriptOff),
     .Character = Wp50Character,
+    .CharacterOf = Wp50CharacterCode,
+    .Name = "5.0",
     .FootnoteEndsAtByte = false,
     .FootnoteEndByte = 0,
     .MaxFootnoteLength = kMaxWp50FootnoteLength,

@@ -194,6 +194,8 @@ const std::string kUsage =
     "  /X1=c, /X2=c  the characters that turn underlining on and off\n"
     "              (or /X1=\\code, a number up to 255)\n"
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
+    "  /XC=437|850|U8  the structured file's characters: code page 437 (the\n"
+    "              default) or 850, or UTF-8\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"

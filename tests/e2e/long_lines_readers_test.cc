@@ -4,7 +4,6 @@
 // or command line is cut with a notice where the WordPerfect line limit
 // applies, and the page keeps a title's and a heading's whole text.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -137,26 +136,7 @@ TEST_F(LongLineReaders, ThePageKeepsEveryWord) {
   EXPECT_EQ(MissingInOrder(main, text.output), "") << text.output;
   EXPECT_EQ(MissingInOrder(note, text.output), "") << text.output;
 
-  RunOptions options;
-  options.timeoutMs = 120000;
-  RunResult dom = RunCommand(
-      {"/bin/sh", "-c",
-       chromium + (geteuid() == 0 ? " --no-sandbox" : "") +
-           " --headless --disable-gpu --no-first-run --disable-background-networking"
-           " --disable-component-update --disable-sync --user-data-dir=" +
-           dir_.At("profile") + " --dump-dom file://" + dir_.At("long.html") + " 2>/dev/null"},
-      dir_.path(), options);
-  ASSERT_EQ(dom.exitCode, 0) << dom.output;
-  std::string shown;
-  bool inTag = false;
-  for (char c : dom.output) {
-    if (c == '<') inTag = true;
-    if (!inTag) shown += c;
-    if (c == '>') {
-      inTag = false;
-      shown += ' ';
-    }
-  }
+  const std::string shown = ChromiumText(chromium, dir_, dir_.At("long.html"));
   EXPECT_EQ(MissingInOrder(main, shown), "") << shown;
   EXPECT_EQ(MissingInOrder(note, shown), "") << shown;
 }

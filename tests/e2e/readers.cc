@@ -92,6 +92,46 @@ std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, c
   return html;
 }
 
+std::string CodePageCharacter(const char* const rows[8], unsigned char b) {
+  const std::string row = rows[(b - 0x80) / 16];
+  const int wanted = (b - 0x80) % 16;
+  std::size_t start = 0;
+  for (int k = 0;; ++k) {
+    std::size_t end = start + 1;
+    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+    if (k == wanted) return row.substr(start, end - start);
+    start = end;
+  }
+}
+
+std::string ChromiumText(const std::string& chromium, const TempDir& dir, const std::string& page) {
+  RunOptions options;
+  options.timeoutMs = 120000;
+  // Chromium refuses to run as root inside its sandbox.
+  RunResult dom =
+      RunCommand({"/bin/sh", "-c",
+                  chromium + (geteuid() == 0 ? " --no-sandbox" : "") +
+                      " --headless --disable-gpu --no-first-run --disable-background-networking"
+                      " --disable-component-update --disable-sync --user-data-dir=" +
+                      dir.At("chromium-profile") + " --dump-dom file://" + page + " 2>/dev/null"},
+                 dir.path(), options);
+  EXPECT_EQ(dom.exitCode, 0) << dom.output;
+  std::string text;
+  bool inTag = false;
+  for (char c : dom.output) {
+    if (c == '<') inTag = true;
+    if (!inTag) text += c;
+    if (c == '>') {
+      inTag = false;
+      text += ' ';
+    }
+  }
+  for (std::size_t at = text.find("&nbsp;"); at != std::string::npos; at = text.find("&nbsp;")) {
+    text.replace(at, 6, "\u00A0");
+  }
+  return text;
+}
+
 std::vector<std::string> RawLines(const std::string& raw) {
   std::vector<std::string> lines;
   std::size_t start = 0;
