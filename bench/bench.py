@@ -78,6 +78,18 @@ def peak_rss(argv, cwd, stdout_path, env):
         return int(f.read().split()[-1])
 
 
+# Every format the program writes: its name here, its /XR= value, the output
+# file's name, and for a format made from the document events the share of
+# the 5.0 conversion's throughput it must reach.
+FORMATS = [
+    ("4.2", "42", "OUT42.WP", None),
+    ("5.0", "50", "OUT50.WP", None),
+    ("page", "HT", "OUT.HTM", 1 / 2),
+    ("odt", "OD", "OUT.ODT", 1 / 8),
+    ("docx", "DX", "OUT.DOCX", 1 / 8),
+]
+
+
 def talvo_argv(binary, version, output):
     return [binary, "1", "in.pco", output, "/XR=" + version, "/XI=N", "/IH=N", "/ST=1"]
 
@@ -99,6 +111,7 @@ def main():
     print("work folder %s; %d runs of each command, interleaved; medians" %
           (args.work, args.runs))
     summary = []
+    events = []
     for shape in ("plain", "markers"):
         for mb in args.sizes:
             folder = os.path.join(args.work, "%s-%g" % (shape, mb))
@@ -107,13 +120,14 @@ def main():
             subprocess.run([sys.executable, os.path.join(HERE, "gen_outline.py"), pco, str(mb),
                             shape], check=True)
             size = os.path.getsize(pco)
-            commands = [
-                ("talvo 4.2", talvo_argv(args.talvo, "42", "OUT42.WP"), "talvo42.con", "OUT42.WP"),
-                ("sed 4.2", ["sed", "-f", os.path.join(args.work, "t42.sed"), "in.pco"],
-                 "sed42.out", None),
-                ("talvo 5.0", talvo_argv(args.talvo, "50", "OUT50.WP"), "talvo50.con", "OUT50.WP"),
-                ("sed 5.0", ["sed", "-f", os.path.join(args.work, "t50.sed"), "in.pco"],
-                 "sed50.out", None),
+            commands = []
+            for name, value, document, _ in FORMATS:
+                commands.append(("talvo " + name, talvo_argv(args.talvo, value, document),
+                                 "talvo%s.con" % value, document))
+                if value in ("42", "50"):
+                    commands.append(("sed " + name, ["sed", "-f", os.path.join(
+                        args.work, "t%s.sed" % value), "in.pco"], "sed%s.out" % value, None))
+            commands += [
                 ("cat", ["cat", "in.pco"], "cat.out", None),
                 ("dd 64k", ["dd", "if=in.pco", "bs=64k", "status=none"], "dd.out", None),
             ]
@@ -140,18 +154,32 @@ def main():
                 mbs = size / 1e6 / med[name]
                 ratio_cat = med["cat"] / med[name]
                 same_sed = "sed " + name.split()[-1] if name.startswith("talvo") else None
+                if same_sed not in med:
+                    same_sed = None
                 ratio_sed = "%7.1f" % (med[same_sed] / med[name]) if same_sed else "%7s" % ""
                 print("  %-10s %9.4f %9.1f %7.3f %s %6.2f MiB" %
                       (name, med[name], mbs, ratio_cat, ratio_sed, rss[name] / 1024))
                 if same_sed:
                     summary.append((shape, mb, name, ratio_cat, med[same_sed] / med[name],
                                     rss[name] / 1024))
+                share = [f[3] for f in FORMATS if "talvo " + f[0] == name and f[3]]
+                if share:
+                    events.append((shape, mb, name, med["talvo 5.0"] / med[name], share[0],
+                                   rss[name] / 1024))
     print()
     print("targets: talvo >= 1/3 of cat's throughput, >= 10x sed's, peak RSS < 8 MiB")
     for shape, mb, name, ratio_cat, ratio_sed, peak in summary:
         ok = ratio_cat >= 1 / 3 and ratio_sed >= 10 and peak < 8
         print("  %-7s %6g MB %-9s  %.3f of cat, %.1fx sed, %.2f MiB  %s" %
               (shape, mb, name, ratio_cat, ratio_sed, peak, "met" if ok else "MISSED"))
+
+    print()
+    print("targets of the formats made from the document events: a share of the 5.0 "
+          "conversion's throughput, peak RSS < 16 MiB")
+    for shape, mb, name, ratio, share, peak in events:
+        ok = ratio >= share and peak < 16
+        print("  %-7s %6g MB %-11s %.3f of 5.0 (target %.3f), %.2f MiB  %s" %
+              (shape, mb, name, ratio, share, peak, "met" if ok else "MISSED"))
 
     if args.callgrind:
         mb = min(args.sizes)
@@ -160,7 +188,7 @@ def main():
         for shape in ("plain", "markers"):
             folder = os.path.join(args.work, "%s-%g" % (shape, mb))
             size = os.path.getsize(os.path.join(folder, "in.pco"))
-            for version in ("42", "50"):
+            for version in [f[1] for f in FORMATS]:
                 out = "CG%s.WP" % version
                 argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
                 argv += talvo_argv(args.talvo, version, out)

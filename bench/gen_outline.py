@@ -65,16 +65,9 @@ def text(rng, word, width):
     return " ".join(parts)
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit("usage: gen_outline.py OUTPUT MEGABYTES [plain|markers]")
-    path, megabytes = sys.argv[1], float(sys.argv[2])
-    shape = sys.argv[3] if len(sys.argv) == 4 else "plain"
-    if shape not in ("plain", "markers"):
-        sys.exit("shape is plain or markers")
-    target = int(megabytes * 1024 * 1024)
-    rng = random.Random(1988)
-
+def write_outline(path, target, shape="plain", seed=1988):
+    """Writes an outline of about target bytes in the shape to path."""
+    rng = random.Random(seed)
     size = 0
     with open(path, "wb") as f:
         def put(line):
@@ -109,6 +102,16 @@ def main():
                     else:
                         put(text(rng, marker_word, 180))
                 put(text(rng, marker_word, 120) + ".")
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: gen_outline.py OUTPUT MEGABYTES [plain|markers]")
+    path, megabytes = sys.argv[1], float(sys.argv[2])
+    shape = sys.argv[3] if len(sys.argv) == 4 else "plain"
+    if shape not in ("plain", "markers"):
+        sys.exit("shape is plain or markers")
+    write_outline(path, int(megabytes * 1024 * 1024), shape)
 
 
 if __name__ == "__main__":

@@ -2,12 +2,16 @@
 # Times the conversion of generated outlines (the plain shape and a
 # marker-heavy one), WordPerfect 4.2 and 5.0, side by side with sed doing
 # the equivalent byte substitutions, with cat and with dd in 64 KiB blocks;
-# medians of several runs, throughput, ratios and peak memory (see bench.py).
+# medians of several runs, throughput, ratios and peak memory (see bench.py);
+# then a shelf of small outlines converted in one run against one run each
+# in a shell loop, in the work folder and on a disk (see many.py).
 # Usage: bench/run.sh [megabytes ...]      (default: 5 50)
 #   TALVO=path/to/talvo   a given binary instead of a Release build here
 #   RUNS=n                runs of each command (default 7)
 #   WORK=folder           where inputs and outputs go (default: tmpfs)
 #   CALLGRIND=1           also count talvo's instructions per byte
+#   MANY=n                small outlines on the shelf (default 1000; 0: none)
+#   DISK=folder           the disk folder for the shelf (default: build-bench/)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -35,3 +39,16 @@ echo "file system of the work folder: $(findmnt -n -o FSTYPE --target "$work" 2>
 args=(--talvo "$bin" --work "$work" --runs "${RUNS:-7}")
 [[ -n "${CALLGRIND:-}" ]] && args+=(--callgrind)
 python3 "$here/bench.py" "${args[@]}" "$@"
+
+many=${MANY:-1000}
+if [[ $many -gt 0 ]]; then
+  disk="${DISK:-$root/build-bench/many-disk}"
+  mkdir -p "$work/many" "$disk"
+  echo
+  echo "many small outlines, $(findmnt -n -o FSTYPE --target "$work" 2>/dev/null | head -1):"
+  python3 "$here/many.py" --talvo "$bin" --work "$work/many" --count "$many"
+  echo
+  echo "the same on a disk, $(findmnt -n -o FSTYPE --target "$disk" 2>/dev/null | head -1) ($disk):"
+  python3 "$here/many.py" --talvo "$bin" --work "$disk" --count "$many"
+  rm -rf "$work/many" "$disk"
+fi

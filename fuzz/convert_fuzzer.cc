@@ -11,7 +11,11 @@
 // page asked for, the same outline is converted once more as HTML: the page
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
-// document's text in order, each note's text that of its footnote.
+// document's text in order, each note's text that of its footnote, and the
+// text that the document events of the 5.0 stream tell. The outline is then
+// converted as OpenDocument text and as Office Open XML: each package must
+// unzip, every part must be well-formed XML, and its text, main and notes,
+// must be the events' text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +25,14 @@
 
 #include "convert/driver.h"
 #include "document_walk.h"
+#include "event_log.h"
 #include "fake_platform.h"
-#include "htmlout/characters.h"
 #include "in_process.h"
+#include "package_text.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wpout/wp50_characters.h"
 #include "wpout/wp_codes.h"
 
 namespace {
@@ -48,7 +54,7 @@ struct Texts {
 
 void AddUtf8(std::string& out, char32_t c) {
   unsigned char bytes[4];
-  std::size_t n = talvo::html::EncodeUtf8(c, bytes);
+  std::size_t n = talvo::EncodeUtf8(c, bytes);
   out.append(reinterpret_cast<const char*>(bytes), n);
 }
 
@@ -78,8 +84,8 @@ Texts Wp50Text(const std::string& doc) {
     }
     if (b >= 0xC0) {
       if (b == 0xC0) {
-        AddUtf8(out, talvo::html::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
-                                                         static_cast<unsigned char>(doc[i + 1])));
+        AddUtf8(out, talvo::wp::UnicodeOfWp50Character(static_cast<unsigned char>(doc[i + 2]),
+                                                       static_cast<unsigned char>(doc[i + 1])));
       }
       i += talvo::wp::Wp50FixedCodeSize(b);
       continue;
@@ -91,16 +97,20 @@ Texts Wp50Text(const std::string& doc) {
     if (b == 0xA0) {
       AddUtf8(out, 0xA0);
     } else if (b == 0xA9) {
-      out += '-';
+      AddUtf8(out, 0x2011);
     } else if (b == 0xAC) {
       AddUtf8(out, 0xAD);
     } else if (b > 0x20 && b < 0x7F) {
       out += static_cast<char>(b);
     } else {
-      AddUtf8(out, talvo::html::kReplacementCharacter);
+      AddUtf8(out, talvo::kReplacementCharacter);
     }
   }
   return t;
+}
+
+void DropNoBreakSpaces(std::string& text) {
+  for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.erase(at, 2);
 }
 
 bool IsNameChar(char c) {
@@ -154,8 +164,8 @@ bool PageText(const std::string& page, Texts& t) {
       }
       if (name == "meta" || name == "hr") continue;
       bool hidden = name == "head" || attributes.find("class=\"num\"") != std::string::npos ||
-                    attributes.find("class=\"fnref\"") != std::string::npos ||
-                    attributes.find("class=\"back\"") != std::string::npos;
+                    attributes.find("class=\"footnote-ref\"") != std::string::npos ||
+                    attributes.find("class=\"footnote-back\"") != std::string::npos;
       if (!stack.empty() && stack.back().hidden) hidden = true;
       stack.push_back({name, hidden});
       if (name == "section") inNotes = true;
@@ -228,7 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runState.OutputHostName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
     settings = talvo::ConversionSettings{};
 
-    settings.WpVersion = version;
+    static constexpr talvo::OutputFormat kFormats[] = {
+        talvo::OutputFormat::Wp42, talvo::OutputFormat::Wp50, talvo::OutputFormat::Page,
+        talvo::OutputFormat::Odt, talvo::OutputFormat::Docx};
+    settings.Format = kFormats[version - 1];
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
     settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
@@ -249,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
     settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
     settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;
-    settings.ProtectHeadingsAnswered = settings.WpVersionAnswered = true;
+    settings.ProtectHeadingsAnswered = settings.FormatAnswered = true;
     settings.UnderlineOnAnswered = settings.UnderlineOffAnswered = true;
 
     return talvo::testing::RunUntilEnd([&] { talvo::RunConversionMode(runState, settings); });
@@ -264,11 +277,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 1;
   for (char c : text) lines += c == '\r' || c == '\n';
   Check(doc.size() <= 66 + 12 * text.size() + 400 * lines + 1000);
-  if (settings.WpVersion == 2 && !doc.empty()) {
+  if (settings.Format == talvo::OutputFormat::Wp50 && !doc.empty()) {
     Check(talvo::testing::WalkWp50Document(doc, code == 0).empty());
   }
-  if (settings.WpVersion == 1) Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
-  if (code == 0 && settings.WpVersion == 2) Check(!doc.empty());
+  if (settings.Format == talvo::OutputFormat::Wp42)
+    Check(talvo::testing::WalkWp42Document(doc, code == 0).empty());
+  if (code == 0 && settings.Format == talvo::OutputFormat::Wp50) Check(!doc.empty());
   if (!page) return 0;
 
   const std::string wp50 = doc;
@@ -281,7 +295,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Texts shown;
   Check(PageText(html, shown));
   Texts written = Wp50Text(wp50);
+  // The events of the 5.0 stream, from the one source, tell the same text.
+  talvo::testing::EventLog events = talvo::testing::EventsOfWp50Document(wp50);
+  Texts told{events.mainText, events.noteTexts};
+  // The page keeps a run of blanks as no-break spaces: they count as blanks.
+  for (Texts* t : {&shown, &written, &told}) {
+    DropNoBreakSpaces(t->main);
+    for (std::string& note : t->notes) DropNoBreakSpaces(note);
+  }
   Check(shown.main == written.main);
   Check(shown.notes == written.notes);
+  Check(told.main == written.main);
+  Check(told.notes == written.notes);
+
+  for (std::uint8_t version : {4, 5}) {
+    Check(run(version) == 0);
+    Check(fake.ScratchCount() == 0);
+    talvo::testing::PackageText package;
+    const std::string& bytes = fake.FileData("C:\\WORK\\OUT.WP");
+    Check(version == 4 ? talvo::testing::OdtText(bytes, package)
+                       : talvo::testing::DocxText(bytes, package));
+    Check(package.main == events.mainText);
+    Check(package.notes == events.noteTexts);
+  }
   return 0;
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(code == 3);
     return 0;
   }
-  Check(settings.WpVersion >= 1 && settings.WpVersion <= 3);
+  Check(static_cast<std::size_t>(settings.Format) < std::size(talvo::kFormatTable));
   Check(settings.TextSpacing[talvo::MainText] == 1 || settings.TextSpacing[talvo::MainText] == 2);
   Check(settings.HeadingSpacing == 1 || settings.HeadingSpacing == 2);
   Check(settings.NumberStyle <= 1);

@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::OutputBuffer output;
   Collected collected;
   output.SetTarget(&collected);
-  settings.WritingWp50 = data[0] & 1;
-  translation.Codes = &talvo::wp::CodesFor(settings.WritingWp50);
+  settings.Format = (data[0] & 1) != 0 ? talvo::OutputFormat::Wp50 : talvo::OutputFormat::Wp42;
+  const bool wp50 = !talvo::WritesWp42(settings.Format);
   translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
   translation.UnderlineOpen[0] = data[0] & 8;
   translation.UnderlineOpen[1] = data[0] & 16;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.CurrentContext = data[i] & 1;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
     const bool startsWithFootnoteEnd =
-        !settings.WritingWp50 && settings.CurrentContext == talvo::MainText && (data[i] & 4);
+        !wp50 && settings.CurrentContext == talvo::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(
           stderr,
           "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
-          settings.WritingWp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar,
+          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar,
           settings.CurrentContext, HexOf(std::string(text.begin(), text.end())).c_str(),
           HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
     }

@@ -6,6 +6,7 @@
 # underline codes (run mode 2); compares the output files, the console texts
 # (on a pipe and on a terminal) and the exit codes byte for byte.
 # Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [INPUT_OR_FOLDER ...]
+#   JOBS=n   inputs compared side by side (default: the number of cores)
 set -uo pipefail
 
 old="$(realpath "$1")" new="$(realpath "$2")" mb="${MB:-5}"
@@ -48,8 +49,11 @@ run() {
 
 # A dot in a folder name above the input would hide its extension from run
 # mode 2, so the folder has none.
-cases=0 differ=0 outputs=0
-for input in "$work"/in/*.pco; do
+# One input, all its cases, in folders of its own (the inputs go side by side,
+# JOBS at a time): a line "cases outputs differ" and what differs.
+compare_input() {
+  local input="$1" here="$work/run/$2" cases=0 differ=0 outputs=0
+  mkdir -p "$here"
   # The answers go to the questions the options leave open.
   # A yes/no question takes Y or N and a spacing question 1 or 2, and each
   # asks again at any other key, so Y2 or N1 answers either kind.
@@ -61,18 +65,33 @@ for input in "$work"/in/*.pco; do
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
     # shellcheck disable=SC2086
-    run "$old" "$work/a" "$input" "$answers" $args
+    run "$old" "$here/a" "$input" "$answers" $args
     # shellcheck disable=SC2086
-    run "$new" "$work/b" "$input" "$answers" $args
+    run "$new" "$here/b" "$input" "$answers" $args
     cases=$((cases + 1))
-    if [[ "$(cat "$work/a/tty/rc")" == 124 ]]; then echo "timed out on the terminal: $(basename "$input") [$args]"; fi
-    outputs=$((outputs + $(find "$work/a" -maxdepth 1 -name 'out.*' | wc -l)))
-    if ! diff -r "$work/a" "$work/b" >/dev/null; then
+    if [[ "$(cat "$here/a/tty/rc")" == 124 ]]; then echo "timed out on the terminal: $(basename "$input") [$args]"; fi
+    outputs=$((outputs + $(find "$here/a" -maxdepth 1 -name 'out.*' | wc -l)))
+    if ! diff -r "$here/a" "$here/b" >/dev/null; then
       differ=$((differ + 1))
       echo "DIFFERS: $(basename "$input") [$args]"
-      diff -r "$work/a" "$work/b" | head -5
+      diff -r "$here/a" "$here/b" | head -5
     fi
   done
+  echo "$cases $outputs $differ" >"$here/counts"
+  rm -rf "$here/a" "$here/b"
+}
+export -f run compare_input
+export old new work
+
+n=0
+for input in "$work"/in/*.pco; do
+  n=$((n + 1))
+  printf '%s\0%s\0' "$input" "$n"
+done | xargs -0 -n 2 -P "${JOBS:-$(nproc)}" bash -c 'compare_input "$1" "$2"' _
+cases=0 differ=0 outputs=0
+for counts in "$work"/run/*/counts; do
+  read -r c o d <"$counts"
+  cases=$((cases + c)) outputs=$((outputs + o)) differ=$((differ + d))
 done
 echo "$cases cases ($outputs with an output file), $differ differ"
 [[ $differ -eq 0 ]]

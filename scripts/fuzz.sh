@@ -9,7 +9,7 @@ seconds=${1:-60}
 build=build-fuzz
 
 # clang's libFuzzer runtime comes with libclang-rt-dev, only a Recommends of clang.
-scripts/ensure-packages.sh cmake ninja-build clang libclang-rt-dev
+scripts/ensure-packages.sh cmake ninja-build clang libclang-rt-dev pkg-config libxml2-dev libminizip-dev
 # The fuzz targets need the fake platform, not the tests.
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON -DTALVO_TESTS=OFF \
   -DTALVO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

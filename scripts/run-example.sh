@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh cmake ninja-build g++
+scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libxml2-dev libminizip-dev
 build=${TALVO_BUILD_DIR:-build}
 # A fresh build needs no test framework; a build folder that has the tests
 # keeps them.

@@ -81,7 +81,7 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       fake.ClearScreenLog();
       ConversionSettings settings;
       DriverState driver(settings);
-      driver.Doc.Wp50 = wp50;
+      driver.Doc.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
       CommandState& commands = driver.Commands;
       commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
       commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;

@@ -2,7 +2,7 @@
 
 #include "convert/commands.h"
 #include "convert/footnotes.h"
-#include "convert/html_output.h"
+#include "convert/format_output.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
@@ -212,7 +212,7 @@ class Run {
 
     if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
     if (!s.KeepLevelNumbers) --d.HeadingLevel;
-    if (d.HeadingLevel > MaxOutlineLevel(s.WpVersion)) {
+    if (d.HeadingLevel > MaxOutlineLevel(s.Format)) {
       ConBellLine("too many outline levels");
       return Stop::Fatal();
     }
@@ -293,8 +293,8 @@ Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings) {
 Stop Run::Convert() {
   ConWriteLine("Beginning to read Structured File");
 
-  // Only the page has no line limit.
-  d.Reader.CutsLongHeadings = s.WpVersion != kHtmlPage;
+  // Only the formats that listeners make have no line limit.
+  d.Reader.CutsLongHeadings = !MadeByListener(s.Format);
   d.Reader.WatchesForUtf8 = !s.CodePageAnswered;
   ReadFirstLine(d.Reader);
   const Bytes header = d.Reader.PendingText;
@@ -303,13 +303,10 @@ Stop Run::Convert() {
     ConWriteLine("Input is not a structured file.");
     return Stop::Fatal();
   }
-  s.WritingHtml = s.WpVersion == kHtmlPage;
-  s.WritingWp50 = s.WpVersion == kWp50 || s.WritingHtml;
-  d.Doc.Wp50 = s.WritingWp50;
-  d.Translation.Codes = &d.Doc.Codes();
+  d.Doc.Format = s.Format;
   d.Reader.FootnoteEndByte = Codes().FootnoteEndsAtByte ? Codes().FootnoteEndByte : 0;
-  if (s.WritingHtml) {
-    StartHtmlPage(d.Doc);
+  if (MadeByListener(s.Format)) {
+    StartListenerOutput(d.Doc, s);
   } else {
     WriteFilePrefix(d.Doc);
   }
@@ -332,7 +329,8 @@ Stop Run::Convert() {
 }
 
 Stop BeginConversion(DriverState& driver, const RunState& run) {
-  int err = driver.Input.Open(run.InputHostName);
+  int err =
+      run.InputIsStandard ? driver.Input.OpenStandardInput() : driver.Input.Open(run.InputHostName);
   if (err != 0) platform::Get().RunTimeError(err);
   Stop stop = CreateOutputDocument(driver.Doc, run);
   if (stop) driver.Input.Close();

@@ -41,9 +41,9 @@ struct DriverState {
   ReaderState Reader;
 };
 
-// Opens the structured file and creates the output document; when the
-// document cannot be created, the input is closed again and the stop of
-// CreateOutputDocument handed back.
+// Opens the structured file (or the standard input) and creates the output
+// document; when the document cannot be created, the input is closed again
+// and the stop of CreateOutputDocument handed back.
 Stop BeginConversion(DriverState& driver, const RunState& run);
 // Converts the structured file, once BeginConversion has opened the files,
 // with the settings settled, up to the end of the input; the caller then

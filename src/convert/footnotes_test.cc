@@ -57,9 +57,9 @@ class FootnoteStepTest : public ::testing::Test {
   void Restart(bool wp50) {
     testing::StartFresh(fake_);
     doc_.emplace();
-    doc_->Wp50 = wp50;
+    doc_->Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s_ = ConversionSettings{};
-    s_.WritingWp50 = wp50;
+    s_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   }
 
   // The step on pending, and the footnote code it asks for written, as the
@@ -67,7 +67,7 @@ class FootnoteStepTest : public ::testing::Test {
   Stop Step(Str255& pending, Str255& remainder, std::int32_t lineNumber) {
     FootnoteCode code = FootnoteCode::kNone;
     Stop stop =
-        HandleFootnoteDelimiters(s_, doc_->Wp50 ? 0 : 0xE2, pending, remainder, lineNumber, code);
+        HandleFootnoteDelimiters(s_, doc_->Wp50() ? 0 : 0xE2, pending, remainder, lineNumber, code);
     if (code == FootnoteCode::kStart) OpenFootnote(*doc_);
     if (code == FootnoteCode::kEnd) CloseFootnote(*doc_);
     return stop;
@@ -192,7 +192,7 @@ TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
   doc_->Buffer.AppendText(AsBytes(std::string(70000, 'x')));
   auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
   EXPECT_EQ(testing::RunUntilStop(check), -1);
-  doc_->Wp50 = s_.WritingWp50 = true;
+  s_.Format = doc_->Format = OutputFormat::Wp50;
   s_.CurrentContext = MainText;
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   EXPECT_EQ(fake_.Screen(), "");

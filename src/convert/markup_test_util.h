@@ -52,14 +52,16 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
 
   Conversion c;
   ConversionSettings& s = c.settings;
-  s.WpVersion = static_cast<std::uint8_t>(version);
+  s.Format = version == 1   ? OutputFormat::Wp42
+             : version == 2 ? OutputFormat::Wp50
+                            : OutputFormat::Page;
   s.TextSpacing[MainText] = 1;
   s.HeadingSpacing = 1;
   s.NumberStyle = 1;
   s.HeadingsIndentedAnswered = s.TextIndentedAnswered = s.TextSpacingAnswered = true;
   s.HeadingSpacingAnswered = s.TitleFirstAnswered = s.UnderlineOnAnswered = true;
   s.UnderlineOffAnswered = s.CenterTitleAnswered = s.ProtectHeadingsAnswered = true;
-  s.NumberStyleAnswered = s.WpVersionAnswered = true;
+  s.NumberStyleAnswered = s.FormatAnswered = true;
   if (adjust) adjust(s);
 
   c.exitCode = RunUntilEnd([&] { ::talvo::RunConversionMode(run, s); });

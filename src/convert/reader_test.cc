@@ -31,7 +31,7 @@ std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp
                             std::size_t most = 100, bool cutsLongHeadings = true) {
   StartFresh(fake);
   ConversionSettings settings;
-  settings.WritingWp50 = wp50;
+  settings.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   platform::TextFile input;
   fake.AddFile(kIn, file);
   EXPECT_EQ(input.Open(AsBytes(kIn)), 0);

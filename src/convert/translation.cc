@@ -384,7 +384,7 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, std::u
 
 void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
                    bool startsWithFootnoteEnd) {
-  const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
+  const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
   std::size_t n = Translate(state, t, s.CurrentContext, LineView::Of(line.bytes(), line.capacity()),
                             translated, startsWithFootnoteEnd);
@@ -393,7 +393,7 @@ void TranslateLine(TranslationState& state, const ConversionSettings& s, LineTex
 
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
                           OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd) {
-  const TranslationTable& t = UpToDateTable(state.Table, *state.Codes, s);
+  const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
   output.AppendUsed(static_cast<std::int32_t>(

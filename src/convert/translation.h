@@ -32,8 +32,6 @@ struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
   CharacterNotices Notices;
-  // The codes of the version being written; the driver sets them.
-  const wp::RoleCodes* Codes = &wp::CodesFor(false);
   TranslationTable Table;
 };
 
@@ -41,8 +39,8 @@ struct TranslationState {
 inline constexpr unsigned char kReplacementChar = '?';
 
 // Translates line in place, keeping its end code last, with the state of
-// the underlines and scripts that are open, in the codes of state's version,
-// under the settings' underline characters and context. startsWithFootnoteEnd:
+// the underlines and scripts that are open, in the codes of the settings'
+// format, under the settings' underline characters and context. startsWithFootnoteEnd:
 // the line's first byte is a footnote's end code (a version whose footnote
 // ends at a byte), a code already.
 void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,

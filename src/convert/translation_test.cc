@@ -29,8 +29,7 @@ class TranslationTest : public ::testing::Test {
 
   std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText,
                         bool startsWithFootnoteEnd = false) {
-    settings_.WritingWp50 = wp50;
-    translation_.Codes = &wp::CodesFor(wp50);
+    settings_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     settings_.CurrentContext = context;
     LineText line(AsBytes(in));
     TranslateLine(translation_, settings_, line, startsWithFootnoteEnd);
@@ -464,8 +463,7 @@ TEST_F(TranslationTest, TabsAndTheEndCodeApartGiveTheBytesOfTheWholeLine) {
         Restart();
         settings_.UnderlineOnChar = under[0];
         settings_.UnderlineOffChar = under[1];
-        settings_.WritingWp50 = wp50;
-        translation_.Codes = &wp::CodesFor(wp50);
+        settings_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
         LineText storage(AsBytes(in));
         LineView view = LineView::Of(storage.bytes(), storage.capacity());
         while (view.Text.size() > view.LeadingTabs && view.Text[view.LeadingTabs] == kTab) {

@@ -58,7 +58,7 @@ class Listener {
 
   virtual void StartDocument() = 0;
   // The title as plain UTF-8 (at most 255 bytes): the first main block's
-  // text, a blank for each of its soft returns and tabs. Sent once, when that
+  // text, one blank for each run of its wraps and tabs. Sent once, when that
   // block ends (or at the end of a document without text, empty).
   virtual void DocumentTitle(Bytes utf8) = 0;
   virtual void StartBlock(const Block& block) = 0;

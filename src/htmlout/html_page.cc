@@ -1,69 +1,39 @@
 #include "htmlout/html_page.h"
 
-#include <string_view>
+#include <cstring>
 
-#include "htmlout/characters.h"
+#include "htmlout/html_escape.h"
+#include "htmlout/page_head.h"
 #include "textutil/integer.h"
-#include "wpout/wp_codes.h"
 
 namespace talvo::html {
 
 namespace {
 
-constexpr std::string_view kHeadStart =
-    "<!DOCTYPE html>\n"
-    "<html>\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>";
-constexpr std::string_view kHeadEnd =
-    "</title>\n"
-    "<style>\n"
-    "body{max-width:6.5in;margin:1in auto;padding:0 1em;font-family:\"Times New Roman\",Times,"
-    "serif;font-size:12pt;line-height:1.2}\n"
-    "p,h1,h2,h3,h4,h5,h6,ol,li{margin:0}\n"
-    "h1,h2,h3,h4,h5,h6{font-size:1em;font-weight:bold}\n"
-    "h1{font-size:1.2em}\n"
-    ".num{display:inline-block;text-indent:0}\n"
-    ".title,.centre{text-align:center}\n"
-    ".double{line-height:2.4}\n"
-    ".blank{min-height:1.2em}\n"
-    ".blank.double{min-height:2.4em}\n"
-    ".keep{break-inside:avoid}\n"
-    "h1.keep,h2.keep,h3.keep,h4.keep,h5.keep,h6.keep{break-after:avoid}\n"
-    ".tab{white-space:pre}\n"
-    ".notes{margin-top:2em}\n"
-    ".fnref{line-height:0}\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
-constexpr std::string_view kUntitled = "Outline";
-constexpr std::string_view kNotesStart =
-    "<section class=\"notes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
-constexpr std::string_view kNotesEnd = "</ol>\n</section>\n";
-constexpr std::string_view kPageEnd = "</body>\n</html>\n";
-
 // Attribute bits in the order their elements nest, outermost first.
 constexpr std::string_view kInlineTags[] = {"b", "u", "sup", "sub"};
 constexpr unsigned kInlineCount = 4;
 
-unsigned AttributeBit(unsigned char attribute) {
-  switch (attribute) {
-    case wp::Wp50Bold:
+unsigned AttributeBit(events::Attribute a) {
+  switch (a) {
+    case events::Attribute::Bold:
       return 1;
-    case wp::Wp50Underline:
+    case events::Attribute::Underline:
       return 2;
-    case wp::Wp50Superscript:
+    case events::Attribute::Superscript:
       return 4;
-    case wp::Wp50Subscript:
+    case events::Attribute::Subscript:
       return 8;
-    default:
-      return 0;
   }
+  return 0;
 }
 
 using Small = CountedString<255>;
+
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+
+// Text shorter than this is written in one pass of its own.
+constexpr std::size_t kShortText = 32;
 
 // Tab stops lie half an inch apart, as WordPerfect sets them.
 void AppendStops(Small& out, int stops) {
@@ -74,219 +44,195 @@ void AppendStops(Small& out, int stops) {
   out.Append(AsBytes("in"));
 }
 
-// The escaped form of an ASCII character that could be read as markup.
-std::string_view Escape(char32_t c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    default:
-      return {};
-  }
+// The length of the UTF-8 character that begins with lead.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
 }
-
-// Codes in front of a paragraph's text move it by at most this many stops.
-constexpr int kMaxStops = 200;
 
 }  // namespace
 
-void HtmlPage::Start(platform::FileHandle out) {
-  *this = HtmlPage();
-  out_ = out;
+HtmlPage::HtmlPage(platform::FileHandle out, Bytes language) : out_(out), language_(language) {
   main_.Open(out);
   mainFlow_.out = &main_;
-  mainFlow_.main = true;
-  flow_ = &mainFlow_;
+  noteFlow_.out = &notes_;
+  noteFlow_.main = false;
 }
 
 int HtmlPage::Error() const {
-  if (main_.error() != 0) return main_.error();
+  if (main_.Error() != 0) return main_.Error();
   if (scratchError_ != 0) return scratchError_;
-  return notes_.error();
+  return notes_.Error();
 }
 
-int HtmlPage::Take(const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) Byte(bytes[i]);
-  return Error();
-}
-
-void HtmlPage::Byte(unsigned char b) {
-  if (noteEndLeft_ > 0) {
-    if (--noteEndLeft_ == 0) CloseNote();
-    return;
+// One character of the text, escaped; the title gathers it until it is
+// complete.
+void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
+  std::string_view escaped = n == 1 ? Escape(bytes[0]) : std::string_view();
+  if (!escaped.empty()) {
+    bytes = reinterpret_cast<const unsigned char*>(escaped.data());
+    n = escaped.size();
   }
-  const bool noteText = inNote_;
-  if (skip_ > 0) {
-    --skip_;
-  } else if (codeNeeded_ > 0) {
-    code_[codeLength_++] = b;
-    if (codeLength_ == codeNeeded_) Code();
-  } else if (wp::Wp50FixedCodeSize(b) != 0 || b >= wp::Wp50FirstGroup) {
-    code_[0] = b;
-    codeLength_ = 1;
-    codeNeeded_ = b >= wp::Wp50FirstGroup ? 4 : wp::Wp50FixedCodeSize(b);
+  const bool blank = n == 1 && bytes[0] == ' ';
+  if (blank && lastBlank_) {
+    Put(kNoBreakSpace);
   } else {
-    Character(b);
+    PutText(bytes, n);
   }
-  if (noteText) CountNoteByte();
-}
-
-// The footnote's length says where its end code stands; a code cut short
-// there is dropped.
-void HtmlPage::CountNoteByte() {
-  if (!inNote_ || noteLeft_ == 0 || --noteLeft_ != 0) return;
-  codeNeeded_ = 0;
-  codeLength_ = 0;
-  skip_ = 0;
-  noteEndLeft_ = 4;
-}
-
-void HtmlPage::Code() {
-  const unsigned char group = code_[0];
-  const std::size_t length = codeLength_;
-  codeNeeded_ = 0;
-  codeLength_ = 0;
-  if (group >= wp::Wp50FirstGroup && length == 4) {
-    // Only the header of a variable-length code so far.
-    std::uint32_t size = code_[2] | static_cast<std::uint32_t>(code_[3]) << 8;
-    bool wanted = (group == wp::Wp50FormatGroup && size == 8) ||
-                  (group == wp::Wp50ParagraphNumberGroup && size == 24) ||
-                  (group == wp::Wp50FootnoteGroup && size >= 20 && !inNote_);
-    if (!wanted) {
-      skip_ = size;
-      return;
-    }
-    codeLength_ = 4;
-    codeNeeded_ = group == wp::Wp50FootnoteGroup ? wp::Wp50FootnoteStartTemplate.size() : 4 + size;
-    return;
-  }
-  switch (group) {
-    case wp::Wp50ExtendedCharacter:
-      Text(UnicodeOfWp50Character(code_[2], code_[1]));
-      break;
-    case wp::Wp50TabFunction:
-      if (code_[wp::Wp50CentreOffset] == wp::Wp50CentreFlag) {
-        if (!flow_->open) flow_->centred = true;
-      } else {
-        Tab();
-      }
-      break;
-    case wp::Wp50IndentFunction:
-      if (flow_->open) {
-        Tab();
-      } else if (flow_->stops < kMaxStops) {
-        flow_->margin = ++flow_->stops;
-        if (code_[1] == wp::Wp50LeftRightIndentFlag) ++flow_->right;
-      }
-      break;
-    case wp::Wp50AttributeOn:
-    case wp::Wp50AttributeOff:
-      Attribute(code_[1], group == wp::Wp50AttributeOn);
-      break;
-    case wp::Wp50BlockProtect:
-      flow_->protect = code_[1] == 0;
-      break;
-    case wp::Wp50FormatGroup: {
-      // The new spacing in 1/256 lines, low byte first: its high byte is n.
-      unsigned char lines = code_[wp::Wp50LineSpacingOffset + 1];
-      flow_->spacing = lines == 0 ? 1 : lines;
-      break;
-    }
-    case wp::Wp50FootnoteGroup:
-      // The note's text: its length less the rest of the start code and the end code.
-      OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - 20);
-      break;
-    case wp::Wp50ParagraphNumberGroup:
-      Number(code_[wp::Wp50ParagraphNumberLevelOffset]);
-      break;
-    default:  // end of indent: the paragraph's end ends its indent here
-      break;
-  }
-}
-
-void HtmlPage::Character(unsigned char b) {
-  switch (b) {
-    case wp::HardReturn:
-    case 0x0C:  // hard page
-      EndBlock();
-      break;
-    case wp::SoftReturn:
-    case 0x0B:  // soft page
-      // A soft return stands for a blank, except where a line broke at a
-      // hyphen.
-      if (flow_->open && !flow_->afterHyphen)
-        PutText(reinterpret_cast<const unsigned char*>("\n"), 1);
-      if (flow_->main && !titleDone_ && !title_.empty()) title_.Append(' ');
-      flow_->afterHyphen = false;
-      break;
-    case 0x09:
-      Tab();
-      break;
-    case wp::EndOfCentredLine:
-      break;
-    case wp::HardSpace:
-      Text(U'\u00A0');
-      break;
-    case wp::HardHyphen:
-      Text(U'-');
-      flow_->afterHyphen = true;
-      break;
-    case wp::SoftHyphen:
-      Text(U'\u00AD');
-      flow_->afterHyphen = true;
-      break;
-    default:
-      Text(b >= 0x20 && b < 0x7F ? b : kReplacementCharacter);
-      break;
-  }
-}
-
-void HtmlPage::Text(char32_t c) {
-  Flow& f = *flow_;
-  if (!f.open) OpenBlock();
-  SyncInline();
-  f.afterHyphen = false;
-  std::string_view escaped = Escape(c);
-  unsigned char utf8[4];
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(escaped.data());
-  std::size_t n = escaped.size();
-  if (n == 0) {
-    n = EncodeUtf8(c, utf8);
-    bytes = utf8;
-  }
-  PutText(bytes, n);
-  if (f.main && !titleDone_ && title_.size() + n <= title_.capacity()) {
+  lastBlank_ = blank;
+  if (flow_->main && !titleDone_ && title_.size() + n <= title_.capacity()) {
     title_.Append(Bytes(bytes, n));
   }
 }
 
-void HtmlPage::PutText(const unsigned char* bytes, std::size_t n) {
-  if (flow_->out == &main_ && !headWritten_ && main_.Room() < n) WriteHead();
-  flow_->out->Put(bytes, n);
+void HtmlPage::Text(Bytes utf8) {
+  SyncInline();
+  const unsigned char* p = utf8.data();
+  const unsigned char* end = p + utf8.size();
+  if (flow_->main && !headWritten_) {
+    // Until the head is out, a character at a time: the head goes out in
+    // front of the first character that does not fit.
+    while (p < end) {
+      std::size_t n = Utf8Length(*p);
+      if (n > static_cast<std::size_t>(end - p)) n = static_cast<std::size_t>(end - p);
+      PutCharacter(p, n);
+      p += n;
+    }
+    return;
+  }
+  if (utf8.size() < kShortText) {
+    PutShort(p, utf8.size());
+    return;
+  }
+  static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
+  while (p < end) {
+    std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
+    PutPlain(p, n);
+    p += n;
+    if (p == end) break;
+    flow_->out->Put(Escape(*p));
+    lastBlank_ = false;
+    ++p;
+  }
 }
 
-void HtmlPage::PutMain(std::string_view text) {
-  Flow* was = flow_;
-  flow_ = &mainFlow_;
-  PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  flow_ = was;
+// Short text in one pass, straight into the buffer: what the two scans and
+// their copies would write.
+void HtmlPage::PutShort(const unsigned char* p, std::size_t n) {
+  static constexpr struct Classes {
+    unsigned char Of[256] = {};
+    constexpr Classes() {
+      Of[static_cast<unsigned char>(' ')] = 1;
+      for (unsigned char c : kEscapedBytes) Of[c] = 2;
+    }
+  } kClasses;
+  constexpr std::size_t kMostPerByte = 6;  // &quot;
+  unsigned char* out = flow_->out->Reserve(n * kMostPerByte);
+  bool blank = lastBlank_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = p[i];
+    const unsigned char kind = kClasses.Of[c];
+    if (kind == 0) [[likely]] {
+      *out++ = c;
+      blank = false;
+    } else if (kind == 1) {
+      if (blank) {
+        *out++ = 0xC2;  // U+00A0
+        *out++ = 0xA0;
+      } else {
+        *out++ = ' ';
+        blank = true;
+      }
+    } else {
+      std::string_view e = Escape(c);
+      std::memcpy(out, e.data(), e.size());
+      out += e.size();
+      blank = false;
+    }
+  }
+  flow_->out->Commit(out);
+  lastBlank_ = blank;
 }
 
-void HtmlPage::OpenBlock() {
+// Text that needs no escape. A blank after a blank is a no-break space, so
+// that a run of blanks keeps its width as the browser would fold it.
+void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
+  if (n == 0) return;
+  std::size_t from = 0;
+  if (lastBlank_ && p[0] == ' ') {
+    flow_->out->Put(kNoBreakSpace);
+    from = 1;
+  }
+  for (;;) {
+    const std::size_t start = from > 0 ? from - 1 : 0;
+    const std::size_t at = start + FindPair(p + start, n - start, ' ');
+    if (at >= n) break;
+    flow_->out->Put(p + from, at + 1 - from);
+    flow_->out->Put(kNoBreakSpace);
+    from = at + 2;
+  }
+  flow_->out->Put(p + from, n - from);
+  lastBlank_ = p[n - 1] == ' ';
+}
+
+void HtmlPage::TitleBlank() {
+  if (flow_->main && !titleDone_ && !title_.empty()) title_.Append(' ');
+}
+
+void HtmlPage::SoftReturn(bool blank) {
+  // A soft return stands for a blank, except where a line broke at a hyphen.
+  if (blank) {
+    Put("\n");
+    lastBlank_ = true;
+  }
+  TitleBlank();
+}
+
+void HtmlPage::Tab() {
+  SyncInline();
+  Put("<span class=\"tab\">\t</span>");
+  lastBlank_ = false;
+  TitleBlank();
+}
+
+// A character that is never escaped nor a blank.
+void HtmlPage::PutSign(std::string_view utf8) {
+  SyncInline();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  if (flow_->main && !headWritten_) {
+    PutCharacter(bytes, utf8.size());
+    return;
+  }
+  flow_->out->Put(bytes, utf8.size());
+  lastBlank_ = false;
+}
+
+void HtmlPage::HardSpace() {
+  PutSign("\u00A0");
+}
+// A hyphen that the line never breaks at, as the hard hyphen is.
+void HtmlPage::HardHyphen() {
+  PutSign("\u2011");
+}
+void HtmlPage::SoftHyphen() {
+  PutSign("\u00AD");
+}
+
+void HtmlPage::StartBlock(const events::Block& block) {
   Flow& f = *flow_;
-  const bool heading = f.numberStop >= 0;
-  const int first = heading ? f.numberStop : f.stops;
+  if (block.InNote) CloseNoteBlock();
+  if (block.Kind == events::BlockKind::Blank) {
+    Put(block.Spacing >= 2 ? "<p class=\"blank double\"></p>\n" : "<p class=\"blank\"></p>\n");
+    f.blank = true;
+    return;
+  }
+  const bool heading = block.Kind == events::BlockKind::Heading;
   Small open;
   open.Append('<');
   if (heading) {
-    int h = f.level < 5 ? f.level + 1 : 6;
+    int h = block.Level < 5 ? block.Level + 1 : 6;
     f.tag[0] = 'h';
     f.tag[1] = static_cast<char>('0' + h);
   } else {
@@ -301,10 +247,10 @@ void HtmlPage::OpenBlock() {
     if (!classes.empty()) classes.Append(' ');
     classes.Append(AsBytes(name));
   };
-  if (heading && f.level >= 6) addClass(f.level == 6 ? "level7" : "level8");
-  if (f.centred) addClass(f.main && !headingSeen_ ? "title" : "centre");
-  if (f.spacing >= 2) addClass("double");
-  if (f.protect) addClass("keep");
+  if (heading && block.Level >= 6) addClass(block.Level == 6 ? "level7" : "level8");
+  if (block.Centred) addClass(block.Kind == events::BlockKind::Title ? "title" : "centre");
+  if (block.Spacing >= 2) addClass("double");
+  if (block.Protected) addClass("keep");
   if (!classes.empty()) {
     Put(" class=\"");
     Put(classes.view());
@@ -312,20 +258,20 @@ void HtmlPage::OpenBlock() {
   }
 
   Small style;
-  if (!f.centred) {
-    if (f.margin != 0) {
+  if (!block.Centred) {
+    if (block.Left != 0) {
       style.Append(AsBytes("margin-left:"));
-      AppendStops(style, f.margin);
+      AppendStops(style, block.Left);
       style.Append(';');
     }
-    if (f.right != 0) {
+    if (block.Right != 0) {
       style.Append(AsBytes("margin-right:"));
-      AppendStops(style, f.right);
+      AppendStops(style, block.Right);
       style.Append(';');
     }
-    if (first != f.margin) {
+    if (block.FirstLine != block.Left) {
       style.Append(AsBytes("text-indent:"));
-      AppendStops(style, first - f.margin);
+      AppendStops(style, block.FirstLine - block.Left);
       style.Append(';');
     }
   }
@@ -336,57 +282,57 @@ void HtmlPage::OpenBlock() {
     Put("\"");
   }
   Put(">");
-  f.open = true;
+  lastBlank_ = true;  // a blank at the block's start is kept too
 
   if (heading) {
     Put("<span class=\"num\"");
-    if (f.stops > f.numberStop) {
+    if (block.TextStart > block.FirstLine) {
       Small width;
       width.Append(AsBytes(" style=\"min-width:"));
-      AppendStops(width, f.stops - f.numberStop);
+      AppendStops(width, block.TextStart - block.FirstLine);
       width.Append('"');
       Put(width.view());
     }
     Put(">");
-    Put(f.number.view());
-    Put("</span> ");
+    Put(block.Number.view());
+    // A no-break space: the number never stands apart from the text.
+    Put("</span>");
+    Put(kNoBreakSpace);
+    lastBlank_ = false;
   }
-}
-
-void HtmlPage::ResetBlock(Flow& f) {
-  f.open = false;
-  f.stops = 0;
-  f.margin = 0;
-  f.right = 0;
-  f.numberStop = -1;
-  f.number.Clear();
-  f.centred = false;
-  f.afterHyphen = false;
 }
 
 void HtmlPage::EndBlock() {
   Flow& f = *flow_;
-  if (!f.open && f.numberStop < 0) {
-    // An empty line.
-    Put(f.spacing >= 2 ? "<p class=\"blank double\"></p>\n" : "<p class=\"blank\"></p>\n");
-    ResetBlock(f);
+  if (f.blank) {
+    f.blank = false;
     return;
   }
-  if (!f.open) OpenBlock();
   CloseInline(0);
+  if (!f.main) {
+    noteBlockToClose_ = true;
+    return;
+  }
   Put("</");
   Put(f.tag);
   Put(">\n");
-  ResetBlock(f);
-  if (f.main && !titleDone_ && !title_.empty()) {
+  if (!titleDone_ && !title_.empty()) {
     titleDone_ = true;
     WriteHead();
   }
 }
 
+void HtmlPage::CloseNoteBlock() {
+  if (!noteBlockToClose_) return;
+  noteBlockToClose_ = false;
+  Put("</");
+  Put(noteFlow_.tag);
+  Put(">\n");
+}
+
 // Opens the elements of the attributes that are on, closing first whatever
 // would not nest in the fixed order.
-void HtmlPage::SyncInline() {
+void HtmlPage::SyncInlineChanged() {
   Flow& f = *flow_;
   unsigned first = kInlineCount;
   for (unsigned i = 0; i < kInlineCount; ++i) {
@@ -419,14 +365,13 @@ void HtmlPage::CloseInline(unsigned from) {
   }
 }
 
-void HtmlPage::Attribute(unsigned char attribute, bool on) {
+void HtmlPage::AttributeOn(events::Attribute a) {
+  flow_->active |= AttributeBit(a);
+}
+
+void HtmlPage::AttributeOff(events::Attribute a) {
   Flow& f = *flow_;
-  unsigned bit = AttributeBit(attribute);
-  if (bit == 0) return;
-  if (on) {
-    f.active |= bit;
-    return;
-  }
+  unsigned bit = AttributeBit(a);
   f.active &= ~bit;
   if ((f.openInline & bit) == 0) return;
   unsigned index = 0;
@@ -434,97 +379,66 @@ void HtmlPage::Attribute(unsigned char attribute, bool on) {
   CloseInline(index);
 }
 
-void HtmlPage::Tab() {
-  Flow& f = *flow_;
-  if (!f.open) {
-    if (f.stops < kMaxStops) ++f.stops;
-    return;
-  }
-  SyncInline();
-  Put("<span class=\"tab\">\t</span>");
-  f.afterHyphen = false;
-  if (f.main && !titleDone_ && !title_.empty()) title_.Append(' ');
-}
-
-void HtmlPage::Number(unsigned char levelByte) {
-  Flow& f = *flow_;
-  // Style F sets the high bit. A level above the first (-1 in seven bits)
-  // is shown as the first; a ninth as the eighth, the deepest there is.
-  int level = levelByte & 0x7F;
-  if (level == 0x7F) level = 0;
-  if (level >= events::kOutlineLevels) level = events::kOutlineLevels - 1;
-  if (f.open || f.numberStop >= 0) EndBlock();
-  f.level = level;
-  f.numberStop = f.stops;
-  f.number = events::OutlineNumberText(level, numbers_.Count(level));
-  if (f.main) headingSeen_ = true;
-}
-
-void HtmlPage::OpenNote(std::uint32_t textBytes) {
-  Flow& m = mainFlow_;
-  flow_ = &m;
-  if (!m.open) OpenBlock();
-  ++noteCount_;
+void HtmlPage::StartNote(std::int32_t ordinal) {
+  note_ = ordinal;
   Small ref;
-  ref.Append(AsBytes("<sup class=\"fnref\"><a href=\"#fn"));
-  ref.Append(DecimalText(noteCount_));
-  ref.Append(AsBytes("\" id=\"fnref"));
-  ref.Append(DecimalText(noteCount_));
-  ref.Append(AsBytes("\" role=\"doc-noteref\">"));
-  ref.Append(DecimalText(noteCount_));
+  ref.Append(AsBytes("<a href=\"#fn"));
+  ref.Append(DecimalText(note_));
+  ref.Append(AsBytes("\" class=\"footnote-ref\" id=\"fnref"));
+  ref.Append(DecimalText(note_));
+  ref.Append(AsBytes("\" role=\"doc-noteref\"><sup>"));
+  ref.Append(DecimalText(note_));
   Put(ref.view());
-  Put("</a></sup>");
-  m.afterHyphen = false;
+  Put("</sup></a>");
+  lastBlank_ = false;
 
-  if (!notes_.is_open() && scratchError_ == 0) {
+  if (!notes_.IsOpen() && scratchError_ == 0) {
     platform::FileHandle scratch = platform::kNoFile;
     scratchError_ = platform::Get().OpenScratch(scratch);
     if (scratchError_ == 0) notes_.Open(scratch);
   }
-  noteFlow_ = Flow();
-  noteFlow_.out = &notes_;
-  noteFlow_.main = false;
+  noteFlow_.active = noteFlow_.openInline = 0;
+  noteFlow_.blank = false;
   flow_ = &noteFlow_;
   Small item;
   item.Append(AsBytes("<li id=\"fn"));
-  item.Append(DecimalText(noteCount_));
-  item.Append(AsBytes("\" role=\"doc-endnote\">\n"));
+  item.Append(DecimalText(note_));
+  item.Append(AsBytes("\">\n"));
   Put(item.view());
-  inNote_ = true;
-  noteLeft_ = textBytes;
-  if (noteLeft_ == 0) noteEndLeft_ = 4;
 }
 
-void HtmlPage::CloseNote() {
-  Flow& f = noteFlow_;
-  flow_ = &f;
-  if (!f.open) OpenBlock();
-  CloseInline(0);
+void HtmlPage::EndNote() {
+  noteBlockToClose_ = false;
   Small back;
   back.Append(AsBytes(" <a href=\"#fnref"));
-  back.Append(DecimalText(noteCount_));
-  back.Append(AsBytes("\" class=\"back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
-  back.Append(AsBytes(f.tag));
+  back.Append(DecimalText(note_));
+  back.Append(AsBytes("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
+  back.Append(AsBytes(noteFlow_.tag));
   back.Append(AsBytes(">\n</li>\n"));
   Put(back.view());
-  ResetBlock(f);
   flow_ = &mainFlow_;
-  inNote_ = false;
-  noteLeft_ = 0;
+  lastBlank_ = false;  // the main text goes on after the note's reference
 }
 
 void HtmlPage::WriteHead() {
   if (headWritten_) return;
   headWritten_ = true;
-  // The head goes out ahead of everything the main stream holds.
   auto write = [this](std::string_view text) {
-    if (main_.error() != 0 || text.empty()) return;
+    if (main_.Error() != 0 || text.empty()) return;
     std::size_t written = 0;
     int err = platform::Get().Write(out_, reinterpret_cast<const unsigned char*>(text.data()),
                                     text.size(), written);
     if (err == 0 && written < text.size()) err = platform::dos::kShortWrite;
-    main_.set_error(err);
+    main_.SetError(err);
   };
+  write(kPageStart);
+  if (!language_.empty()) {
+    Small lang;
+    lang.Append(AsBytes(" lang=\""));
+    lang.Append(language_);  // a tag of letters, digits and hyphens alone
+    lang.Append('"');
+    write(lang.view());
+  }
   write(kHeadStart);
   write(title_.empty() ? kUntitled : title_.view());
   write(kHeadEnd);
@@ -533,40 +447,32 @@ void HtmlPage::WriteHead() {
 void HtmlPage::CopyNotes() {
   notes_.Flush();
   if (Error() != 0) return;
-  int err = platform::Get().Rewind(notes_.file());
+  int err = platform::Get().Rewind(notes_.File());
   unsigned char block[4096];
   for (;;) {
     if (err != 0) break;
     std::size_t got = 0;
-    err = platform::Get().Read(notes_.file(), block, sizeof block, got);
+    err = platform::Get().Read(notes_.File(), block, sizeof block, got);
     if (err != 0 || got == 0) break;
     main_.Put(block, got);
   }
   if (err != 0) scratchError_ = err;
 }
 
-int HtmlPage::Finish() {
-  if (inNote_) CloseNote();
-  noteEndLeft_ = 0;
-  codeNeeded_ = 0;
-  codeLength_ = 0;
-  skip_ = 0;
+void HtmlPage::EndDocument() {
   flow_ = &mainFlow_;
-  if (mainFlow_.open || mainFlow_.numberStop >= 0) EndBlock();
   if (!headWritten_) WriteHead();
-  if (noteCount_ > 0) {
+  if (note_ > 0) {
     main_.Put(kNotesStart);
     CopyNotes();
     main_.Put(kNotesEnd);
   }
   main_.Put(kPageEnd);
   main_.Flush();
-  int err = Error();
-  if (notes_.is_open()) {
-    platform::Get().Close(notes_.file());  // a scratch file: nothing is lost
+  if (notes_.IsOpen()) {
+    platform::Get().Close(notes_.File());  // a scratch file: nothing is lost
     notes_.Open(platform::kNoFile);
   }
-  return err;
 }
 
 }  // namespace talvo::html

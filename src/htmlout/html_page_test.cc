@@ -10,6 +10,7 @@
 #include "fake_platform.h"
 #include "in_process.h"
 #include "settings/conversion_settings.h"
+#include "wpout/event_source.h"
 
 namespace talvo {
 namespace {
@@ -19,9 +20,10 @@ using testing::FakePlatform;
 using testing::Hex;
 using testing::RunConversion;
 
-constexpr int kPage = kHtmlPage;
+constexpr int kPage = 3;  // the harness's number for the page
 
-// The page's head, with its title.
+// The page's head, with its title: the whole of it is checked once, in the
+// first test; the others compare the body and the title.
 std::string Head(const std::string& title) {
   return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -42,8 +44,8 @@ std::string Head(const std::string& title) {
          ".keep{break-inside:avoid}\n"
          "h1.keep,h2.keep,h3.keep,h4.keep,h5.keep,h6.keep{break-after:avoid}\n"
          ".tab{white-space:pre}\n"
-         ".notes{margin-top:2em}\n"
-         ".fnref{line-height:0}\n"
+         ".footnotes{margin-top:2em}\n"
+         ".footnote-ref sup{line-height:0}\n"
          "</style>\n</head>\n<body>\n";
 }
 const std::string kEnd = "</body>\n</html>\n";
@@ -57,7 +59,7 @@ std::string H(int h, const std::string& number, const std::string& text, int tab
   std::string tag = "h" + std::to_string(h);
   return "<" + tag + attributes + " style=\"margin-left:" + kMargins[tabs] +
          ";text-indent:-0.5in\"><span class=\"num\" style=\"min-width:0.5in\">" + number +
-         "</span> " + text + "</" + tag + ">\n";
+         "</span>\u00A0" + text + "</" + tag + ">\n";
 }
 // A body paragraph whose five leading blanks became a tab.
 std::string P(const std::string& text, const std::string& attributes = "") {
@@ -65,15 +67,17 @@ std::string P(const std::string& text, const std::string& attributes = "") {
 }
 std::string Ref(int n) {
   std::string k = std::to_string(n);
-  return "<sup class=\"fnref\"><a href=\"#fn" + k + "\" id=\"fnref" + k +
-         "\" role=\"doc-noteref\">" + k + "</a></sup>";
+  return "<a href=\"#fn" + k + "\" class=\"footnote-ref\" id=\"fnref" + k +
+         "\" role=\"doc-noteref\"><sup>" + k + "</sup></a>";
 }
 std::string Notes(const std::vector<std::string>& notes) {
-  std::string out = "<section class=\"notes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
+  std::string out =
+      "<section id=\"footnotes\" class=\"footnotes footnotes-end-of-document\" "
+      "role=\"doc-endnotes\">\n<hr>\n<ol>\n";
   for (std::size_t i = 0; i < notes.size(); ++i) {
     std::string k = std::to_string(i + 1);
-    out += "<li id=\"fn" + k + "\" role=\"doc-endnote\">\n<p>" + notes[i] + " <a href=\"#fnref" +
-           k + "\" class=\"back\" role=\"doc-backlink\">\u21A9\uFE0E</a></p>\n</li>\n";
+    out += "<li id=\"fn" + k + "\">\n<p>" + notes[i] + " <a href=\"#fnref" + k +
+           "\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></p>\n</li>\n";
   }
   return out + "</ol>\n</section>\n";
 }
@@ -98,6 +102,17 @@ TEST(HtmlPage, TheWholePageOfASmallOutline) {
   // The run reads as a 5.0 run: DONE and no 4.2 warning.
   EXPECT_EQ(c.screen, "Beginning to read Structured File\n\aDONE\n");
   EXPECT_EQ(fake.OpenFileCount(), 0);
+}
+
+// The language setting names the page's language; without it the page
+// names none.
+TEST(HtmlPage, TheLanguageSettingIsThePagesLang) {
+  FakePlatform fake;
+  Conversion c = RunConversion(fake, {".HEAD 1  Titel"}, kPage,
+                               [](ConversionSettings& s) { s.Language.Assign(AsBytes("de-CH")); });
+  EXPECT_EQ(c.exitCode, 0);
+  EXPECT_BYTES(c.document.substr(0, 48), "<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta");
+  EXPECT_BYTES(Body(c), H(1, "I.", "Titel"));
 }
 
 struct Case {
@@ -159,8 +174,11 @@ TEST(HtmlPage, OutlinesAsPages) {
                                 "balance well-known -- dash plain\xF6hyphen \x15 \xE8 \x14 \xE3"},
        H(1, "I.", "Markers") +
            P("<u>under</u> <b>bold</b> H<sub>2</sub>O mc<sup>2</sup> Mr.\u00A0Smith "
-             "extra\u00ADordinary counter\u00ADbalance well-known -- dash plain-hyphen \u00A7 "
+             "extra\u00ADordinary counter\u00ADbalance well\u2011known -- dash plain-hyphen \u00A7 "
              "\u00A7 \u00B6 \u00B6")},
+      {"a run of blanks keeps its width: each blank after a blank is a no-break space",
+       {".HEAD 1  Blanks", "     a  b   c  & d"},
+       H(1, "I.", "Blanks") + P("a \u00A0b \u00A0\u00A0c \u00A0&amp; d")},
       {"attributes that overlap and run on into the next paragraph nest anew",
        {".HEAD 1  Overlap", "     " + on + "a\x9D" + "b" + off + "c\x9C " + on + "open",
         "     still"},
@@ -238,27 +256,33 @@ TEST(HtmlPage, AFullDiskIsARunTimeError) {
   EXPECT_EQ(page.document.size(), 0u);
 }
 
-// The renderer on 5.0 codes written by hand: an 8-bit character as its 5.0
+// The page on 5.0 codes written by hand: an 8-bit character as its 5.0
 // character, one that means nothing to libwpd, and a stream cut anywhere.
 TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
   const std::string stream = Hex("D8 01 18 00 80 00") + std::string(18, '\0') +
                              Hex("18 00 01 D8 C2 00 00 00 00 00 00 00 00 00 C2") + "Caf" +
                              Hex("C0 29 01 C0") + " " + Hex("C0 05 00 C0") + "\n";
-  const std::string expected = Head("Caf\u00E9 \uFFFD") + H(1, "I.", "Caf\u00E9 \uFFFD") + kEnd;
+  const std::string expected = H(1, "I.", "Caf\u00E9 \uFFFD");
   for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{5}}) {
     SCOPED_TRACE(piece);
     FakePlatform fake;
     testing::StartFresh(fake);
     platform::FileHandle out = platform::kNoFile;
     ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
-    html::HtmlPage page;
-    page.Start(out);
+    html::HtmlPage page(out, {});
+    wp::EventSource source(page);
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       std::string part = stream.substr(at, piece);
-      EXPECT_EQ(page.Take(reinterpret_cast<const unsigned char*>(part.data()), part.size()), 0);
+      std::size_t written = 0;
+      EXPECT_EQ(
+          source.Take(reinterpret_cast<const unsigned char*>(part.data()), part.size(), written),
+          0);
     }
-    EXPECT_EQ(page.Finish(), 0);
-    EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.HTM"), expected);
+    EXPECT_EQ(source.Finish(), 0);
+    Conversion written;
+    written.document = fake.FileData("C:\\WORK\\OUT.HTM");
+    EXPECT_BYTES(Body(written), expected);
+    EXPECT_NE(written.document.find("<title>Caf\u00E9 \uFFFD</title>"), std::string::npos);
   }
 }
 

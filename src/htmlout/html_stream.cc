@@ -10,11 +10,7 @@ void HtmlStream::Open(platform::FileHandle file) {
   error_ = 0;
 }
 
-void HtmlStream::Put(std::string_view text) {
-  Put(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
-
-void HtmlStream::Put(const unsigned char* bytes, std::size_t count) {
+void HtmlStream::PutAcross(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     if (used_ == kBufferBytes) Flush();
     std::size_t n = count < kBufferBytes - used_ ? count : kBufferBytes - used_;
@@ -32,7 +28,7 @@ void HtmlStream::Flush() {
   std::size_t written = 0;
   int err = platform::Get().Write(file_, buffer_, count, written);
   if (err == 0 && written < count) err = platform::dos::kShortWrite;
-  set_error(err);
+  SetError(err);
 }
 
 }  // namespace talvo::html

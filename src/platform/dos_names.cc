@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,6 @@
 namespace talvo::platform {
 
 namespace {
-
-constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
 
 char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
@@ -134,10 +133,11 @@ int HostPathOfDosName(Bytes dosName, const std::string& workingDir, std::string&
   return 0;
 }
 
-std::int32_t CappedFreeBytes(std::uint64_t availableBlocks, std::uint64_t blockSize) {
+std::int64_t FreeBytesOf(std::uint64_t availableBlocks, std::uint64_t blockSize) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   if (availableBlocks == 0 || blockSize == 0) return 0;
-  if (availableBlocks > static_cast<std::uint64_t>(kMaxFree) / blockSize) return kMaxFree;
-  return static_cast<std::int32_t>(availableBlocks * blockSize);
+  if (availableBlocks > static_cast<std::uint64_t>(kMost) / blockSize) return kMost;
+  return static_cast<std::int64_t>(availableBlocks * blockSize);
 }
 
 }  // namespace talvo::platform

@@ -26,8 +26,8 @@ std::string DosFormOfHostDirectory(const std::string& hostDir);
 // name holding a NUL byte, or a relative name when workingDir is empty.
 int HostPathOfDosName(Bytes dosName, const std::string& workingDir, std::string& hostPath);
 
-// Blocks available to the user times the block size, capped at
-// 2,147,483,647 so that the 32-bit figure never turns negative.
-std::int32_t CappedFreeBytes(std::uint64_t availableBlocks, std::uint64_t blockSize);
+// Blocks available to the user times the block size, held at the largest
+// 64-bit figure where the product would pass it.
+std::int64_t FreeBytesOf(std::uint64_t availableBlocks, std::uint64_t blockSize);
 
 }  // namespace talvo::platform

@@ -92,22 +92,22 @@ TEST_F(DosNameMapping, NamesThatDenoteNoHostPath) {
   EXPECT_EQ(host, "/");
 }
 
-TEST(CappedFreeBytes, Table) {
+TEST(FreeBytesOf, Table) {
   const struct {
     std::uint64_t blocks;
     std::uint64_t size;
-    std::int32_t free;
+    std::int64_t free;
   } cases[] = {
       {0, 4096, 0},
       {10, 0, 0},
       {25, 4096, 102400},
-      {524287, 4096, 2147479552},
-      {524288, 4096, 2147483647},            // exactly 2 GiB would wrap to negative
-      {1ULL << 40, 1ULL << 20, 2147483647},  // no overflow on the product
-      {2147483647, 1, 2147483647},
+      {524288, 4096, 2147483648},                    // 2 GiB and more count in full
+      {20000000, 4096, 81920000000},                 // 77 GiB
+      {1ULL << 40, 1ULL << 20, 1LL << 60},           // a product that fits
+      {1ULL << 50, 1ULL << 20, 0x7FFFFFFFFFFFFFFF},  // one that would not
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CappedFreeBytes(c.blocks, c.size), c.free) << c.blocks << " x " << c.size;
+    EXPECT_EQ(FreeBytesOf(c.blocks, c.size), c.free) << c.blocks << " x " << c.size;
   }
 }
 

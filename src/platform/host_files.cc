@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/host_calls.h"
 
 namespace talvo::platform {
 
@@ -39,6 +42,8 @@ int OpenErrorNumber(int err) {
       return dos::kAccessDenied;
     case ENOMEM:
       return dos::kNotEnoughMemory;
+    case ENXIO:  // a FIFO that no one reads, a device that is not there
+      return dos::kNotReady;
     default:
       return dos::kGeneralFailure;
   }
@@ -58,15 +63,8 @@ bool IsCurrentDrive(int drive) {
   return drive == 0 || drive == 3;
 }
 
-constexpr std::int32_t kMaxFree = 0x7FFFFFFF;
-
-// open(), taken again when a signal interrupts it.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd = -1;
-  do {
-    fd = open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return Retrying([&] { return open(path, flags, mode); });
 }
 
 // The path that a chain of symbolic links ends at (the last link's target,
@@ -140,9 +138,33 @@ HostFiles::HostFiles(std::string workingDir) : cwd_(std::move(workingDir)) {
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
 }
 
+// The checks of a file's set-up and its creation ask for one name several
+// times in a row; a new name costs a look through its folder for a case
+// variant each time, which in a folder of many files adds up.
+int HostFiles::HostPath(Bytes dosName, std::string& path) const {
+  for (const Resolved& r : resolved_) {
+    if (r.valid && std::ranges::equal(dosName, r.dosName)) {
+      path = r.path;
+      return 0;
+    }
+  }
+  int err = HostPathOfDosName(dosName, cwd_, path);
+  if (err != 0) return err;
+  Resolved& r = resolved_[nextResolved_];
+  nextResolved_ = (nextResolved_ + 1) % resolved_.size();
+  r.dosName.assign(dosName.begin(), dosName.end());
+  r.path = path;
+  r.valid = true;
+  return 0;
+}
+
+void HostFiles::ForgetNames() {
+  for (Resolved& r : resolved_) r.valid = false;
+}
+
 bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   std::string a, b;
-  if (HostPathOfDosName(dosNameA, cwd_, a) != 0 || HostPathOfDosName(dosNameB, cwd_, b) != 0) {
+  if (HostPath(dosNameA, a) != 0 || HostPath(dosNameB, b) != 0) {
     return false;
   }
   struct stat sa {
@@ -176,8 +198,9 @@ int HostFiles::Rewind(FileHandle h) {
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   handle = kNoFile;
   std::string path;
-  int err = HostPathOfDosName(dosName, cwd_, path);
+  int err = HostPath(dosName, path);
   if (err != 0) return err;
+  if (mode == OpenMode::kCreate) ForgetNames();
 
   struct stat st {};
   bool exists = stat(path.c_str(), &st) == 0;
@@ -226,14 +249,10 @@ int HostFiles::Read(FileHandle h, unsigned char* buf, std::size_t count, std::si
   got = 0;
   if (!IsOpen(h)) return dos::kInvalidHandle;
   while (got < count) {
-    ssize_t n = read(h, buf + got, count - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return dos::kReadFault;
-    }
+    ssize_t n = Retrying([&] { return read(h, buf + got, count - got); });
+    if (n < 0) return dos::kReadFault;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
   return 0;
 }
@@ -243,23 +262,15 @@ int HostFiles::Write(FileHandle h, const unsigned char* buf, std::size_t count,
   written = 0;
   if (!IsOpen(h)) return dos::kInvalidHandle;
   if (open_[static_cast<std::size_t>(h)] != kWriting) return dos::kAccessDenied;
-  while (written < count) {
-    ssize_t n = write(h, buf + written, count - written);
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n == 0 ? dos::kShortWrite : WriteErrorNumber(errno);
-  }
-  return 0;
+  int err = WriteAll(h, buf, count, written);
+  return err == 0 ? 0 : WriteErrorNumber(err);
 }
 
-int HostFiles::Size(FileHandle h, std::int32_t& size) {
+int HostFiles::Size(FileHandle h, std::int64_t& size) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
   struct stat st {};
   if (fstat(h, &st) != 0) return dos::kGeneralFailure;
-  size = st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(st.st_size);
+  size = static_cast<std::int64_t>(st.st_size);
   return 0;
 }
 
@@ -279,9 +290,18 @@ int HostFiles::Close(FileHandle h) {
 int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   handle = kNoFile;
   std::string path;
-  if (int err = HostPathOfDosName(dosName, cwd_, path); err != 0) return err;
-  std::string target = FollowLinks(path);
+  if (int err = HostPath(dosName, path); err != 0) return err;
+  // What is made below may be a name that an earlier answer did not see.
+  ForgetNames();
   struct stat st {};
+  // A device or a pipe, also one that a name in /dev/fd or /proc leads to
+  // (where the links do not end in a path), is written where it is.
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    int err = Open(dosName, OpenMode::kCreate, handle);
+    if (err == 0) temps_.push_back(TempFile{handle, "", path, -1});
+    return err;
+  }
+  std::string target = FollowLinks(path);
   if (stat(target.c_str(), &st) == 0) {
     // What may not be written may not be replaced either.
     if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
@@ -301,11 +321,10 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   if (pattern.size() >= sizeof gPendingTemps[0].path) return dos::kPathNotFound;
   TerminationSignalsHeld held;
   std::string name;
-  int fd = -1;
-  do {
+  int fd = Retrying([&] {
     name = pattern;
-    fd = mkostemp(name.data(), O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+    return mkostemp(name.data(), O_CLOEXEC);
+  });
   if (fd < 0) return OpenErrorNumber(errno);
   int slot = NoteTemp(name);
   if (slot < 0) {
@@ -322,6 +341,7 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
 }
 
 int HostFiles::CommitTempFile(FileHandle h) {
+  ForgetNames();
   auto temp = temps_.begin();
   while (temp != temps_.end() && temp->handle != h) ++temp;
   if (temp == temps_.end() || !IsOpen(h)) return dos::kInvalidHandle;
@@ -342,11 +362,7 @@ int HostFiles::CommitTempFile(FileHandle h) {
   } else {
     fchmod(h, static_cast<mode_t>(newFileMode_));
   }
-  int synced = -1;
-  do {
-    synced = fsync(h);
-  } while (synced != 0 && errno == EINTR);
-  int syncError = synced == 0 ? 0 : errno;
+  int syncError = Retrying([&] { return fsync(h); }) == 0 ? 0 : errno;
   if (int err = Close(h); err != 0) return err;
   if (syncError != 0) return WriteErrorNumber(syncError);
 
@@ -366,6 +382,7 @@ int HostFiles::CommitTempFile(FileHandle h) {
 }
 
 void HostFiles::RemoveTempFiles() {
+  ForgetNames();
   for (const TempFile& t : temps_) {
     if (IsOpen(t.handle)) Close(t.handle);
     if (t.slot < 0) continue;
@@ -387,14 +404,116 @@ bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
   return true;
 }
 
-std::int32_t HostFiles::FreeBytes(Bytes dosName) const {
+std::int64_t HostFiles::FreeBytes(Bytes dosName) const {
   if (dosName.size() >= 2 && dosName[1] == ':' && (dosName[0] | 0x20) != 'c') return -1;
   std::string path;
-  if (HostPathOfDosName(dosName, cwd_, path) != 0) return kMaxFree;
+  if (HostPath(dosName, path) != 0) return kUnknownFree;
   struct statvfs vfs {};
-  if (statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs) != 0) return kMaxFree;
+  if (Retrying([&] { return statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs); }) != 0) {
+    return kUnknownFree;
+  }
   std::uint64_t blockSize = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-  return CappedFreeBytes(vfs.f_bavail, blockSize);
+  return FreeBytesOf(vfs.f_bavail, blockSize);
+}
+
+FileKind HostFiles::Examine(Bytes dosName, std::int64_t& size) const {
+  std::string path;
+  if (HostPath(dosName, path) != 0) return FileKind::kMissing;
+  struct stat st {};
+  if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kOther;
+  }
+  if (S_ISREG(st.st_mode)) {
+    size = static_cast<std::int64_t>(st.st_size);
+    return FileKind::kFile;
+  }
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)) return FileKind::kStream;
+  return FileKind::kOther;
+}
+
+bool HostFiles::IsStandardOutput(Bytes dosName) const {
+  std::string path;
+  struct stat named {
+  }, out{};
+  return HostPath(dosName, path) == 0 &&
+         Retrying([&] { return stat(path.c_str(), &named); }) == 0 &&
+         Retrying([&] { return fstat(STDOUT_FILENO, &out); }) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
+}
+
+bool HostFiles::IsFifo(Bytes dosName) const {
+  std::string path;
+  struct stat st {};
+  return HostPath(dosName, path) == 0 && Retrying([&] { return stat(path.c_str(), &st); }) == 0 &&
+         S_ISFIFO(st.st_mode);
+}
+
+int HostFiles::ListFolder(Bytes dosName, std::vector<std::string>& names) const {
+  std::string path;
+  if (int err = HostPath(dosName, path); err != 0) return err;
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? dos::kPathNotFound : OpenErrorNumber(errno);
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return dos::kNotEnoughMemory;
+  }
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) err = dos::kReadFault;
+      break;
+    }
+    if (entry->d_name[0] == '.') continue;  // hidden, and . and ..
+    // Files only, behind links.
+    struct stat st {};
+    if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  closedir(dir);
+  return err;
+}
+
+// A descriptor of its own for the stream, so that closing it leaves the
+// standard one in place and no later file takes its number.
+int HostFiles::OpenStandard(int fd, bool writing, FileHandle& handle) {
+  handle = kNoFile;
+  int own = Retrying([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 3); });
+  if (own < 0) return OpenErrorNumber(errno);
+  std::size_t slot = static_cast<std::size_t>(own);
+  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
+  open_[slot] = writing ? kWriting : kReading;
+  if (writing) temps_.push_back(TempFile{own, "", "", -1});
+  handle = own;
+  return 0;
+}
+
+int HostFiles::OpenStandardInput(FileHandle& handle) {
+  return OpenStandard(STDIN_FILENO, false, handle);
+}
+
+int HostFiles::OpenStandardOutput(FileHandle& handle) {
+  // A document's bytes on the screen are of no use and may act on it.
+  if (isatty(STDOUT_FILENO) == 1) return dos::kAccessDenied;
+  return OpenStandard(STDOUT_FILENO, true, handle);
+}
+
+void HostFiles::DiscardTempFile(FileHandle h) {
+  ForgetNames();
+  auto temp = temps_.begin();
+  while (temp != temps_.end() && temp->handle != h) ++temp;
+  if (temp == temps_.end()) return;
+  if (IsOpen(h)) Close(h);
+  if (temp->slot >= 0) {
+    TerminationSignalsHeld held;
+    unlink(temp->path.c_str());
+    gPendingTemps[temp->slot].used = 0;
+  }
+  temps_.erase(temp);
 }
 
 }  // namespace talvo::platform

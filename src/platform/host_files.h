@@ -4,6 +4,7 @@
 // so that it can be used, and tested, without touching the terminal.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ class HostFiles {
   int Open(Bytes dosName, OpenMode mode, FileHandle& handle);
   int Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got);
   int Write(FileHandle h, const unsigned char* buf, std::size_t count, std::size_t& written);
-  int Size(FileHandle h, std::int32_t& size);  // capped at 2,147,483,647
+  int Size(FileHandle h, std::int64_t& size);
   int Close(FileHandle h);
   // True when both names lead to one existing host file (device and inode).
   bool SameFile(Bytes dosNameA, Bytes dosNameB) const;
@@ -39,6 +40,18 @@ class HostFiles {
   int CommitTempFile(FileHandle h);
   // Removes every temporary file not committed (the end of the program).
   void RemoveTempFiles();
+  // As Platform's: closes the temporary file and removes it now.
+  void DiscardTempFile(FileHandle h);
+  // As Platform's: a descriptor of its own on the standard input or output;
+  // the standard output is written directly, and refused when it is a
+  // terminal.
+  int OpenStandardInput(FileHandle& handle);
+  int OpenStandardOutput(FileHandle& handle);
+  // As Platform's: by stat, which follows links (those of /dev/fd too).
+  FileKind Examine(Bytes dosName, std::int64_t& size) const;
+  bool IsFifo(Bytes dosName) const;
+  bool IsStandardOutput(Bytes dosName) const;
+  int ListFolder(Bytes dosName, std::vector<std::string>& names) const;
   // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
   int OpenScratch(FileHandle& handle);
   int Rewind(FileHandle h);
@@ -47,9 +60,9 @@ class HostFiles {
   // when drive C: has no known working directory.
   bool CurrentDirectory(int drive, DirText& dir) const;
   // Free bytes of the file system that holds the folder of the named file
-  // (behind its links), capped; -1 for a name on any drive but C:; the cap
+  // (behind its links); -1 for a name on any drive but C:; kUnknownFree
   // when the host cannot tell.
-  std::int32_t FreeBytes(Bytes dosName) const;
+  std::int64_t FreeBytes(Bytes dosName) const;
 
  private:
   enum : unsigned char { kClosed, kReading, kWriting };
@@ -60,11 +73,23 @@ class HostFiles {
     int slot;            // in the list the termination handler sees; -1: none
   };
   bool IsOpen(FileHandle h) const;
+  // HostPathOfDosName, the last few answers kept until a file is made or
+  // removed: the input and the output of a file are asked for in turn.
+  int HostPath(Bytes dosName, std::string& path) const;
+  void ForgetNames();
+  int OpenStandard(int fd, bool writing, FileHandle& handle);
 
   std::string cwd_;
   std::vector<unsigned char> open_;  // by descriptor
   std::vector<TempFile> temps_;
   unsigned newFileMode_;  // what the user's file-creation mask leaves of 0666
+  struct Resolved {
+    bool valid = false;
+    std::vector<unsigned char> dosName;
+    std::string path;
+  };
+  mutable std::array<Resolved, 4> resolved_;
+  mutable std::size_t nextResolved_ = 0;
 };
 
 // Removes the temporary files not yet committed; safe in a signal handler

@@ -49,7 +49,7 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
   EXPECT_BYTES(dir_.Read("work/NOTES.WP"), data);  // a new name takes the case typed
 
   ASSERT_EQ(OpenAs("notes.wp", OpenMode::kReadWrite, h), 0);
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   EXPECT_EQ(files_.Size(h, size), 0);
   EXPECT_EQ(size, 7);
   unsigned char buf[16] = {};
@@ -130,7 +130,7 @@ TEST_F(HostFilesTest, OpenErrorNumbers) {
 TEST_F(HostFilesTest, HandlesThatAreNotOpenFiles) {
   unsigned char buf[4] = {'a', 'b', 'c', 'd'};
   std::size_t n = 0;
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   // The console's own descriptors are no files of the program.
   for (FileHandle h : {kNoFile, 0, 1, 2, 4000}) {
     EXPECT_EQ(files_.Read(h, buf, 4, n), dos::kInvalidHandle) << h;
@@ -174,13 +174,13 @@ TEST_F(HostFilesTest, TooManyOpenFiles) {
   EXPECT_EQ(err, dos::kTooManyOpenFiles);
 }
 
-TEST_F(HostFilesTest, SizeOfAHugeFileIsCapped) {
+TEST_F(HostFilesTest, SizeOfAHugeFileIsItsWholeSize) {
   ASSERT_EQ(truncate(dir_.At("work/Notes.PCO").c_str(), 3LL << 30), 0);  // sparse
   FileHandle h = kNoFile;
   ASSERT_EQ(OpenAs("NOTES.PCO", OpenMode::kRead, h), 0);
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   EXPECT_EQ(files_.Size(h, size), 0);
-  EXPECT_EQ(size, 2147483647);
+  EXPECT_EQ(size, 3LL << 30);
   files_.Close(h);
 }
 
@@ -343,7 +343,7 @@ TEST_F(HostFilesTest, TempFileForADeviceIsTheDeviceItself) {
 TEST_F(HostFilesTest, FreeBytesOfTheFoldersFileSystem) {
   EXPECT_GT(files_.FreeBytes(AsBytes("NEW.WP")), 0);
   EXPECT_EQ(files_.FreeBytes(AsBytes("C:\\PROC\\NEW.WP")), 0);  // a file system of no room
-  EXPECT_EQ(files_.FreeBytes(AsBytes("NOWHERE\\NEW.WP")), 0x7FFFFFFF);
+  EXPECT_EQ(files_.FreeBytes(AsBytes("NOWHERE\\NEW.WP")), kUnknownFree);
   ASSERT_EQ(symlink("/proc/version", dir_.At("work/proc.wp").c_str()), 0);
   EXPECT_EQ(files_.FreeBytes(AsBytes("PROC.WP")), 0);  // behind the link
 }

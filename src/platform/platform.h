@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "textutil/counted_string.h"
 
@@ -24,6 +26,7 @@ inline constexpr int kInvalidHandle = 6;
 inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kWriteFault = 29;
 inline constexpr int kReadFault = 30;
+inline constexpr int kNotReady = 21;  // a device (a FIFO no one reads) that takes nothing
 inline constexpr int kGeneralFailure = 31;
 inline constexpr int kShortRead = 100;   // a block read returned fewer bytes
 inline constexpr int kShortWrite = 101;  // a block write wrote fewer (disk full)
@@ -32,12 +35,23 @@ inline constexpr int kHeapOverflow = 203;
 }  // namespace dos
 
 using FileHandle = int;
+// What FreeBytes reports when the host cannot tell: more than any file needs.
+inline constexpr std::int64_t kUnknownFree = std::int64_t{1} << 62;
 inline constexpr FileHandle kNoFile = -1;
 
 enum class OpenMode {
   kRead,       // an existing file, for reading only
   kReadWrite,  // an existing file, for reading and writing (fails when read-only)
   kCreate,     // create, or empty an existing file; for writing
+};
+
+// What a name leads to, found without opening it.
+enum class FileKind : std::uint8_t {
+  kMissing,  // nothing, or a folder on the way that is missing
+  kFile,     // a regular file
+  kFolder,
+  kStream,  // a pipe, a FIFO, a terminal or another character device: written directly
+  kOther,   // anything else, or what the host cannot tell
 };
 
 // Run at every end of the program, before the platform's own end processing
@@ -72,6 +86,21 @@ class Platform {
   // One key without echo; a key that gives no character yields 0, and the
   // next read yields its code.
   virtual unsigned char ReadKey() = 0;
+  // A key in answer to a question: on a terminal ReadKey's; on any other
+  // console the next byte that is neither CR nor LF, so that answers may
+  // come a line each. False at the end of the console input, with nothing
+  // written.
+  virtual bool ReadAnswer(unsigned char& key) = 0;
+  // Whether the console is a terminal, not a pipe or a file: a run over
+  // many files shows its progress in place there, as lines elsewhere.
+  virtual bool ConsoleIsTerminal() const = 0;
+  // On a terminal, text on the cursor's line in place of what ShowStatus
+  // showed last; any other output clears it first. Nothing on any other
+  // console.
+  virtual void ShowStatus(Bytes text) = 0;
+  // Console output goes to the standard error from now on: the standard
+  // output carries a document. Called before anything is written.
+  virtual void ConsoleToStandardError() = 0;
 
   // --- Process.
   virtual int ParamCount() const = 0;
@@ -100,7 +129,7 @@ class Platform {
   virtual int Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) = 0;
   virtual int Write(FileHandle h, const unsigned char* buf, std::size_t count,
                     std::size_t& written) = 0;
-  virtual int Size(FileHandle h, std::int32_t& size) = 0;
+  virtual int Size(FileHandle h, std::int64_t& size) = 0;
   virtual int Close(FileHandle h) = 0;
   // True when both names lead to one existing file, whatever their spelling
   // (links included): writing the one would destroy the other.
@@ -115,6 +144,23 @@ class Platform {
   // file it was made for, which keeps its permission bits. Returns 0 or a DOS
   // error; after an error the temporary file is still removed at the end.
   virtual int CommitTempFile(FileHandle handle) = 0;
+  // Closes a temporary file that will not be committed and removes it now.
+  virtual void DiscardTempFile(FileHandle handle) = 0;
+  // The standard input as a file to read, and the standard output as one to
+  // write, which CommitTempFile ends as it ends a temporary file; a standard
+  // output that is a terminal is refused with kAccessDenied.
+  virtual int OpenStandardInput(FileHandle& handle) = 0;
+  virtual int OpenStandardOutput(FileHandle& handle) = 0;
+  // Whether dosName leads to the file the standard output is (as
+  // /dev/stdout does), found without opening it.
+  virtual bool IsStandardOutput(Bytes dosName) = 0;
+  // What dosName leads to (behind links), without opening it; size is set
+  // for a file.
+  virtual FileKind Examine(Bytes dosName, std::int64_t& size) = 0;
+  // The names, as the host spells them, of the files in the folder dosName
+  // (behind links; no folders, no hidden files), in no set order. Returns 0
+  // or a DOS error.
+  virtual int ListFolder(Bytes dosName, std::vector<std::string>& names) = 0;
   // A file with no name, for writing and then reading back after Rewind;
   // it is gone when closed or when the program ends.
   virtual int OpenScratch(FileHandle& handle) = 0;
@@ -123,10 +169,10 @@ class Platform {
 
   // --- Drives and directories. drive: 0 = the current drive, 1 = A, 2 = B ...
   virtual void CurrentDirectory(int drive, DirText& dir) = 0;
-  // Free bytes of the file system that holds the folder of dosName's file,
-  // capped at 2,147,483,647; -1 when its drive does not exist; the cap when
-  // the host cannot tell.
-  virtual std::int32_t FreeBytes(Bytes dosName) = 0;
+  // Free bytes of the file system that holds the folder of dosName's file;
+  // -1 when its drive does not exist; kUnknownFree when the host cannot
+  // tell.
+  virtual std::int64_t FreeBytes(Bytes dosName) = 0;
 
   // --- Memory: whether an area of this many bytes can be had.
   virtual bool MemoryAvailable(std::size_t bytes) = 0;

@@ -26,11 +26,20 @@ std::size_t OrdinaryRun(const unsigned char* p, std::size_t n, LineEnds ends) {
 }  // namespace
 
 int TextFile::Open(Bytes dosName) {
+  Reset();
+  return Get().Open(dosName, OpenMode::kRead, handle_);
+}
+
+int TextFile::OpenStandardInput() {
+  Reset();
+  return Get().OpenStandardInput(handle_);
+}
+
+void TextFile::Reset() {
   Close();
   pos_ = fill_ = ctrlZ_ = 0;
   physicalEnd_ = false;
   ends_ = LineEnds::kCr;
-  return Get().Open(dosName, OpenMode::kRead, handle_);
 }
 
 bool TextFile::Peek(unsigned char& c) {

@@ -27,6 +27,8 @@ class TextFile {
   // Opens the file by its DOS name for reading, with CR line ends; returns
   // 0 or a DOS error.
   int Open(Bytes dosName);
+  // The same on the standard input.
+  int OpenStandardInput();
   // The line-end rule for what is read from now on.
   void SetLineEnds(LineEnds ends) { ends_ = ends; }
   LineEnds lineEnds() const { return ends_; }
@@ -56,6 +58,8 @@ class TextFile {
   int Close();
 
  private:
+  // Closed, with nothing read and CR line ends.
+  void Reset();
   // AtEnd where the block may end or hold a 1A.
   bool AtEndOfBlock();
   // The next byte without taking it; false at the physical end.

@@ -83,11 +83,11 @@ bool SetConfigFileName(Bytes param, ConversionSettings& s) {
 }
 
 // Positions 5 and 6, as many as there are; what does not convert counts as 0.
-void SetWpVersionOption(Bytes param, ConversionSettings& s) {
+void SetFormatOption(Bytes param, ConversionSettings& s) {
   std::size_t from = param.size() < 4 ? param.size() : 4;
   std::size_t count = param.size() - from < 2 ? param.size() - from : 2;
-  s.WpVersionAnswered = true;
-  SetWpVersion(param.subspan(from, count), s);
+  s.FormatAnswered = true;
+  SetOutputFormat(param.subspan(from, count), s);
 }
 
 // Stores one option and its answered flag; false for a bad one.
@@ -115,9 +115,11 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
       s.NumberStyle = c == 'A' ? 0 : 1;
       return true;
     }
-    case OptionKind::kWpVersion:
-      SetWpVersionOption(param, s);
+    case OptionKind::kFormat:
+      SetFormatOption(param, s);
       return true;
+    case OptionKind::kLanguage:
+      return SetLanguage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kCodePage:
       return SetCodePage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kConfigFile:
@@ -128,9 +130,9 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
 
 }  // namespace
 
-Stop ParseCommandLineOptions(ConversionSettings& s) {
+Stop ParseCommandLineOptions(ConversionSettings& s, int firstOption) {
   platform::Platform& p = platform::Get();
-  for (int i = 4; i <= p.ParamCount(); ++i) {
+  for (int i = firstOption; i <= p.ParamCount(); ++i) {
     if (!ParseOption(p.Param(i), s)) {
       ReportBadParameter(p.Param(i));
       return Stop::Fatal();
@@ -139,10 +141,10 @@ Stop ParseCommandLineOptions(ConversionSettings& s) {
   return Stop::None();
 }
 
-FileName ConfigFileNameOfOptions() {
+FileName ConfigFileNameOfOptions(int firstOption) {
   FileName name = ConversionSettings{}.ConfigFileName;
   platform::Platform& p = platform::Get();
-  for (int i = 4; i <= p.ParamCount(); ++i) {
+  for (int i = firstOption; i <= p.ParamCount(); ++i) {
     Bytes param = p.Param(i);
     if (IsConfigFileOption(param) && ConfigFileNameIn(param).size() <= name.capacity()) {
       name.Assign(ConfigFileNameIn(param));

@@ -74,17 +74,24 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/X2=~"}, [](auto& s) { s.UnderlineOffChar = '~', s.UnderlineOffAnswered = true; }},
       {{"/X2=\\+94"}, [](auto& s) { s.UnderlineOffChar = '^', s.UnderlineOffAnswered = true; }},
       // Version: only positions 5 and 6 count.
-      {{"/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
-      {{"/XR=500"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
-      {{"/xr=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
-      {{"/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR=4.2"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=50"}, [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      {{"/XR=500"}, [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      {{"/xr=42"}, [](auto& s) { s.Format = OutputFormat::Wp42, s.FormatAnswered = true; }},
+      {{"/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR=4.2"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       // The page: HT at positions 5 and 6, so HTM and HTML too.
-      {{"/XR=HT"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
-      {{"/xr=html"}, [](auto& s) { s.WpVersion = 3, s.WpVersionAnswered = true; }},
-      {{"/XR=H"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
-      {{"/XR=HT", "/XR=50"}, [](auto& s) { s.WpVersion = 2, s.WpVersionAnswered = true; }},
+      {{"/XR=HT"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
+      {{"/xr=html"}, [](auto& s) { s.Format = OutputFormat::Page, s.FormatAnswered = true; }},
+      {{"/XR=H"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The word-processor formats: OD (so ODT too), and DX or DO (so DOCX).
+      {{"/XR=OD"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/xr=odt"}, [](auto& s) { s.Format = OutputFormat::Odt, s.FormatAnswered = true; }},
+      {{"/XR=DX"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=docx"}, [](auto& s) { s.Format = OutputFormat::Docx, s.FormatAnswered = true; }},
+      {{"/XR=O"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      {{"/XR=HT", "/XR=50"},
+       [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
       // The configuration file's name: as typed (the host matches the spelling
       // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
@@ -94,10 +101,17 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       // A later option for the same item overrides an earlier one.
       {{"/IH=Y", "/IH=N"}, [](auto& s) { s.HeadingsIndentedAnswered = true; }},
       {{"/XI=N", "/XI=Y"}, [](auto& s) { s.TitleFirst = s.TitleFirstAnswered = true; }},
-      {{"/XR=50", "/XR=42"}, [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; }},
+      {{"/XR=50", "/XR=42"},
+       [](auto& s) { s.Format = OutputFormat::Wp42, s.FormatAnswered = true; }},
       {{"/X1=a", "/X1=\\98"},
        [](auto& s) { s.UnderlineOnChar = 'b', s.UnderlineOnAnswered = true; }},
-      {{"/XR=50", "/XR=5"}, [](auto& s) { s.WpVersionAnswered = true; }, kVersionNotice},
+      {{"/XR=50", "/XR=5"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
+      // The language, a tag in the case typed.
+      {{"/XL=de-CH"},
+       [](auto& s) { s.Language.Assign(AsBytes("de-CH")), s.LanguageAnswered = true; }},
+      {{"/xl=en"}, [](auto& s) { s.Language.Assign(AsBytes("en")), s.LanguageAnswered = true; }},
+      {{"/XL=zh-Hant-TW"},
+       [](auto& s) { s.Language.Assign(AsBytes("zh-Hant-TW")), s.LanguageAnswered = true; }},
       // The input's code page: 437, 850 or U8 from position 5 on, in either case.
       {{"/XC=850"}, [](auto& s) { s.CodePage = kCodePage850, s.CodePageAnswered = true; }},
       {{"-xc:u8"}, [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; }},
@@ -130,6 +144,15 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
   const std::vector<BadCase> cases = {
       {{"/QH=Y"}, "/QH=Y"},  // variant other than I or S before H
       {{"/ZZ=Y"}, "/ZZ=Y"},  // no such option letter
+      // Not a language tag: a part too short or too long, a digit first, a
+      // character that could be markup.
+      {{"/XL="}, "/XL="},
+      {{"/XL=e"}, "/XL=E"},
+      {{"/XL=en-"}, "/XL=EN-"},
+      {{"/XL=en--gb"}, "/XL=EN--GB"},
+      {{"/XL=9n"}, "/XL=9N"},
+      {{"/XL=en-abcdefghi"}, "/XL=EN-ABCDEFGHI"},
+      {{"/XL=en\"x"}, "/XL=EN\"X"},
       {{"/CT=Y"}, "/CT=Y"},
       {{"/IN=Y"}, "/IN=Y"},  // variant other than C or P before N
       {{"/ih=q"}, "/IH=Q"},  // shown upper-cased

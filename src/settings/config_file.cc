@@ -68,10 +68,11 @@ bool SetFlagChar(Str255& value, bool answered, unsigned char& flag) {
   return true;
 }
 
-void SetWpVersionFromLine(Str255& value, ConversionSettings& s) {
-  if (s.WpVersionAnswered) return;
+void SetFormatFromLine(Str255& value, ConversionSettings& s) {
+  if (s.FormatAnswered) return;
   StripTrailingChar(value, ' ');
-  SetWpVersion(value, s);
+  SetOutputFormat(value, s);
+  s.FormatFromConfigFile = true;
 }
 
 // The first line answers it; the value loses its trailing blanks.
@@ -99,9 +100,14 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
       return SetNumberStyle(value, s);
     case OptionKind::kFlagChar:
       return SetFlagChar(value, s.*(option->Answered), option->Flag(s));
-    case OptionKind::kWpVersion:
-      SetWpVersionFromLine(value, s);
+    case OptionKind::kFormat:
+      SetFormatFromLine(value, s);
       return true;
+    case OptionKind::kLanguage:
+      if (s.LanguageAnswered) return true;
+      StripTrailingChar(value, ' ');
+      s.LanguageAnswered = SetLanguage(value, s);
+      return s.LanguageAnswered;
     case OptionKind::kCodePage:
       return SetCodePageFromLine(value, s);
     case OptionKind::kConfigFile:  // a file does not name another

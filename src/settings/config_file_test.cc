@@ -79,19 +79,28 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"X1=a\r\n", [](auto& s) { s.UnderlineOnChar = 'a'; }},
       {"X2=b and more\r\n", [](auto& s) { s.UnderlineOffChar = 'b'; }},
       // Version: the whole value, trailing blanks removed; no answered flag.
-      {"XR=50\r\n", [](auto& s) { s.WpVersion = 2; }},
-      {"XR= 50  \r\n", [](auto& s) { s.WpVersion = 2; }},
-      {"XR=42\r\n", [](auto& s) { s.WpVersion = 1; }},
+      {"XR=50\r\n", [](auto& s) { s.Format = OutputFormat::Wp50; }},
+      {"XR= 50  \r\n", [](auto& s) { s.Format = OutputFormat::Wp50; }},
+      {"XR=42\r\n", [](auto& s) { s.Format = OutputFormat::Wp42; }},
       {"XR=5\r\nIH=Y\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; },
        kVersionNotice},
       {"XR=5O\r\n", [](auto&) {}, kVersionNotice},
       {"XR=500\r\n", [](auto&) {}, kVersionNotice},
       {"XR=50\r\nXR\r\n", [](auto&) {}, kVersionNotice},  // an empty number counts as 0
       // The page: HT, HTM or HTML in either case, as the whole value.
-      {"XR=HT\r\n", [](auto& s) { s.WpVersion = 3; }},
-      {"XR=html  \r\n", [](auto& s) { s.WpVersion = 3; }},
+      {"XR=HT\r\n", [](auto& s) { s.Format = OutputFormat::Page; }},
+      {"XR=html  \r\n", [](auto& s) { s.Format = OutputFormat::Page; }},
       {"XR=HTX\r\n", [](auto&) {}, kVersionNotice},
       {"XR=HTML5\r\n", [](auto&) {}, kVersionNotice},
+      // The language; the first good line wins.
+      {"XL=fr  \r\n", [](auto& s) { s.Language.Assign(AsBytes("fr")), s.LanguageAnswered = true; }},
+      {"XL=pt-BR\r\nXL=en\r\n",
+       [](auto& s) { s.Language.Assign(AsBytes("pt-BR")), s.LanguageAnswered = true; }},
+      {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
+      {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=Docx\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
+      {"XR=DOC\r\n", [](auto&) {}, kVersionNotice},
       // The first line wins for flagged items: later ones are skipped, even bad ones.
       {"IT=N\r\nIT=Y\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
@@ -106,8 +115,8 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
        "",
        {"/XC=U8"}},
       // The last line wins for R, 1 and 2.
-      {"XR=50\r\nXR=42\r\n", [](auto& s) { s.WpVersion = 1; }},
-      {"XR=42\r\nXR=50\r\n", [](auto& s) { s.WpVersion = 2; }},
+      {"XR=50\r\nXR=42\r\n", [](auto& s) { s.Format = OutputFormat::Wp42; }},
+      {"XR=42\r\nXR=50\r\n", [](auto& s) { s.Format = OutputFormat::Wp50; }},
       {"X2=a\r\nX2=b\r\n", [](auto& s) { s.UnderlineOffChar = 'b'; }},
       {"X1=a\r\nX1=\\98\r\n", [](auto& s) { s.UnderlineOnChar = 'b'; }},
       // Lines of an item that an option answered are skipped, whatever they hold.
@@ -123,7 +132,7 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
        "",
        {"/X1=a"}},
       {"XR=50\r\nXR=5\r\n",
-       [](auto& s) { s.WpVersion = 1, s.WpVersionAnswered = true; },
+       [](auto& s) { s.Format = OutputFormat::Wp42, s.FormatAnswered = true; },
        "",
        {"/XR=42"}},
       {"PN\r\nCN=\r\nXI\r\n",
@@ -137,12 +146,12 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       // A line ends at CR LF, a lone CR or a lone LF, as any editor wrote it.
       {"XR=50\nIH=Y\n",
        [](auto& s) {
-         s.WpVersion = 2;
+         s.Format = OutputFormat::Wp50;
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
        }},
       {"XR=50\rIH=Y\r\nST=1\n\nXI=N",
        [](auto& s) {
-         s.WpVersion = 2;
+         s.Format = OutputFormat::Wp50;
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
          s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
          s.TitleDenied = s.TitleFirstAnswered = true;
@@ -201,6 +210,7 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
       {"IT=1\r\n", "IT=1"},
       {"PN=b\r\n", "PN=b"},
       {"CN=?\r\n", "CN=?"},
+      {"XL=en_GB\r\n", "XL=en_GB"},
       {"X1=\\256\r\n", "X1=\\256"},
       {"X1=\\\r\n", "X1=\\"},
       {"X1=\\24A\r\n", "X1=\\24A"},

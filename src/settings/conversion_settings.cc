@@ -10,38 +10,41 @@
 
 namespace talvo {
 
-namespace {
-
-// Whether text ends in suffix, letters compared without regard to case.
-bool EndsWithUpper(Bytes text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  Bytes tail = text.subspan(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (UpperAscii(tail[i]) != static_cast<unsigned char>(suffix[i])) return false;
-  }
-  return true;
-}
-
-bool IsPageValue(Bytes value) {
-  return value.size() >= 2 && value.size() <= 4 && EndsWithUpper(value.first(2), "HT") &&
-         (value.size() == 2 || EndsWithUpper(value, value.size() == 3 ? "HTM" : "HTML"));
-}
-
-}  // namespace
-
-void SetWpVersion(Bytes value, ConversionSettings& s) {
-  if (IsPageValue(value)) {
-    s.WpVersion = kHtmlPage;
+void SetOutputFormat(Bytes value, ConversionSettings& s) {
+  if (std::optional<OutputFormat> named = FormatOfValue(value)) {
+    s.Format = *named;
     return;
   }
   std::int32_t number = 0;
   if (!ParseInteger(value, number)) number = 0;
   if (number == 50) {
-    s.WpVersion = kWp50;
+    s.Format = OutputFormat::Wp50;
   } else {
     if (number != 42) ConWriteLine("Unknown WP Version chosen; assuming 4.2");
-    s.WpVersion = kWp42;
+    s.Format = OutputFormat::Wp42;
   }
+}
+
+bool SetLanguage(Bytes value, ConversionSettings& s) {
+  if (value.empty() || value.size() > s.Language.capacity()) return false;
+  std::size_t part = 0;  // characters of the part so far
+  bool first = true;
+  for (unsigned char c : value) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (c == '-') {
+      if (part == 0 || (first && part < 2)) return false;
+      first = false;
+      part = 0;
+    } else if ((letter || (digit && !first)) && part < 8) {
+      ++part;
+    } else {
+      return false;
+    }
+  }
+  if (part == 0 || (first && part < 2)) return false;
+  s.Language.Assign(value);
+  return true;
 }
 
 bool SetCodePage(Bytes value, ConversionSettings& s) {
@@ -51,7 +54,12 @@ bool SetCodePage(Bytes value, ConversionSettings& s) {
   };
   for (const Name& n :
        {Name{"437", kCodePage437}, Name{"850", kCodePage850}, Name{"U8", kCodePageUtf8}}) {
-    if (value.size() == n.value.size() && EndsWithUpper(value, n.value)) {
+    if (value.size() != n.value.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      same = same && UpperAscii(value[i]) == static_cast<unsigned char>(n.value[i]);
+    }
+    if (same) {
       s.CodePage = n.codePage;
       return true;
     }
@@ -59,38 +67,51 @@ bool SetCodePage(Bytes value, ConversionSettings& s) {
   return false;
 }
 
-bool NamesHtmlPage(Bytes outputName) {
-  // A final dot with nothing after it names the same file.
-  if (!outputName.empty() && outputName.back() == '.')
-    outputName = outputName.first(outputName.size() - 1);
-  return EndsWithUpper(outputName, ".HTM") || EndsWithUpper(outputName, ".HTML");
-}
-
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
-  // Parameters 1 to 3 are the run mode and the two file names.
-  if (platform::Get().ParamCount() > 3) {
-    if (Stop stop = ParseCommandLineOptions(s)) return stop;
-  }
-  if (Stop stop = ReadConfigurationFile(s)) return stop;
+  if (Stop stop = SettleWithoutQuestions(s, run)) return stop;
 
-  if (!s.TitleFirstAnswered) AskTitleFirst(s);
-  if (s.TitleFirst && !s.CenterTitleAnswered) AskCenterTitle(s);
-  if (!s.HeadingsIndentedAnswered) AskHeadingsIndented(s);
-  if (!s.TextIndentedAnswered && s.HeadingsIndented) AskTextIndented(s);
-  if (!s.TextSpacingAnswered) AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText]);
-  // The bell in the label sounds as the heading question is written.
-  if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered) {
-    AskSpacing(AsBytes("\aHEADINGS"), s.HeadingSpacing);
+  if (!run.ConsoleAnswers) {
+    if (!NoQuestionOpen(s)) return Stop::Fatal();
+  } else {
+    // The end of the console input at a question ends the run as the break
+    // key does.
+    const Stop noAnswer = Stop::AtOnce(255);
+    if (!s.TitleFirstAnswered && !AskTitleFirst(s)) return noAnswer;
+    if (s.TitleFirst && !s.CenterTitleAnswered && !AskCenterTitle(s)) return noAnswer;
+    if (!s.HeadingsIndentedAnswered && !AskHeadingsIndented(s)) return noAnswer;
+    if (!s.TextIndentedAnswered && s.HeadingsIndented && !AskTextIndented(s)) return noAnswer;
+    if (!s.TextSpacingAnswered && !AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText], "ST")) {
+      return noAnswer;
+    }
+    // The bell in the label sounds as the heading question is written.
+    if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered &&
+        !AskSpacing(AsBytes("\aHEADINGS"), s.HeadingSpacing, "SH")) {
+      return noAnswer;
+    }
   }
 
   if (!s.NumberStyleAnswered) s.NumberStyle = s.HeadingsIndented ? 0 : 1;
-  if (NamesHtmlPage(run.OutputFileName)) s.WpVersion = kHtmlPage;
+  // A name's extension that asks for the page (or any format but WordPerfect)
+  // says what the file must hold; one that asks for a WordPerfect version
+  // counts only where no option or configuration line chose the format.
+  if (std::optional<OutputFormat> named = FormatOfName(run.OutputFileName)) {
+    if (!IsWordPerfect(*named) || (!s.FormatAnswered && !s.FormatFromConfigFile)) {
+      s.Format = *named;
+    }
+  }
 
   if (s.UnderlineOnChar == s.UnderlineOffChar) {
     ConWriteLine("Turn on and turn off underlining flags must be different");
     return Stop::Fatal();
   }
   return Stop::None();
+}
+
+Stop SettleWithoutQuestions(ConversionSettings& s, const RunState& run) {
+  if (platform::Get().ParamCount() >= run.FirstOptionIndex) {
+    if (Stop stop = ParseCommandLineOptions(s, run.FirstOptionIndex)) return stop;
+  }
+  return ReadConfigurationFile(s);
 }
 
 }  // namespace talvo

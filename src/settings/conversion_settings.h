@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
 
@@ -16,7 +17,7 @@ enum Context : std::uint8_t { MainText = 0, Footnote = 1 };
 
 struct ConversionSettings {
   // User settings.
-  std::uint8_t WpVersion = 1;  // 1 = WordPerfect 4.2, 2 = 5.0, 3 = the HTML page
+  OutputFormat Format = OutputFormat::Wp42;
   bool HeadingsIndented = false;
   bool TextIndented[2] = {false, false};  // the Footnote elements stay fixed
   std::int16_t TextSpacing[2] = {2, 1};
@@ -29,6 +30,9 @@ struct ConversionSettings {
   unsigned char UnderlineOnChar = 0xF4;
   unsigned char UnderlineOffChar = 0xF5;
   FileName ConfigFileName{std::string_view("talvo.cnf")};
+  // The language of the text, a tag such as en or de-CH, for the formats
+  // that name it; none when empty.
+  CountedString<35> Language;
   // The structured file's characters: code page 437 or 850, or UTF-8.
   std::uint8_t CodePage = 0;
 
@@ -43,48 +47,50 @@ struct ConversionSettings {
   bool CenterTitleAnswered = false;
   bool ProtectHeadingsAnswered = false;
   bool NumberStyleAnswered = false;
-  bool WpVersionAnswered = false;
+  bool FormatAnswered = false;
+  bool LanguageAnswered = false;
   bool CodePageAnswered = false;
+  // A configuration line chose the format (such lines set no answered
+  // flag); with an option it keeps the output name's extension from
+  // choosing a WordPerfect version.
+  bool FormatFromConfigFile = false;
 
   // Derived during the conversion.
-  // The page is rendered from the 5.0 code stream, so it writes 5.0 too.
-  bool WritingWp50 = false;
-  bool WritingHtml = false;
   bool KeepLevelNumbers = false;
 
   // MainText in the body of the outline, Footnote inside a footnote.
   std::uint8_t CurrentContext = MainText;
 };
 
-inline constexpr std::uint8_t kWp42 = 1;
-inline constexpr std::uint8_t kWp50 = 2;
-inline constexpr std::uint8_t kHtmlPage = 3;
+// The value of a version setting: 42, 50, or a format's name in the format
+// table (HT, HTM or HTML for the page, OD or ODT for OpenDocument text, DX,
+// DO or DOCX for Office Open XML); any other value gives the notice and
+// 4.2.
+void SetOutputFormat(Bytes value, ConversionSettings& s);
+
+// A language tag: two to eight letters, then any number of parts of one to
+// eight letters or digits, each after a hyphen. False, and nothing set, for
+// any other value.
+bool SetLanguage(Bytes value, ConversionSettings& s);
 
 inline constexpr std::uint8_t kCodePage437 = 0;
 inline constexpr std::uint8_t kCodePage850 = 1;
 inline constexpr std::uint8_t kCodePageUtf8 = 2;
 
-// The highest heading level accepted, by WpVersion.
-inline constexpr int MaxOutlineLevel(std::uint8_t wpVersion) {
-  return wpVersion == kWp42 ? 6 : 8;
-}
-
-// The value of a version setting: 42, 50, or HT, HTM or HTML in either case
-// for the page; any other value gives the notice and 4.2.
-void SetWpVersion(Bytes value, ConversionSettings& s);
 // The value of a code-page setting: 437, 850 or U8 (UTF-8), in either
 // case; false, with nothing set, for any other.
 bool SetCodePage(Bytes value, ConversionSettings& s);
-// An output name ending in .HTM or .HTML, in either case, asks for the page.
-bool NamesHtmlPage(Bytes outputName);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";
 
 // Options, configuration file, questions (the output name may ask for the
-// page), the derived NumberStyle and the
-// check that the two underline characters differ; a fault is reported and
-// handed back as a stop.
+// page), the derived NumberStyle and the check that the two underline
+// characters differ; a fault is reported and handed back as a stop. Where
+// run's console cannot answer, an open question is such a fault; the end of
+// the console input at a question ends the run with 255.
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run);
+// The first two sources alone: the options and the configuration file.
+Stop SettleWithoutQuestions(ConversionSettings& s, const RunState& run);
 
 }  // namespace talvo

@@ -36,6 +36,9 @@ int Settle(FakePlatform& fake, const Sources& run, ConversionSettings& s) {
   return RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); });
 }
 
+constexpr int kWp42 = int(OutputFormat::Wp42);
+constexpr int kWp50 = int(OutputFormat::Wp50);
+
 const std::string kHeadingsQuestion = "Do you want your outline headings indented?";
 
 struct PrecedenceCase {
@@ -57,7 +60,7 @@ TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
   };
   auto indented = [](const ConversionSettings& s) { return int(s.HeadingsIndented); };
   auto protect = [](const ConversionSettings& s) { return int(s.ProtectHeadings[MainText]); };
-  auto version = [](const ConversionSettings& s) { return int(s.WpVersion); };
+  auto version = [](const ConversionSettings& s) { return int(s.Format); };
   const std::vector<PrecedenceCase> cases = {
       // An item with a question.
       {"IH: option over line", {with({"/IH=N"}), "IH=Y\r\n", ""}, indented, 0},
@@ -73,9 +76,9 @@ TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
        protect,
        1},
       // An item whose lines set no flag: the last line wins, the option over all.
-      {"R: option over lines", {with({"/XR=42"}), "XR=50\r\n", "n"}, version, 1},
-      {"R: last line", {quiet, "XR=42\r\nXR=50\r\n", "n"}, version, 2},
-      {"R: default", {quiet, "", "n"}, version, 1},
+      {"R: option over lines", {with({"/XR=42"}), "XR=50\r\n", "n"}, version, kWp42},
+      {"R: last line", {quiet, "XR=42\r\nXR=50\r\n", "n"}, version, kWp50},
+      {"R: default", {quiet, "", "n"}, version, kWp42},
   };
   for (const PrecedenceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,24 +112,42 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// An output name ending in .htm or .html asks for the page whatever the
-// version setting says; any other name leaves the version as set.
-TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
+// The page, OpenDocument text and Office Open XML by their names always: a
+// file of such a name must hold one. A WordPerfect version by its name only
+// where no option and no configuration line chose.
+TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
   struct Case {
     const char* output;
     std::vector<std::string> more;
-    int version;
+    OutputFormat format;
+    const char* config = nullptr;
   };
   const std::vector<Case> cases = {
-      {"C:\\WORK\\OUT.HTML", {}, 3},
-      {"C:\\WORK\\OUT.htm", {}, 3},
-      {"C:\\WORK\\OUT.HTML.", {}, 3},
-      {"C:\\WORK\\OUT.HTM", {"/XR=42"}, 3},
-      {"C:\\WORK\\OUT.WP5", {"/XR=50"}, 2},
-      {"C:\\WORK\\OUT.WP5", {"/XR=HT"}, 3},
-      {"C:\\WORK\\HTML", {}, 1},
-      {"C:\\WORK\\OUT.XHTML", {}, 1},
-      {"C:\\WORK\\OUT.HTMLX", {}, 1},
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\out.w50", {}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP4", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.W42", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP5", {"/XR=42"}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP4", {"/XR=50"}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP5", {}, OutputFormat::Wp42, "XR=42\r\n"},
+      {"C:\\WORK\\OUT.WP", {}, OutputFormat::Wp50, "XR=50\r\n"},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.WP50", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.HTML", {}, OutputFormat::Page},
+      {"C:\\WORK\\OUT.htm", {}, OutputFormat::Page},
+      {"C:\\WORK\\OUT.HTML.", {}, OutputFormat::Page},
+      {"C:\\WORK\\OUT.HTM", {"/XR=42"}, OutputFormat::Page},
+      {"C:\\WORK\\OUT.WP5", {"/XR=50"}, OutputFormat::Wp50},
+      {"C:\\WORK\\OUT.WP5", {"/XR=HT"}, OutputFormat::Page},
+      {"C:\\WORK\\HTML", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.XHTML", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.HTMLX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.odt", {"/XR=50"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.DOCX", {}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.WP5", {"/XR=OD"}, OutputFormat::Odt},
+      {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
+      {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -136,12 +157,13 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForThePage) {
     std::vector<std::string> params = {"1", "IN", "OUT"};
     params.insert(params.end(), options.begin(), options.end());
     fake.SetParams(params);
+    if (c.config != nullptr) fake.AddFile("C:\\WORK\\TALVO.CNF", c.config);
     StartFresh(fake);
     RunState run;
     run.OutputFileName.Assign(std::string_view(c.output));
     ConversionSettings s;
     EXPECT_EQ(RunUntilStop([&] { return SettleConversionSettings(s, run); }), -1);
-    EXPECT_EQ(int(s.WpVersion), c.version);
+    EXPECT_EQ(s.Format, c.format);
   }
 }
 

@@ -28,8 +28,9 @@ const Option kOptions[] = {
      [](S& s) -> unsigned char& { return s.UnderlineOnChar; }},
     {0, '2', OptionKind::kFlagChar, &S::UnderlineOffAnswered, nullptr, nullptr, nullptr,
      [](S& s) -> unsigned char& { return s.UnderlineOffChar; }},
-    {0, 'R', OptionKind::kWpVersion, &S::WpVersionAnswered},
-    {0, 'C', OptionKind::kCodePage, &S::CodePageAnswered},
+    {0, 'R', OptionKind::kFormat, &S::FormatAnswered},
+    {'X', 'L', OptionKind::kLanguage, &S::LanguageAnswered},
+    {'X', 'C', OptionKind::kCodePage, &S::CodePageAnswered},
     {0, 'F', OptionKind::kConfigFile, nullptr},
 };
 

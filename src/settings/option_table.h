@@ -16,7 +16,8 @@ enum class OptionKind : std::uint8_t {
   kSpacing,      // 1 or 2
   kFlagChar,     // the character itself, or "\" and its number
   kNumberStyle,  // A or F
-  kWpVersion,    // 42, 50 or the page
+  kFormat,       // 42, 50 or the page
+  kLanguage,     // a language tag
   kCodePage,     // 437, 850 or U8
   kConfigFile,   // the command line only: the configuration file's name
 };

@@ -14,58 +14,90 @@ void ClearWindow() {
   platform::Get().ClearWindow();
 }
 
-bool AskYesNo() {
+// The end of the console input at a question: the prompt's line ended, then
+// how the answer can be given without one.
+bool NoAnswer(std::string_view option, std::string_view values) {
+  ConEndLine();
+  ConBell();
+  ConWrite("No answer: give /");
+  ConWrite(option);
+  ConWrite("=");
+  ConWrite(values.substr(0, 1));
+  ConWrite(" or /");
+  ConWrite(option);
+  ConWrite("=");
+  ConWrite(values.substr(1, 1));
+  ConWriteLine(".");
+  return false;
+}
+
+// Sets yes from the answer; false, after the line naming the option, when
+// the console input ends.
+bool AskYesNo(std::string_view option, bool& yes) {
   unsigned char answer = ' ';
-  AnswerYesNo(answer);
-  return CharPos(answer, AsBytes(YesChars)) != 0;
+  if (!AnswerYesNo(answer)) return NoAnswer(option, "YN");
+  yes = CharPos(answer, AsBytes(YesChars)) != 0;
+  return true;
 }
 
 }  // namespace
 
-void AnswerYesNo(unsigned char& answer) {
+bool AnswerYesNo(unsigned char& answer) {
   answer = ' ';
   for (;;) {
     ConWrite(" Answer Y,N : ");
-    answer = platform::Get().ReadKey();
+    if (!platform::Get().ReadAnswer(answer)) return false;
     ConWriteShown(Bytes(&answer, 1));
     ConEndLine();
     unsigned char up = UpperAscii(answer);
-    if (up == 'Y' || up == 'N') return;
+    if (up == 'Y' || up == 'N') return true;
   }
 }
 
-void AskTitleFirst(ConversionSettings& s) {
+bool AskTitleFirst(ConversionSettings& s) {
   ClearWindow();
   ConWriteLine("Does your outline begin with a \"title\" rather");
   ConWriteLine("than an outline heading?");
-  if (AskYesNo()) {
+  bool yes = false;
+  if (!AskYesNo("XI", yes)) return false;
+  if (yes) {
     s.TitleFirst = true;
   } else {
     s.TitleDenied = true;
   }
+  return true;
 }
 
-void AskCenterTitle(ConversionSettings& s) {
+bool AskCenterTitle(ConversionSettings& s) {
   ClearWindow();
   ConWriteLine("Center title up to first blank line?");
-  if (AskYesNo()) s.CenterTitle = true;
+  bool yes = false;
+  if (!AskYesNo("CN", yes)) return false;
+  if (yes) s.CenterTitle = true;
+  return true;
 }
 
-void AskHeadingsIndented(ConversionSettings& s) {
+bool AskHeadingsIndented(ConversionSettings& s) {
   ClearWindow();
   ConEndLine();
   ConWriteLine("Do you want your outline headings indented?");
-  if (AskYesNo()) s.HeadingsIndented = true;
+  bool yes = false;
+  if (!AskYesNo("IH", yes)) return false;
+  if (yes) s.HeadingsIndented = true;
+  return true;
 }
 
-void AskTextIndented(ConversionSettings& s) {
+bool AskTextIndented(ConversionSettings& s) {
   ClearWindow();
   ConEndLine();
   ConWriteLine("Do you want text indented to level of indented headings?");
-  if (AskYesNo()) s.TextIndented[MainText] = true;
+  bool yes = false;
+  if (!AskYesNo("IT", yes)) return false;
+  if (yes) s.TextIndented[MainText] = true;
+  return true;
 }
 
-void AskSpacing(Bytes label, std::int16_t& spacing) {
+bool AskSpacing(Bytes label, std::int16_t& spacing, std::string_view option) {
   CountedString<10> shown(label);
   ClearWindow();
   ConEndLine();
@@ -75,7 +107,8 @@ void AskSpacing(Bytes label, std::int16_t& spacing) {
   ConWriteLine("choose 1 for single, 2 for double.");
   for (;;) {
     ConWrite("Enter number of choice:");
-    unsigned char key = platform::Get().ReadKey();
+    unsigned char key = 0;
+    if (!platform::Get().ReadAnswer(key)) return NoAnswer(option, "12");
     if (key == 0) {
       // A key without a character: its code follows and is no answer,
       // even where it equals S, D, 1 or 2 (Del gives S, F10 gives D).
@@ -87,13 +120,44 @@ void AskSpacing(Bytes label, std::int16_t& spacing) {
     key = UpperAscii(key);
     if (key == 'S' || key == '1') {
       spacing = 1;
-      return;
+      return true;
     }
     if (key == 'D' || key == '2') {
       spacing = 2;
-      return;
+      return true;
     }
   }
+}
+
+bool NoQuestionOpen(const ConversionSettings& s) {
+  // A setting whose question depends on another's answer is listed while
+  // that answer is not known either, so that one more run is enough.
+  const struct {
+    bool open;
+    const char* line;
+  } settings[] = {
+      {!s.TitleFirstAnswered, "/XI=Y or /XI=N   the outline begins with a title"},
+      {!s.CenterTitleAnswered && (s.TitleFirst || !s.TitleFirstAnswered),
+       "/CN=Y or /CN=N   centre the title (when there is one)"},
+      {!s.HeadingsIndentedAnswered, "/IH=Y or /IH=N   indent the headings"},
+      {!s.TextIndentedAnswered && (s.HeadingsIndented || !s.HeadingsIndentedAnswered),
+       "/IT=Y or /IT=N   indent the text (when the headings are)"},
+      {!s.TextSpacingAnswered, "/ST=1 or /ST=2   text spacing"},
+      {!s.HeadingSpacingAnswered && s.TextSpacing[MainText] == 2,
+       "/SH=1 or /SH=2   heading spacing (when the text is double-spaced)"},
+  };
+  bool any = false;
+  for (const auto& setting : settings) {
+    if (!setting.open) continue;
+    if (!any) {
+      ConBellLine("No question can be asked in this run. Give these settings as options");
+      ConWriteLine("or in the configuration file:");
+    }
+    any = true;
+    ConWrite("  ");
+    ConWriteLine(setting.line);
+  }
+  return !any;
 }
 
 }  // namespace talvo

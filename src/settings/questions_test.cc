@@ -121,11 +121,112 @@ TEST(ConversionQuestions, SpacingLabelIsCutToTenCharacters) {
   StartFresh(fake);
   fake.SetInput("2");
   std::int16_t spacing = 1;
-  EXPECT_EQ(RunUntilEnd([&] { AskSpacing(AsBytes("ABCDEFGHIJKLMN"), spacing); }), -1);
+  EXPECT_EQ(RunUntilEnd([&] { AskSpacing(AsBytes("ABCDEFGHIJKLMN"), spacing, "ST"); }), -1);
   EXPECT_EQ(spacing, 2);
   EXPECT_BYTES(fake.Screen(),
                "\nDo you want your ABCDEFGHIJ single or double spaced?\n"
                "choose 1 for single, 2 for double.\nEnter number of choice:2\n");
+}
+
+// Answers piped a line each: the line ends between them are no keys. On a
+// terminal a line end is a key like any other, and a wrong one.
+TEST(ConversionQuestions, AnswersALineEachOffATerminal) {
+  const struct {
+    const char* what;
+    bool terminal;
+    std::string typed;
+    std::string log;
+  } cases[] = {
+      {"LF", false, "n\nn\n1\n",
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("1")},
+      {"CR LF and blank lines", false, "\r\nn\r\n\r\nn\r\n1\r\n",
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("1")},
+      {"keys without line ends", false, "nn1",
+       kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("1")},
+      {"a terminal", true, "n\nn1",
+       kTitle + Answer("n") + kHeadings + Answer("^J") + Answer("n") + kTextSpacing + Choice("1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    StartConversion(fake);
+    fake.SetTerminal(c.terminal);
+    fake.SetInput(c.typed);
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); }), -1);
+    EXPECT_EQ(Describe(s), Expected([](auto& e) {
+                e.TitleDenied = true;
+                e.TextSpacing[MainText] = 1, e.NumberStyle = 1;
+              }));
+    EXPECT_BYTES(fake.Log(), c.log);
+  }
+}
+
+// The end of the console input at a question ends the run with 255 after
+// a line that names the option that would have answered it.
+TEST(ConversionQuestions, TheEndOfTheInputAtAQuestionNamesItsOption) {
+  const struct {
+    std::string typed;
+    std::string log;  // from the last question on
+    const char* option;
+  } cases[] = {
+      {"", kTitle + " Answer Y,N : ", "/XI=Y or /XI=N"},
+      {"y", kCenter + " Answer Y,N : ", "/CN=Y or /CN=N"},
+      {"n", kHeadings + " Answer Y,N : ", "/IH=Y or /IH=N"},
+      {"ny", kTextIndented + " Answer Y,N : ", "/IT=Y or /IT=N"},
+      {"nnx", kTextSpacing + Choice("x") + "Enter number of choice:", "/ST=1 or /ST=2"},
+      {"nn2", kHeadingSpacing + "Enter number of choice:", "/SH=1 or /SH=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    FakePlatform fake;
+    StartConversion(fake);
+    fake.SetTerminal(false);
+    fake.SetInput(c.typed);
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); }), 255);
+    const std::string end = c.log + "\n\aNo answer: give " + c.option + ".\n";
+    ASSERT_GE(fake.Log().size(), end.size());
+    EXPECT_BYTES(fake.Log().substr(fake.Log().size() - end.size()), end);
+    EXPECT_EQ(fake.PauseCount(), 0);
+  }
+}
+
+// Where the console cannot answer, what would be asked is listed instead,
+// with the settings that a later answer could still call for.
+TEST(ConversionQuestions, ARunThatCannotAskListsTheSettingsToGive) {
+  const std::string head =
+      "\aNo question can be asked in this run. Give these settings as options\n"
+      "or in the configuration file:\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string lines;
+  } cases[] = {
+      {{},
+       "  /XI=Y or /XI=N   the outline begins with a title\n"
+       "  /CN=Y or /CN=N   centre the title (when there is one)\n"
+       "  /IH=Y or /IH=N   indent the headings\n"
+       "  /IT=Y or /IT=N   indent the text (when the headings are)\n"
+       "  /ST=1 or /ST=2   text spacing\n"
+       "  /SH=1 or /SH=2   heading spacing (when the text is double-spaced)\n"},
+      {{"/XI=N", "/IH=N", "/ST=2"},
+       "  /SH=1 or /SH=2   heading spacing (when the text is double-spaced)\n"},
+      {{"/XI=Y", "/IH=Y", "/ST=1"},
+       "  /CN=Y or /CN=N   centre the title (when there is one)\n"
+       "  /IT=Y or /IT=N   indent the text (when the headings are)\n"},
+      {{"/XI=N", "/IH=N", "/ST=1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    FakePlatform fake;
+    StartConversion(fake, c.options);
+    RunState run;
+    run.ConsoleAnswers = false;
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&] { return SettleConversionSettings(s, run); }),
+              c.lines.empty() ? -1 : 3);
+    EXPECT_BYTES(fake.Screen(), c.lines.empty() ? "" : head + c.lines + "\a\a\a\n");
+  }
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ struct RunState {
   FileName OutputHostName;
   bool NamesFromCommandLine = false;
   bool FilesReady = false;
+  // The name - : the standard input is the input, the standard output the
+  // output (and the console is on the standard error).
+  bool InputIsStandard = false;
+  bool OutputIsStandard = false;
+  // The parameter where the conversion options begin: after the two names,
+  // or after the output folder of a run over many files.
+  int FirstOptionIndex = 4;
+  // False when no question can be answered: the console input carries the
+  // document, or many files are converted in one run.
+  bool ConsoleAnswers = true;
 };
 
 }  // namespace talvo

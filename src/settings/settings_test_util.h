@@ -34,7 +34,7 @@ inline std::string Describe(const ConversionSettings& s) {
     static const char* digits = "0123456789ABCDEF";
     o << digits[c >> 4] << digits[c & 15];
   };
-  o << "WpVersion " << int(s.WpVersion) << "\n"
+  o << "Format " << int(s.Format) << "\n"
     << "HeadingsIndented " << s.HeadingsIndented << "\n"
     << "TextIndented " << s.TextIndented[0] << s.TextIndented[1] << "\n"
     << "TextSpacing " << s.TextSpacing[0] << "," << s.TextSpacing[1] << "\n"
@@ -48,14 +48,16 @@ inline std::string Describe(const ConversionSettings& s) {
   o << "\nUnderlineOffChar ";
   hex(s.UnderlineOffChar);
   o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
+    << "Language '" << s.Language.view() << "'\n"
     << "CodePage " << int(s.CodePage) << "\n"
     << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
-    << " R" << s.WpVersionAnswered << " C" << s.CodePageAnswered << "\n"
-    << "WritingWp50 " << s.WritingWp50 << " KeepLevelNumbers " << s.KeepLevelNumbers
-    << " CurrentContext " << int(s.CurrentContext) << "\n";
+    << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << " XC" << s.CodePageAnswered
+    << "\n"
+    << "KeepLevelNumbers " << s.KeepLevelNumbers << " CurrentContext " << int(s.CurrentContext)
+    << "\n";
   return o.str();
 }
 

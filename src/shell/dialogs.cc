@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "platform/console.h"
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/text_utils.h"
 
@@ -15,6 +16,12 @@ void ReadFileName(std::string_view prompt, FileName& name) {
     ConWrite(prompt);
     CountedString<FileName::kCapacity + 1> typed;
     typed.SetLength(platform::Get().ReadLine(typed.data(), typed.capacity()));
+    if (typed.size() == 1 && typed.At(1) == '-') {
+      // On the command line - is the standard input or output; here those
+      // carry the dialogue.
+      ConBellLine("- stands for the standard input or output on the command line only.");
+      continue;
+    }
     if (typed.size() <= FileName::kCapacity) {
       name.Assign(typed.bytes());
       ReplaceChar(name, '/', '\\');
@@ -55,6 +62,19 @@ void EnterChoiceNumber(std::int16_t& choice) {
 void AskFileNames(RunState& run) {
   ReadFileName("Enter input  filename -->", run.InputFileName);
   ReadFileName("Enter output filename -->", run.OutputFileName);
+  if (run.RunMode == 1) ShowFormatOfName(run.OutputFileName.bytes());
+}
+
+void ShowFormatOfName(Bytes outputName) {
+  if (std::optional<OutputFormat> named = FormatOfName(outputName)) {
+    ConWrite("This name asks for ");
+    ConWrite(NameOf(*named));
+    ConWriteLine(".");
+  } else {
+    ConWrite("This name asks for no format: ");
+    ConWrite(NameOf(OutputFormat::Wp42));
+    ConWriteLine(" unless talvo.cnf chooses one.");
+  }
 }
 
 void ReportInvalidName(Bytes name) {

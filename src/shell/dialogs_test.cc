@@ -84,7 +84,54 @@ TEST_F(DialogsTest, MenuRepeatsThePromptSilentlyForOtherDigits) {
   EXPECT_EQ(run.RunMode, 1);
   EXPECT_BYTES(fake.Screen(), std::string(kMenu) + kPrompt + "0\n" + kPrompt + "3\n" + kPrompt +
                                   "9\n" + kPrompt + "1\n" +
-                                  "Enter input  filename -->a\nEnter output filename -->b\n");
+                                  "Enter input  filename -->a\nEnter output filename -->b\n" +
+                                  "This name asks for no format: WordPerfect 4.2 unless talvo.cnf "
+                                  "chooses one.\n");
+}
+
+// The line under the output prompt of a conversion tells what the name's
+// extension asks for; run mode 2 writes no format.
+TEST_F(DialogsTest, TheOutputNameOfAConversionSaysWhichFormatItAsksFor) {
+  const struct {
+    const char* name;
+    std::int16_t mode;
+    const char* line;
+  } cases[] = {
+      {"notes.wp5", 1, "This name asks for WordPerfect 5.0.\n"},
+      {"NOTES.W50", 1, "This name asks for WordPerfect 5.0.\n"},
+      {"notes.wp4", 1, "This name asks for WordPerfect 4.2.\n"},
+      {"notes.w42", 1, "This name asks for WordPerfect 4.2.\n"},
+      {"notes.wp", 1, "This name asks for WordPerfect 4.2.\n"},
+      {"notes.htm", 1, "This name asks for a web page.\n"},
+      {"notes.doc", 1,
+       "This name asks for no format: WordPerfect 4.2 unless talvo.cnf chooses one.\n"},
+      {"notes.wp5", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFresh(fake, &ExitHandler);
+    fake.ClearScreenLog();
+    fake.SetInput(std::string("in.pco\n") + c.name + "\n");
+    run.RunMode = c.mode;
+    EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), -1);
+    EXPECT_BYTES(fake.Screen(), std::string("Enter input  filename -->in.pco\n") +
+                                    "Enter output filename -->" + c.name + "\n" + c.line);
+  }
+}
+
+// On the command line - is the standard input or output; at the prompts,
+// which the console uses, it is refused and asked for again.
+TEST_F(DialogsTest, ADashIsNoNameAtThePrompts) {
+  fake.SetInput("-\nin.pco\n-\nout.wp\n");
+  EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), -1);
+  EXPECT_EQ(run.InputFileName.view(), "in.pco");
+  EXPECT_EQ(run.OutputFileName.view(), "out.wp");
+  const std::string refused =
+      "\a- stands for the standard input or output on the command line only.\n";
+  EXPECT_BYTES(fake.Screen(), "Enter input  filename -->-\n" + refused +
+                                  "Enter input  filename -->in.pco\n"
+                                  "Enter output filename -->-\n" +
+                                  refused + "Enter output filename -->out.wp\n");
 }
 
 TEST_F(DialogsTest, TypedNamesAreHeldWholeOrRefusedAndTakeSlashAsBackslash) {

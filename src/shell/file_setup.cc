@@ -1,9 +1,12 @@
 #include "shell/file_setup.h"
 
+#include <algorithm>
+
 #include "platform/console.h"
 #include "settings/command_line_options.h"
 #include "settings/conversion_settings.h"
 #include "shell/dialogs.h"
+#include "shell/file_reasons.h"
 #include "shell/stops.h"
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
@@ -31,26 +34,39 @@ int DriveNumber(unsigned char letter) {
   return up >= 'A' && up <= 'Z' ? up - 64 : 0;
 }
 
+// The name that stands for the standard input or output.
+bool IsStandardName(Bytes name) {
+  return name.size() == 1 && name[0] == '-';
+}
+
 // A parameter as a stored name, / taken as \. A name too long to be held
 // would denote another file once cut: it is refused as it stands.
-void StoreParam(int index, FileName& name) {
+void StoreParam(int index, FileName& name, bool& standard) {
   Bytes param = platform::Get().Param(index);
   if (param.size() > FileName::kCapacity) {
     ReportInvalidName(param);
     FatalStop();
   }
+  standard = IsStandardName(param);
   name.Assign(param);
   ReplaceChar(name, '/', '\\');
 }
 
+// A command line that cannot be read: its message, where to read how.
+[[noreturn]] void BadCommandLine(std::string_view message) {
+  ConWriteLine(message);
+  ConWriteLine("See talvo --help.");
+  FatalStop();
+}
+
 // Whether the output, by its DOS form or as a host file (through any
 // spelling or link), is the configuration file that the run will read.
-bool OutputIsConfigFile(const RunState& run, const SetupState& setup) {
-  FileName config = ConfigFileNameOfOptions();
+bool OutputIsConfigFile(const RunState& run, const SetupState& setup, bool outputExists) {
+  FileName config = ConfigFileNameOfOptions(run.FirstOptionIndex);
   FileName expanded = config;
   ReplaceChar(expanded, '/', '\\');
   if (ExpandFileName(setup, expanded) && expanded == run.OutputFileName) return true;
-  return platform::Get().SameFile(config, run.OutputHostName);
+  return outputExists && platform::Get().SameFile(config, run.OutputHostName);
 }
 
 // Expands a name, or reports it in the words of a malformed one when its
@@ -66,91 +82,144 @@ bool ExpandOrReport(const SetupState& setup, FileName& name) {
 void ReadCommandLineFiles(RunState& run) {
   run.NamesFromCommandLine = true;
   platform::Platform& p = platform::Get();
-  if (p.ParamCount() < 3) {
-    ConWriteLine("not enough parameters on command line");
-    FatalStop();
-  }
+  if (p.ParamCount() < 3) BadCommandLine("not enough parameters on command line");
   std::int32_t mode = 0;
   if (!ParseInteger(p.Param(1), mode) || (mode != 1 && mode != 2)) {
-    ConWriteLine("error in first parameter; aborting");
-    FatalStop();
+    BadCommandLine("error in first parameter; aborting");
   }
   run.RunMode = static_cast<std::int16_t>(mode);
-  StoreParam(2, run.InputFileName);
-  StoreParam(3, run.OutputFileName);
+  StoreParam(2, run.InputFileName, run.InputIsStandard);
+  StoreParam(3, run.OutputFileName, run.OutputIsStandard);
+  run.OutputIsStandard = OutputIsStandardOutput();
+  // The console cannot answer a question from the input's own bytes.
+  if (run.InputIsStandard) run.ConsoleAnswers = false;
+}
+
+bool OutputIsStandardOutput() {
+  platform::Platform& p = platform::Get();
+  if (p.ParamCount() < 3) return false;
+  Bytes param = p.Param(3);
+  // /dev/stdout and its kind are the standard output under another name:
+  // the dialogue must not go into the document either.
+  return IsStandardName(param) ||
+         (param.size() <= FileName::kCapacity && p.IsStandardOutput(param));
 }
 
 void SetUpFiles(RunState& run, SetupState& setup) {
-  // A failed check: in command-line mode a fatal stop, in menu mode a return
-  // with ready unchanged, so that the names are asked for again.
-  auto failed = [&run] {
-    if (run.NamesFromCommandLine) FatalStop();
-  };
+  if (CheckFiles(run, setup)) {
+    run.FilesReady = true;
+  } else if (run.NamesFromCommandLine) {
+    FatalStop();
+  }
+}
 
+bool CheckFiles(RunState& run, SetupState& setup) {
   // The files are opened by the names as typed, so that the host meets the
   // user's spelling first; the DOS forms are shown and compared.
   run.InputHostName = run.InputFileName;
   run.OutputHostName = run.OutputFileName;
+  // A typed name that ends in a folder separator names a folder.
+  const bool outputNamesFolder =
+      !run.OutputFileName.empty() && run.OutputFileName.At(run.OutputFileName.size()) == '\\';
 
-  platform::DirText dir;
-  platform::Get().CurrentDirectory(0, dir);
-  setup.CurrentDirectory.Assign(dir.bytes());
-  if (setup.CurrentDirectory.size() > 3) setup.CurrentDirectory.Append('\\');
-  setup.CurrentDrive.Assign(setup.CurrentDirectory.bytes());
+  ReadCurrentDirectory(setup);
 
   // A name's parts may be as long as the host allows: only a whole name too
   // long to be held (at the command line, or once expanded) is malformed.
-  if (!ExpandOrReport(setup, run.InputFileName)) return failed();
-  if (!ExpandOrReport(setup, run.OutputFileName)) return failed();
+  // The standard input and output have no name to expand.
+  if (!run.InputIsStandard && !ExpandOrReport(setup, run.InputFileName)) return false;
+  if (!run.OutputIsStandard && !ExpandOrReport(setup, run.OutputFileName)) return false;
+
+  // The output is looked at, never opened: a FIFO opened and closed would
+  // tell its reader that the data has ended. One that is not there yet can
+  // be no other file.
+  std::int64_t outputSize = 0;
+  const platform::FileKind kind = run.OutputIsStandard
+                                      ? platform::FileKind::kStream
+                                      : platform::Get().Examine(run.OutputHostName, outputSize);
+  const bool outputExists = kind != platform::FileKind::kMissing;
 
   // Names that differ as text may still lead to one file (through . or ..,
   // a final dot, a drive's root, a link): creating the output would empty
   // the input.
-  if (run.InputFileName == run.OutputFileName ||
-      platform::Get().SameFile(run.InputHostName, run.OutputHostName)) {
+  if (!run.InputIsStandard && !run.OutputIsStandard &&
+      (run.InputFileName == run.OutputFileName ||
+       (outputExists && platform::Get().SameFile(run.InputHostName, run.OutputHostName)))) {
     ConBellLine("input and output files must be different");
-    return failed();
+    return false;
   }
   // A conversion reads its configuration file after it has begun its output:
   // an output in its place would be read as settings by every later run.
-  if (run.RunMode == 1 && OutputIsConfigFile(run, setup)) {
+  if (run.RunMode == 1 && !run.OutputIsStandard && OutputIsConfigFile(run, setup, outputExists)) {
     ConBellLine("Output file cannot be the configuration file.");
-    return failed();
+    return false;
   }
 
-  std::int32_t inputSize = 0;
-  if (!ProbeFile(run.InputHostName, inputSize)) {
-    ConBellLine("cannot find --or open-- input file");
-    return failed();
+  std::int64_t inputSize = 0;
+  if (!run.InputIsStandard) {
+    if (int err = ProbeFile(run.InputHostName, inputSize); err != 0) {
+      ConBellLine("cannot find --or open-- input file");
+      ReportFileReason(err, run.InputFileName.bytes());
+      return false;
+    }
   }
+  // The standard output is written as it is: nothing to replace, nothing
+  // to measure.
+  if (run.OutputIsStandard) return true;
 
-  std::int32_t needed = inputSize;
-  std::int32_t outputSize = 0;
-  if (ProbeFile(run.OutputHostName, outputSize)) {
+  if (outputNamesFolder || kind == platform::FileKind::kFolder) {
+    ConBell();
+    Bytes shown = run.OutputFileName.bytes();
+    // The final dot of the expansion is no part of a folder's name.
+    if (shown.size() > 1 && shown.back() == '.') shown = shown.first(shown.size() - 1);
+    ConWriteShown(shown);
+    ConWriteLine(" is a folder, not a file.");
+    return false;
+  }
+  // A pipe or a device is written directly: it takes no room on a disk.
+  if (kind == platform::FileKind::kStream) return true;
+
+  std::int64_t needed = inputSize;
+  if (kind == platform::FileKind::kFile) {
     if (!run.NamesFromCommandLine) {
-      ConBellLine("Output file exists already exists.  If you continue,");
+      ConBellLine("Output file already exists.  If you continue,");
       ConWriteLine("you will destroy it by creating a new one. Continue? (Y/N):");
       unsigned char key = 0;
       do {
-        key = platform::Get().ReadKey();
+        if (!platform::Get().ReadAnswer(key)) {
+          // The end of the console input: the run ends as at any prompt.
+          ConEndLine();
+          platform::Get().Exit(255);
+        }
         // A key without a character is followed by its code, which is no
         // answer, whatever letter its value happens to be.
         if (key == 0) platform::Get().ReadKey();
         key = UpperAscii(key);
       } while (key != 'Y' && key != 'N');
-      if (key == 'N') return;
+      if (key == 'N') return false;
     }
     needed = outputSize > inputSize ? 0 : inputSize - outputSize;
   }
 
   // The output's own folder counts: it may lie on another file system.
-  std::int64_t freeBytes = platform::Get().FreeBytes(run.OutputHostName);
+  // Both figures are held below 2^56 bytes (64 PiB, more than any disk
+  // holds) so that their products stay inside 64 bits.
+  constexpr std::int64_t kMost = std::int64_t{1} << 56;
+  std::int64_t freeBytes = std::min(platform::Get().FreeBytes(run.OutputHostName), kMost);
+  needed = std::min(needed, kMost);
   if (needed * kMarginNumerator > freeBytes * kMarginDenominator) {
     ConBellLine("not enough space on output drive");
-    return failed();
+    return false;
   }
+  return true;
+}
 
-  run.FilesReady = true;
+void ReadCurrentDirectory(SetupState& setup) {
+  platform::DirText dir;
+  platform::Get().CurrentDirectory(0, dir);
+  setup.CurrentDirectory.Assign(dir.bytes());
+  if (setup.CurrentDirectory.size() > 3) setup.CurrentDirectory.Append('\\');
+  setup.CurrentDrive.Assign(setup.CurrentDirectory.bytes());
 }
 
 bool ExpandFileName(const SetupState& setup, FileName& name) {
@@ -190,16 +259,18 @@ bool ExpandFileName(const SetupState& setup, FileName& name) {
   return true;
 }
 
-bool ProbeFile(const FileName& name, std::int32_t& size) {
+int ProbeFile(const FileName& name, std::int64_t& size) {
   platform::Platform& p = platform::Get();
   platform::FileHandle h = platform::kNoFile;
-  if (p.Open(name.bytes(), platform::OpenMode::kReadWrite, h) != 0) return false;
+  // For reading only: a file on a read-only disk, or another user's that
+  // may be read, is a good input.
+  if (int err = p.Open(name.bytes(), platform::OpenMode::kRead, h); err != 0) return err;
   if (int err = p.Size(h, size); err != 0) {
     p.Close(h);
     p.RunTimeError(err);
   }
   if (int err = p.Close(h); err != 0) p.RunTimeError(err);
-  return true;
+  return 0;
 }
 
 }  // namespace talvo

@@ -197,8 +197,8 @@ TEST_F(FileSetupTest, CommandLineParameterRules) {
     const char* message;
     int runMode;
   };
-  const char* notEnough = "not enough parameters on command line\n";
-  const char* badFirst = "error in first parameter; aborting\n";
+  const char* notEnough = "not enough parameters on command line\nSee talvo --help.\n";
+  const char* badFirst = "error in first parameter; aborting\nSee talvo --help.\n";
   const Case cases[] = {
       {{}, 3, notEnough, 0},
       {{"1"}, 3, notEnough, 0},
@@ -259,17 +259,23 @@ TEST_F(FileSetupTest, EachFailedCheckStopsOnTheCommandLineAndAsksAgainInTheMenu)
        "\a" + longPath + " is not a valid filename\n"},
       {"same expanded names", "in.pco", "C:\\WORK\\IN.PCO", withInput,
        "\ainput and output files must be different\n"},
-      {"missing input", "missing.pco", "out", withInput, "\acannot find --or open-- input file\n"},
-      {"read-only input", "in.pco", "out",
-       [](FakePlatform& f) { f.AddFile("C:\\WORK\\IN.PCO", "abc").readOnly = true; },
-       "\acannot find --or open-- input file\n"},
+      {"missing input", "missing.pco", "out", withInput,
+       "\acannot find --or open-- input file\nC:\\WORK\\MISSING.PCO does not exist.\n"},
       {"input is a directory", "sub", "out",
        [](FakePlatform& f) { f.AddDirectory("C:\\WORK\\SUB."); },
-       "\acannot find --or open-- input file\n"},
+       "\acannot find --or open-- input file\nC:\\WORK\\SUB is a folder.\n"},
       {"empty input name: the directory itself", "", "out", withInput,
-       "\acannot find --or open-- input file\n"},
+       "\acannot find --or open-- input file\nC:\\WORK\\ is a folder.\n"},
       {"input path not found", "nodir\\in.pco", "out", withInput,
-       "\acannot find --or open-- input file\n"},
+       "\acannot find --or open-- input file\nThe folder C:\\WORK\\NODIR does not exist.\n"},
+      {"output is a folder", "in.pco", "sub",
+       [](FakePlatform& f) {
+         f.AddFile("C:\\WORK\\IN.PCO", "abc");
+         f.AddDirectory("C:\\WORK\\SUB");
+       },
+       "\aC:\\WORK\\SUB is a folder, not a file.\n"},
+      {"output name ends in a folder separator", "in.pco", "new\\", withInput,
+       "\aC:\\WORK\\NEW\\ is a folder, not a file.\n"},
       {"too little space", "in.pco", "out",
        [](FakePlatform& f) {
          f.AddFile("C:\\WORK\\IN.PCO", "abc");
@@ -379,7 +385,7 @@ TEST_F(FileSetupTest, ExistingOutputOnTheCommandLineIsAcceptedWithoutAQuestion) 
 
 TEST_F(FileSetupTest, ExistingOutputInTheMenuAsksForYOrNWithoutEcho) {
   const std::string question =
-      "\aOutput file exists already exists.  If you continue,\n"
+      "\aOutput file already exists.  If you continue,\n"
       "you will destroy it by creating a new one. Continue? (Y/N):\n";
   struct Case {
     std::string keys;
@@ -409,12 +415,33 @@ TEST_F(FileSetupTest, ExistingOutputInTheMenuAsksForYOrNWithoutEcho) {
 
 TEST_F(FileSetupTest, ProbeFileGivesTheSizeAndClosesTheFile) {
   fake.AddFile("C:\\WORK\\IN.PCO", std::string(1234, 'x'));
-  std::int32_t size = 0;
-  EXPECT_TRUE(ProbeFile(FileName(std::string_view("C:\\WORK\\IN.PCO")), size));
+  std::int64_t size = 0;
+  EXPECT_EQ(ProbeFile(FileName(std::string_view("C:\\WORK\\IN.PCO")), size), 0);
   EXPECT_EQ(size, 1234);
   EXPECT_EQ(fake.OpenFileCount(), 0);
   EXPECT_EQ(fake.FileLog(), (std::vector<std::string>{"open C:\\WORK\\IN.PCO", "close"}));
-  EXPECT_FALSE(ProbeFile(FileName(std::string_view("C:\\WORK\\NONE.")), size));
+  EXPECT_EQ(ProbeFile(FileName(std::string_view("C:\\WORK\\NONE.")), size), 2);
+}
+
+// Only read: an input on a read-only disk, or another user's that may be
+// read, is converted; the output is looked at, never opened.
+TEST_F(FileSetupTest, TheInputIsOpenedForReadingAndTheOutputNotAtAll) {
+  fake.AddFile("C:\\WORK\\IN.PCO", "abc").readOnly = true;
+  fake.AddFile("C:\\WORK\\OUT.WP", "old");
+  EXPECT_EQ(SetUp2("in.pco", "out.wp", true), -1);
+  EXPECT_TRUE(run.FilesReady);
+  EXPECT_EQ(fake.FileLog(), (std::vector<std::string>{"open C:\\WORK\\IN.PCO", "close"}));
+}
+
+// A pipe or a device is written directly: there is nothing to replace, so
+// no question, and it takes no room on a disk.
+TEST_F(FileSetupTest, AnOutputThatIsAStreamIsNeitherAskedForNorMeasured) {
+  fake.AddFile("C:\\WORK\\IN.PCO", "abc");
+  fake.AddFile("C:\\DEV\\NULL").stream = true;
+  fake.DriveOf('C').freeBytes = 0;
+  EXPECT_EQ(SetUp2("in.pco", "\\dev\\null", false), -1);
+  EXPECT_TRUE(run.FilesReady);
+  EXPECT_EQ(fake.Screen(), "");
 }
 
 TEST_F(FileSetupTest, FailedSizeOrCloseInAProbeIsARunTimeError) {
@@ -426,8 +453,8 @@ TEST_F(FileSetupTest, FailedSizeOrCloseInAProbeIsARunTimeError) {
   EXPECT_FALSE(fake.HasFile("C:\\WORK\\OUT."));
 
   Fresh();
-  fake.AddFile("C:\\WORK\\IN.PCO", "abc");
-  fake.AddFile("C:\\WORK\\OUT.", "old").closeError = 31;
+  fake.AddFile("C:\\WORK\\IN.PCO", "abc").closeError = 31;
+  fake.AddFile("C:\\WORK\\OUT.", "old");
   EXPECT_EQ(SetUp2("in.pco", "out", true), 31);
   EXPECT_BYTES(fake.Screen(), report + "31\n");
   EXPECT_EQ(fake.FileData("C:\\WORK\\OUT."), "old");

@@ -6,7 +6,9 @@
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/dialogs.h"
+#include "shell/file_reasons.h"
 #include "shell/file_setup.h"
+#include "shell/many_files.h"
 #include "shell/stops.h"
 #include "shell/usage.h"
 #include "textutil/integer.h"
@@ -36,6 +38,8 @@ void RunProgram() {
   // Asked for the usage text or the version: that alone, as console tools
   // answer, before the screen is touched.
   if (p.ParamCount() >= 1 && AnswerInformationRequest(p.Param(1))) p.Exit(0);
+  // The standard output carries the document: the dialogue goes elsewhere.
+  if (OutputIsStandardOutput()) p.ConsoleToStandardError();
   p.ClearScreen();
   p.LowIntensity();
   ShowBanner();
@@ -44,6 +48,7 @@ void RunProgram() {
   RunState run;
   if (p.ParamCount() >= 1) {
     ReadCommandLineFiles(run);
+    if (int folder = OutputFolderParam(); folder != 0) RunManyFiles(run, folder);
   } else {
     ShowMenu(run);
   }
@@ -69,20 +74,39 @@ void RunProgram() {
 }
 
 void RunConversionMode(const RunState& run, ConversionSettings& settings) {
+  if (Stop stop = ConvertFile(run, settings, true)) {
+    WriteStopMessage(stop, run);
+    EndAfterStop(stop);
+  }
+  ConBellLine("DONE");
+  if (WritesWp42(settings.Format)) ShowWp42Warning();
+  platform::Get().Exit(0);
+}
+
+Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle) {
   DriverState conversion(settings);
   ConversionInProgress inProgress(conversion);
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  EndOnStop(BeginConversion(conversion, run));
-  EndOnStop(SettleConversionSettings(settings, run));
-  EndOnStop(ConvertStructuredFile(conversion, settings));
-  FinishConversion(conversion, settings);
+  if (Stop stop = BeginConversion(conversion, run)) return stop;
+  Stop stop = settle ? SettleConversionSettings(settings, run) : Stop::None();
+  if (!stop) stop = ConvertStructuredFile(conversion, settings);
+  if (stop) {
+    // Nothing of it stays: the run may go on with other files.
+    platform::FileHandle out = conversion.Doc.Output;
+    conversion.Doc.Output = platform::kNoFile;
+    conversion.Input.Close();
+    platform::Get().DiscardTempFile(out);
+    return stop;
+  }
+  EndConversion(conversion, settings);
+  return Stop::None();
 }
 
 void FinishConversion(DriverState& conversion, const ConversionSettings& settings) {
   EndConversion(conversion, settings);
   ConBellLine("DONE");
-  if (!settings.WritingWp50) ShowWp42Warning();
+  if (WritesWp42(settings.Format)) ShowWp42Warning();
   platform::Get().Exit(0);
 }
 
@@ -116,6 +140,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConBellLine("Unrecognized error. Aborting.");
   ConWrite("Error code is ");
   ConWriteLine(DecimalText(exitCode).view());
+  if (exitCode == platform::dos::kShortWrite) ConWriteLine("The disk is full.");
 
   if (gConversionInProgress != nullptr) AbandonConversion(*gConversionInProgress);
 }

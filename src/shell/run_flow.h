@@ -2,16 +2,12 @@
 // window, run mode and file names, dispatch, and the normal end.
 #pragma once
 
-#include <string_view>
-
 #include "convert/driver.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
+#include "shell/usage.h"
 
 namespace talvo {
-
-inline constexpr std::string_view VersionText = "2.1a";
-inline constexpr std::string_view CompiledDateText = "September 27, 1988";
 
 // Runs the program on the installed platform; ends through Platform::Exit.
 [[noreturn]] void RunProgram();
@@ -20,6 +16,11 @@ void ShowBanner();
 // (settings holds the answers given so far: none, in a run of the program),
 // the structured file converted, FinishConversion; or the end of a stop.
 [[noreturn]] void RunConversionMode(const RunState& run, ConversionSettings& settings);
+// One conversion on run's files as set up, its settings settled first when
+// settle says so (else they are settled already): the document in the
+// output's place and no stop; or the stop that ended it, its message not yet
+// written, with nothing of the document left behind.
+Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle);
 // The document finished and in the output's place, "DONE" and, for 4.2,
 // the warning; exit code 0.
 [[noreturn]] void FinishConversion(DriverState& conversion, const ConversionSettings& settings);

@@ -34,7 +34,7 @@ const std::string kMenu =
     "\n";
 const std::string kPrompt = "\aEnter number of choice, then carriage return:";
 const std::string kQuestion =
-    "\aOutput file exists already exists.  If you continue,\n"
+    "\aOutput file already exists.  If you continue,\n"
     "you will destroy it by creating a new one. Continue? (Y/N):\n";
 const std::string kRunTimeReport = "\n\aUnrecognized error. Aborting.\nError code is ";
 
@@ -75,7 +75,7 @@ TEST_F(RunFlowTest, ExitCodesOfTheWaysARunEnds) {
        {"1", "a.pco"},
        [](FakePlatform&) {},
        3,
-       "not enough parameters on command line\n" + kFatalStop},
+       "not enough parameters on command line\nSee talvo --help.\n" + kFatalStop},
       {"file name too long to hold",
        {"2", std::string(256, 'n'), "out"},
        [](FakePlatform&) {},
@@ -123,7 +123,8 @@ TEST_F(RunFlowTest, MenuAsksForBothNamesAgainUntilTheyPass) {
   const std::string expected = kStart + kMenu + kPrompt + "2\n" +
                                "[CLW]Enter input  filename -->missing.pco\n"
                                "Enter output filename -->out.pco\n"
-                               "\acannot find --or open-- input file\n" +
+                               "\acannot find --or open-- input file\n"
+                               "C:\\WORK\\MISSING.PCO does not exist.\n" +
                                names + kQuestion + names + kQuestion;
   EXPECT_BYTES(fake.Log(), expected + "Reading input file\n\aDone.\n");
   EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.PCO"), EmptyAreaPco());
@@ -161,7 +162,8 @@ TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
               platform::Get().RunTimeError(101);
             }),
             101);
-  EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\n");
+  // 101 is a write that found the disk full.
+  EXPECT_BYTES(fake.Screen(), "half a line" + kRunTimeReport + "101\nThe disk is full.\n");
   EXPECT_BYTES(fake.FileData("C:\\WORK\\OUT.WP"), "old");
   EXPECT_EQ(fake.Files(), (std::vector<std::string>{"C:\\WORK\\IN.PCO", "C:\\WORK\\OUT.WP"}));
   EXPECT_EQ(fake.OpenFileCount(), 0);
@@ -190,6 +192,77 @@ TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
     EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "old");
     EXPECT_EQ(fake.Files(), (std::vector<std::string>{"C:\\WORK\\IN.PCO", "C:\\WORK\\OUT.WP"}));
   }
+}
+
+// - is the standard input as the input and the standard output as the
+// output: neither is looked for, expanded or measured; with the document on
+// the standard output the console goes to the standard error, and with the
+// input on the standard input no question can be asked.
+TEST_F(RunFlowTest, ADashNamesTheStandardStreams) {
+  const std::string outline = ".HEAD 1  Notes\r\n     Some text.\r\n";
+  const std::vector<std::string> answers = {"/XR=50", "/XI=N", "/IH=N", "/ST=1"};
+  auto params = [&](std::string in, std::string out) {
+    std::vector<std::string> p = {"1", std::move(in), std::move(out)};
+    p.insert(p.end(), answers.begin(), answers.end());
+    return p;
+  };
+  // The document of the same outline from a file into a file.
+  fake.AddFile("C:\\WORK\\IN.PCO", outline);
+  fake.SetParams(params("in.pco", "out.wp5"));
+  ASSERT_EQ(RunUntilEnd(RunProgram), 0);
+  const std::string document = fake.FileData("C:\\WORK\\OUT.WP5");
+  const std::string done = "Beginning to read Structured File\n\aDONE\n";
+
+  for (bool standardIn : {false, true}) {
+    for (bool standardOut : {false, true}) {
+      if (!standardIn && !standardOut) continue;
+      SCOPED_TRACE(std::string(standardIn ? "- in" : "file in") + (standardOut ? ", - out" : ""));
+      fake = FakePlatform();
+      StartFresh(fake, &ExitHandler);
+      fake.DriveOf('C').freeBytes = 0;  // nothing is measured
+      if (standardIn) {
+        fake.SetStandardInput(outline);
+      } else {
+        fake.AddFile("C:\\WORK\\IN.PCO", outline);
+      }
+      fake.SetParams(params(standardIn ? "-" : "in.pco", standardOut ? "-" : "out.wp5"));
+      EXPECT_EQ(RunUntilEnd(RunProgram), 0) << fake.Screen();
+      EXPECT_BYTES(standardOut ? fake.StandardOutput() : fake.FileData("C:\\WORK\\OUT.WP5"),
+                   document);
+      EXPECT_EQ(fake.ConsoleOnStandardError(), standardOut);
+      EXPECT_BYTES(fake.Log(), (standardOut ? "[STDERR]" : "") + kStart + done);
+    }
+  }
+
+  // A name that leads to the standard output, as /dev/stdout does, is the
+  // standard output too.
+  fake = FakePlatform();
+  StartFresh(fake, &ExitHandler);
+  fake.AddFile("C:\\WORK\\IN.PCO", outline);
+  fake.NameStandardOutput("C:\\DEV\\STDOUT");
+  fake.SetParams(params("in.pco", "/dev/stdout"));
+  EXPECT_EQ(RunUntilEnd(RunProgram), 0) << fake.Screen();
+  EXPECT_BYTES(fake.StandardOutput(), document);
+  EXPECT_TRUE(fake.ConsoleOnStandardError());
+
+  // The standard input holds the outline: what would be asked stops the run.
+  fake = FakePlatform();
+  StartFresh(fake, &ExitHandler);
+  fake.SetStandardInput(outline);
+  fake.SetParams({"1", "-", "out.wp5", "/XI=N", "/ST=1"});
+  EXPECT_EQ(RunUntilEnd(RunProgram), 3);
+  EXPECT_NE(fake.Screen().find("  /IH=Y or /IH=N   indent the headings\n"), std::string::npos)
+      << fake.Screen();
+  EXPECT_FALSE(fake.HasFile("C:\\WORK\\OUT.WP5"));
+
+  // Run mode 2 reads and writes them as well; the standard input has no
+  // name whose extension could be looked at.
+  fake = FakePlatform();
+  StartFresh(fake, &ExitHandler);
+  fake.SetStandardInput(EmptyAreaPco());
+  fake.SetParams({"2", "-", "-"});
+  EXPECT_EQ(RunUntilEnd(RunProgram), 0);
+  EXPECT_BYTES(fake.StandardOutput(), EmptyAreaPco());
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ void FatalStop() {
 void EndOnStop(const Stop& stop) {
   if (!stop) return;
   if (stop.Message != nullptr) ConBellLine(stop.Message);
+  EndAfterStop(stop);
+}
+
+void EndAfterStop(const Stop& stop) {
   switch (stop.Kind) {
     case StopKind::kFatal:
       FatalStop();

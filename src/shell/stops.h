@@ -14,5 +14,7 @@ inline constexpr int kFatalStopPauseMs = 5000;
 // Returns when there is no stop; otherwise writes its message after a bell
 // and ends the program as its kind says.
 void EndOnStop(const Stop& stop);
+// Ends the program as the stop's kind says, its message written already.
+[[noreturn]] void EndAfterStop(const Stop& stop);
 
 }  // namespace talvo

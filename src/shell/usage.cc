@@ -5,10 +5,6 @@
 
 #include "platform/console.h"
 
-#ifndef TALVO_PROJECT_VERSION
-#error "the build names the version: TALVO_PROJECT_VERSION"
-#endif
-
 namespace talvo {
 
 namespace {
@@ -16,17 +12,28 @@ namespace {
 // One entry a line, as printed; a new option is one more line here.
 constexpr std::string_view kUsageLines[] = {
     "Usage: talvo MODE INPUT OUTPUT [OPTION...]",
+    "       talvo MODE INPUT... FOLDER [OPTION...]",
     "       talvo",
     "       talvo --help | --version",
     "",
     "MODE 1 converts the structured file INPUT (.PCO) into the WordPerfect",
     "document OUTPUT; MODE 2 copies the .PCO file INPUT to OUTPUT, turning its",
     "underline codes into ~ and ^. Without parameters talvo shows a menu and",
-    "asks for the two file names. An OUTPUT name ending in .htm or .html",
-    "writes the outline as a web page.",
+    "asks for the two file names. OUTPUT's extension chooses the format:",
+    ".wp5 or .w50 WordPerfect 5.0, .wp4 or .w42 4.2 (where neither /XR= nor",
+    "talvo.cnf chooses), .odt OpenDocument text, .docx Office Open XML, .htm",
+    "or .html a web page; any other name gets 4.2. - as INPUT reads the",
+    "standard input, - as OUTPUT writes the standard output (the messages then",
+    "go to the standard error).",
+    "",
+    "An existing FOLDER, or a name ending in /, after the inputs: each INPUT",
+    "(a folder: its .PCO files) is converted into FOLDER under its own name",
+    "with the format's extension (.wp, .wp5, .odt, .docx, .html), as a run of",
+    "its own; no question is asked, and the options come after FOLDER.",
     "",
     "Options (MODE 1 only; any case; the / and the = may be any character):",
-    "  /XR=42|50|HT  write WordPerfect 4.2 (the default) or 5.0, or a web page",
+    "  /XR=42|50|OD|DX|HT  write WordPerfect 4.2 (the default) or 5.0,",
+    "              OpenDocument text, Office Open XML, or a web page",
     "  /XI=Y|N     the outline begins with a title",
     "  /CN=Y|N     centre the title",
     "  /IH=Y|N     indent headings by their outline level",
@@ -38,6 +45,8 @@ constexpr std::string_view kUsageLines[] = {
     "  /X1=c, /X2=c  the characters that turn underlining on and off",
     "              (or /X1=\\code, a number up to 255)",
     "  /XF=name    read the configuration file name instead of talvo.cnf",
+    "  /XL=tag     the language of the text, such as en or de-CH, which",
+    "              the web page names",
     "  /XC=437|850|U8  the structured file's characters: code page 437 (the",
     "              default) or 850, or UTF-8",
     "  -h, --help     print this text and exit",
@@ -46,13 +55,13 @@ constexpr std::string_view kUsageLines[] = {
     "Settings not given as options come from talvo.cnf in the working",
     "directory (or the file named by /XF=), then from questions.",
     "",
-    "Exit codes: 0 done; 3 a stop that talvo reports itself; 255 Ctrl-C or",
-    "the end of console input; any other: the error number of a failure.",
+    "Exit codes: 0 done (every file, in a run over many); 3 a stop that talvo",
+    "reports itself; 255 Ctrl-C or the end of console input; any other: the",
+    "error number of a failure. A run over many files ends with the code of",
+    "the first file that failed.",
     "",
     "Manual: man talvo (in the source tree: man ./doc/talvo.1)",
 };
-
-constexpr std::string_view kVersionLine = "talvo " TALVO_PROJECT_VERSION;
 
 bool Is(Bytes param, std::string_view text) {
   return std::ranges::equal(param, AsBytes(text));
@@ -66,7 +75,8 @@ bool AnswerInformationRequest(Bytes firstParam) {
     return true;
   }
   if (Is(firstParam, "--version") || Is(firstParam, "-V")) {
-    ConWriteLine(kVersionLine);
+    ConWrite("talvo ");
+    ConWriteLine(VersionText);
     return true;
   }
   return false;

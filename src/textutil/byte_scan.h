@@ -39,4 +39,33 @@ void MarkBytes(const ByteSet& set, const unsigned char* p, std::size_t n, std::s
 void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n,
                        std::size_t readable, std::uint64_t* marks);
 
+// How many of the n bytes at p, from the first, are printable ASCII (20h to
+// 7Eh): the length of a run of plain text.
+std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n);
+
+// Where c first stands twice in a row among the n bytes at p: the place of
+// the first of the two, or n when it never does.
+std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c);
+
+// Up to eight bytes to look for, each repeated over sixteen bytes.
+struct ByteList {
+  alignas(16) unsigned char Bytes[8][16] = {};
+  std::size_t Count = 0;
+  std::uint64_t Bits[4] = {};  // byte c in bit c % 64 of Bits[c / 64]
+};
+// The list of the bytes of others (one to eight of them).
+constexpr ByteList MakeByteList(const unsigned char* others, std::size_t count) {
+  ByteList list;
+  if (count > 8) count = 8;
+  for (std::size_t k = 0; k < 8; ++k) {
+    for (std::size_t j = 0; j < 16; ++j) list.Bytes[k][j] = others[k < count ? k : 0];
+  }
+  list.Count = count;
+  for (std::size_t k = 0; k < count; ++k)
+    list.Bits[others[k] / 64] |= std::uint64_t{1} << (others[k] % 64);
+  return list;
+}
+// How many of the n bytes at p, from the first, are none of the list's.
+std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n);
+
 }  // namespace talvo

@@ -15,6 +15,9 @@ enum class StopKind : std::uint8_t {
   kAtOnce,  // exit code 3 at once: no bells, no pause
 };
 
+// The file whose open or create failed, where a stop comes of one.
+enum class StopFile : std::uint8_t { kNone, kInput, kOutput };
+
 // Sixteen bytes, so that it is handed back in registers on the per-line
 // path, where nearly every call hands back none.
 struct [[nodiscard]] Stop {
@@ -23,13 +26,27 @@ struct [[nodiscard]] Stop {
   const char* Message = nullptr;
   StopKind Kind = StopKind::kNone;
   std::uint8_t ExitCode = 0;
+  // The DOS error of the failed open or create behind the stop, and of
+  // which file, where there is one: the shell tells the user its reason.
+  std::uint8_t Error = 0;
+  StopFile ErrorFile = StopFile::kNone;
 
   explicit operator bool() const { return Kind != StopKind::kNone; }
+
+  // The same stop, with the error that file's open or create gave.
+  Stop Of(StopFile file, int error) const {
+    Stop s = *this;
+    s.ErrorFile = file;
+    s.Error = static_cast<std::uint8_t>(error);
+    return s;
+  }
 
   static Stop None() { return {}; }
   static Stop Fatal(const char* message = nullptr) { return {message, StopKind::kFatal, 3}; }
   static Stop Paused(const char* message) { return {message, StopKind::kPaused, 3}; }
-  static Stop AtOnce() { return {nullptr, StopKind::kAtOnce, 3}; }
+  static Stop AtOnce(int exitCode = 3) {
+    return {nullptr, StopKind::kAtOnce, static_cast<std::uint8_t>(exitCode)};
+  }
 };
 
 }  // namespace talvo

@@ -1,5 +1,6 @@
-// UTF-8 as a structured file may hold it: a well-formed sequence of two to
-// four bytes is one character; any other byte stands for itself.
+// UTF-8: the bytes of a Unicode character, and UTF-8 as a structured file
+// may hold it: a well-formed sequence of two to four bytes is one
+// character; any other byte stands for itself.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,12 @@
 #include "textutil/counted_string.h"
 
 namespace talvo {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Writes the UTF-8 form of c into out (room for 4 bytes); returns its length.
+// A surrogate or a value past U+10FFFF is written as U+FFFD.
+std::size_t EncodeUtf8(char32_t c, unsigned char* out);
 
 // The bytes that may begin a sequence of two bytes or more.
 inline constexpr unsigned char kFirstUtf8Lead = 0xC2;

@@ -119,45 +119,71 @@ void MarkUnderlineCodes(std::span<unsigned char> data, std::size_t start, std::s
   for (const CodePass& pass : kPasses) MarkPass(data, start, stop, pass);
 }
 
+// The file's size is known before it is read: a file too big for the image
+// is not read at all.
+bool UnderlineChanger::ReadFile(platform::FileHandle input, std::size_t& size) {
+  std::int64_t fileSize = 0;
+  int err = platform::Get().Size(input, fileSize);
+  if (err != 0) platform::Get().RunTimeError(err);
+  if (fileSize > static_cast<std::int64_t>(kFileImageSize)) return false;
+  size = static_cast<std::size_t>(fileSize);
+  ConWriteLine("Reading input file");
+  unsigned char* image = image_.data();
+  if (size <= kHalfSize) {
+    ReadOrFail(input, image, size);
+  } else {
+    ReadOrFail(input, image, kHalfSize);
+    ReadOrFail(input, image + kHalfSize, size - kHalfSize);
+  }
+  return true;
+}
+
+// The standard input's size shows only as it is read: up to the image's,
+// and a byte more if there is one.
+bool UnderlineChanger::ReadStandardInput(platform::FileHandle input, std::size_t& size) {
+  ConWriteLine("Reading input file");
+  int err = platform::Get().Read(input, image_.data(), kFileImageSize, size);
+  if (err != 0) platform::Get().RunTimeError(err);
+  if (size < kFileImageSize) return true;
+  unsigned char more = 0;
+  std::size_t extra = 0;
+  err = platform::Get().Read(input, &more, 1, extra);
+  if (err != 0) platform::Get().RunTimeError(err);
+  return extra == 0;
+}
+
 Stop UnderlineChanger::Run(const RunState& run) {
   platform::Platform& host = platform::Get();
   if (!host.MemoryAvailable(kFileImageSize)) {
     return Stop::Fatal("Not enough memory for this option. Aborting.");
   }
-  if (!HasPcoExtension(run.InputFileName))
+  // The standard input has no name to tell.
+  if (!run.InputIsStandard && !HasPcoExtension(run.InputFileName)) {
     return Stop::Fatal("Input must be a .PCO file. Aborting.");
+  }
 
   FileHandle input = platform::kNoFile;
-  if (host.Open(run.InputHostName, OpenMode::kReadWrite, input) != 0) {
-    return Stop::Fatal("Cannot find or read input file.");
-  }
+  int err = run.InputIsStandard ? host.OpenStandardInput(input)
+                                : host.Open(run.InputHostName, OpenMode::kRead, input);
+  if (err != 0) return Stop::Fatal("Cannot find or read input file.").Of(StopFile::kInput, err);
   // The copy takes the output's place only once it is whole.
   FileHandle output = platform::kNoFile;
-  if (host.CreateTempFile(run.OutputHostName, output) != 0) {
+  err = run.OutputIsStandard ? host.OpenStandardOutput(output)
+                             : host.CreateTempFile(run.OutputHostName, output);
+  if (err != 0) {
     CloseOrFail(input);
-    return Stop::Fatal("Cannot create output file.");
+    return Stop::Fatal("Cannot create output file.").Of(StopFile::kOutput, err);
   }
 
   // Zeroed, so that a header word past a short file's data reads as 00.
   unsigned char* image = image_.data();
   image_.fill(0);
 
-  std::int32_t fileSize = 0;
-  int err = host.Size(input, fileSize);
-  if (err != 0) host.RunTimeError(err);
-  if (fileSize > static_cast<std::int32_t>(kFileImageSize)) {
-    CloseOrFail(output);
+  std::size_t size = 0;
+  if (!(run.InputIsStandard ? ReadStandardInput(input, size) : ReadFile(input, size))) {
+    host.DiscardTempFile(output);
     CloseOrFail(input);
     return Stop::Fatal("Sorry. File is bigger than 65536 bytes.");
-  }
-  std::size_t size = static_cast<std::size_t>(fileSize);
-
-  ConWriteLine("Reading input file");
-  if (size <= kHalfSize) {
-    ReadOrFail(input, image, size);
-  } else {
-    ReadOrFail(input, image, kHalfSize);
-    ReadOrFail(input, image + kHalfSize, size - kHalfSize);
   }
 
   std::size_t start = WordAt(image, kAreaStartOffset);

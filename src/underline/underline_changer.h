@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/platform.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
 
@@ -21,6 +22,11 @@ class UnderlineChanger {
   Stop Run(const RunState& run);
 
  private:
+  // Reads the input into the image and sets size; false, with the image
+  // not used, when the input holds more than the image.
+  bool ReadFile(platform::FileHandle input, std::size_t& size);
+  bool ReadStandardInput(platform::FileHandle input, std::size_t& size);
+
   // The whole file in memory: two halves of 32768 bytes, one directly after
   // the other, so that an offset in the area is the same offset in the file.
   std::array<unsigned char, kFileImageSize> image_;

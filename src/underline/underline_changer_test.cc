@@ -242,8 +242,18 @@ TEST(ChangeUnderlineCodes, RefusesAFileOverTheLimitAndLeavesTheOutputAsItWas) {
   EXPECT_EQ(fake.Files(), (std::vector<std::string>{kOut, kIn}));
   EXPECT_BYTES(fake.FileData(kIn), input);
   const std::vector<std::string> log = {"open C:\\WORK\\NOTES.PCO", "create C:\\WORK\\NOTES.OUT",
-                                        "close", "close"};
+                                        "discard", "close"};
   EXPECT_EQ(fake.FileLog(), log);
+}
+
+// The input is only read: one on a read-only disk is copied as any other.
+TEST(ChangeUnderlineCodes, CopiesAReadOnlyInput) {
+  const std::string input = PcoFile(200, 140, 199);
+  FakePlatform fake;
+  fake.AddFile(kIn, input).readOnly = true;
+  EXPECT_EQ(RunChanger(fake), -1);
+  EXPECT_BYTES(fake.FileData(kOut), input);
+  EXPECT_BYTES(fake.FileData(kIn), input);
 }
 
 TEST(ChangeUnderlineCodes, TakesTheExtensionOfTheLastComponentInAnyCase) {
@@ -312,10 +322,6 @@ TEST(ChangeUnderlineCodes, StopsWithTheMessageOfEachFailure) {
        "C:\\WORK\\NOTES.TXT"},
       {"no input",
        [](FakePlatform&, const std::string&) {},
-       "Cannot find or read input file.",
-       {kOpen}},
-      {"read-only input",
-       [](FakePlatform& f, const std::string& in) { f.AddFile(kIn, in).readOnly = true; },
        "Cannot find or read input file.",
        {kOpen}},
       {"output is a directory",

@@ -61,15 +61,4 @@ std::size_t Wp42CharacterCode(char32_t c, unsigned char* out) {
   return code.size();
 }
 
-char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character) {
-  const auto* end = kWp50Meanings.data() + kWp50Meanings.size();
-  const auto key = static_cast<unsigned>(set << 8 | character);
-  const auto* at =
-      std::lower_bound(kWp50Meanings.data(), end, key, [](const Wp50Meaning& m, unsigned k) {
-        return static_cast<unsigned>(m.Set << 8 | m.Character) < k;
-      });
-  if (at == end || at->Set != set || at->Character != character) return U'\uFFFD';
-  return at->Unicode;
-}
-
 }  // namespace talvo::wp

@@ -1,8 +1,8 @@
 // The characters of the documents: what a character of the structured file
 // (a byte of code page 437 or 850, or a Unicode character read as UTF-8) is
-// as a WordPerfect character of each version, and what a 5.0 character
-// means. The tables come from what libwpd shows for each WordPerfect
-// character (wpout/wp_characters.h).
+// as a WordPerfect character of each version. The tables come from what
+// libwpd shows for each WordPerfect character (wpout/wp_characters.h); what
+// a 5.0 character means is in wpout/wp50_characters.h.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,5 @@ char32_t Cp850Unicode(unsigned char byte);
 // the version has no such character.
 std::size_t Wp50CharacterCode(char32_t c, unsigned char* out);
 std::size_t Wp42CharacterCode(char32_t c, unsigned char* out);
-
-// The Unicode character of a 5.0 character; U+FFFD for one that libwpd
-// shows as none.
-char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character);
 
 }  // namespace talvo::wp

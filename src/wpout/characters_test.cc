@@ -6,6 +6,7 @@
 
 #include "bytes_diff.h"
 #include "wpout/role_codes.h"
+#include "wpout/wp50_characters.h"
 
 namespace talvo::wp {
 namespace {

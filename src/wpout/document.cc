@@ -34,10 +34,12 @@ Stop CreateOutputDocument(Document& doc, const RunState& run) {
   // The document is written beside the output and takes its place only at
   // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  int err = platform::Get().CreateTempFile(run.OutputHostName, out);
+  int err = run.OutputIsStandard ? platform::Get().OpenStandardOutput(out)
+                                 : platform::Get().CreateTempFile(run.OutputHostName, out);
   if (err != 0) {
     if (out != platform::kNoFile) platform::Get().Close(out);
-    return Stop::Paused("Cannot create output file. Disk probably full.");
+    return Stop::Paused("Cannot create output file. Disk probably full.")
+        .Of(StopFile::kOutput, err);
   }
   doc.Output = out;
   return Stop::None();
@@ -51,7 +53,7 @@ void AbandonDocument(Document& doc) {
 }
 
 void WriteFilePrefix(Document& doc) {
-  if (!doc.Wp50) return;
+  if (!doc.Wp50()) return;
   static constexpr auto kPrefix = Wp50Prefix();
   std::size_t written = 0;
   int err = platform::Get().Write(doc.Output, kPrefix.data(), kPrefix.size(), written);

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "textutil/stop.h"
 #include "wpout/document_sink.h"
@@ -55,10 +56,12 @@ struct Document {
   DocumentSink& Sink() { return sink_ ? *sink_ : static_cast<DocumentSink&>(file_); }
 
   platform::FileHandle Output = platform::kNoFile;
-  // The version whose codes are written: 5.0 (also under the page), else 4.2.
-  bool Wp50 = false;
+  // The format written, fixed by the conversion once the settings are: 4.2
+  // codes for 4.2, 5.0 codes for every other format.
+  OutputFormat Format = OutputFormat::Wp42;
+  bool Wp50() const { return !WritesWp42(Format); }
   // Its codes by role.
-  const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50); }
+  const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50()); }
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;
   // In the text written now, and in the main text while a footnote is open.
@@ -74,8 +77,9 @@ struct Document {
 
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
-// Creates the output document (a temporary file beside the output); when
-// it cannot be created, a paused stop whose message the shell writes.
+// Creates the output document (a temporary file beside the output, or the
+// standard output); when it cannot be created, a paused stop whose message
+// the shell writes.
 Stop CreateOutputDocument(Document& doc, const RunState& run);
 // After a run-time error: closes the output, when it was created, and
 // writes out nothing; a failure here is no second error. What the document

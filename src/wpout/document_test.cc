@@ -58,11 +58,11 @@ TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
   const RunState run = StartWith(fake);
   ConversionSettings s;
-  s.WritingWp50 = true;
+  s.Format = OutputFormat::Wp50;
   DriverState conversion(s);
   Document& doc = conversion.Doc;
   ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
-  doc.Wp50 = true;
+  doc.Format = OutputFormat::Wp50;
   WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
   ASSERT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
@@ -98,8 +98,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     DriverState conversion(s);
     Document& doc = conversion.Doc;
     ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
-    s.WpVersion = c.wp50 ? 2 : 1;
-    doc.Wp50 = s.WritingWp50 = c.wp50;
+    s.Format = doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s.ProtectHeadings[MainText] = true;
     doc.HeadingParagraphOpen = true;
     if (c.inFootnote) {

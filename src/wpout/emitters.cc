@@ -36,7 +36,7 @@ void AppendWp50Indent(Document& doc, bool leftAndRight) {
 
 void EmitSpacing(Document& doc, std::int16_t n) {
   auto lines = static_cast<unsigned char>(n & 0xFF);
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     unsigned char code[4];
     std::memcpy(code, wp::Wp42SpacingTemplate.data(), sizeof code);
     code[wp::Wp42SpacingOffset] = static_cast<unsigned char>((2 * n) & 0xFF);
@@ -70,7 +70,7 @@ void EmitTabs(Document& doc, std::int16_t n) {
 }
 
 void EmitIndent(Document& doc, bool leftAndRight) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     doc.Buffer.AppendText(wp::B(leftAndRight ? wp::Wp42LeftRightIndent : wp::Wp42Indent));
     return;
   }
@@ -78,7 +78,7 @@ void EmitIndent(Document& doc, bool leftAndRight) {
 }
 
 void EmitEndOfIndent(Document& doc) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     doc.Buffer.AppendText(wp::B(wp::Wp42EndOfIndent));
     return;
   }
@@ -88,7 +88,7 @@ void EmitEndOfIndent(Document& doc) {
 }
 
 void EmitParagraphNumber(Document& doc, unsigned char levelByte) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     wp::Code<wp::Wp42ParagraphNumberTemplate.size()> number = wp::Wp42ParagraphNumberTemplate;
     number[wp::Wp42ParagraphNumberLevelOffset] = levelByte;
     doc.Buffer.AppendText(wp::B(number));
@@ -102,7 +102,7 @@ void EmitParagraphNumber(Document& doc, unsigned char levelByte) {
 }
 
 void EmitCentre(Document& doc) {
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     doc.Buffer.AppendText(wp::B(wp::Wp42Centre));
     return;
   }

@@ -23,7 +23,7 @@ void StartLineCodes(Document& doc);
 void EmitTabs(Document& doc, std::int16_t n);
 // Whether a tab is a character of the text (4.2) rather than a code (5.0).
 inline bool TabsAreText(const Document& doc) {
-  return !doc.Wp50;
+  return !doc.Wp50();
 }
 // An indent, on the left or on both sides, to the next tab stop, which
 // becomes the line's left margin; and the code that ends the indents of a

@@ -79,7 +79,7 @@ TEST(Emitters, WriteTheCodesOfEachVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Document doc;
-    doc.Wp50 = c.wp50;
+    doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     c.emit(doc);
     EXPECT_BYTES(testing::PendingOutput(doc.Buffer), c.expected);
   }

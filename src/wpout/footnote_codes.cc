@@ -18,7 +18,7 @@ std::int32_t LengthPosition(Document& doc) {
 
 void OpenFootnote(Document& doc) {
   OutputBuffer& out = doc.Buffer;
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     out.AppendText(wp::B(wp::Wp42FootnoteStart));
     return;
   }
@@ -41,7 +41,7 @@ std::int32_t OpenFootnoteLength(Document& doc) {
 
 void CloseFootnote(Document& doc) {
   OutputBuffer& out = doc.Buffer;
-  if (!doc.Wp50) {
+  if (!doc.Wp50()) {
     unsigned char end = wp::Wp42FootnoteEnd;
     out.AppendText(Bytes(&end, 1));
     return;

@@ -24,7 +24,7 @@ std::string Written(FakePlatform& fake, bool wp50, std::string_view text) {
   fake.AddFile(kOut);
   Document doc;
   EXPECT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, doc.Output), 0);
-  doc.Wp50 = wp50;
+  doc.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   doc.Buffer.AppendText(AsBytes("ab"));
   OpenFootnote(doc);
   doc.Buffer.AppendText(AsBytes(text));
@@ -53,7 +53,7 @@ TEST(FootnoteCodes, StartAndEndCodesOfBothVersions) {
 // has positions of its own, and the main text goes on at its own behind it.
 TEST(FootnoteCodes, NotesAreNumberedAndKeepTheMainTextsPositions) {
   Document doc;
-  doc.Wp50 = true;
+  doc.Format = OutputFormat::Wp50;
   doc.Position = {2400, 1800};
   for (int i = 1; i <= 300; ++i) {
     OpenFootnote(doc);
@@ -78,7 +78,7 @@ TEST(FootnoteCodes, FiveZeroFootnoteStartsAfterAFlushPoint) {
   fake.AddFile(kOut);
   Document doc;
   ASSERT_EQ(platform::Get().Open(AsBytes(kOut), platform::OpenMode::kCreate, doc.Output), 0);
-  doc.Wp50 = true;
+  doc.Format = OutputFormat::Wp50;
   std::string before(static_cast<std::size_t>(kFlushThreshold), 'x');
   for (std::size_t at = 0; at < before.size(); at += 255) {
     doc.Buffer.AppendText(AsBytes(std::string_view(before).substr(at, 255)));

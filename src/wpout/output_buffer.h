@@ -60,9 +60,9 @@ class OutputBuffer {
   Bytes PendingBytes() const { return Bytes(area_.get(), static_cast<std::size_t>(Pending())); }
 
  private:
-  // The nominal area is 15,000 bytes, but appends go on into a fixed
-  // reserve rather than writing early, so a paragraph or an open 5.0
-  // footnote stays whole in memory.
+  // The buffer is let out at paragraph ends once kFlushThreshold bytes wait;
+  // the area behind that takes the rest of a paragraph or an open 5.0
+  // footnote whole, rather than writing early.
   static constexpr std::int32_t kAreaBytes = 1 << 20;
 
   std::int32_t Pending() const { return fill_ - 1; }

@@ -89,7 +89,7 @@ TEST_F(OutputBufferTest, PatchWordStoresLowByteFirstAndLeavesFillPosition) {
 // then an open 5.0 footnote stays behind, whole, and its length is still
 // filled in where its start code now lies.
 TEST_F(OutputBufferTest, WritingEarlyKeepsAnOpenFootnoteWhole) {
-  doc_.Wp50 = true;
+  doc_.Format = OutputFormat::Wp50;
   std::string before = AppendPattern(1000);
   OpenFootnote(doc_);
   std::string note = AppendPattern(100, 'A');

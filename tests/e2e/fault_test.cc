@@ -19,6 +19,7 @@
 
 #include "bytes_diff.h"
 #include "console_texts.h"
+#include "known_outline.h"
 #include "run_binary.h"
 #include "vt_screen.h"
 
@@ -31,16 +32,9 @@ using talvo::testing::kPipeFatalStop;
 
 const std::string kBegin = "Beginning to read Structured File\n";
 const std::string kDone = "DONE\n";
-const std::string kWarning =
-    "WARNING!\n"
-    "\n"
-    "  You MUST do an EXTENDED search for something not in\n"
-    "  the file (e.g., qqqq) or do a spelling check (word \n"
-    "  count option) the first time you load the translated\n"
-    "  document into WordPerfect Version 4.2.\n"
-    "\n"
-    "\n";
-const std::string kFullDeviceReport = "\nUnrecognized error. Aborting.\nError code is 101\n";
+const std::string& kWarning = talvo::testing::kWp42Warning;
+const std::string kFullDeviceReport =
+    "\nUnrecognized error. Aborting.\nError code is 101\nThe disk is full.\n";
 const std::string kCannotCreate = "Cannot create output file. Disk probably full.\n";
 const std::string kHeadingsQuestion = "\nDo you want your outline headings indented?\n";
 const std::string kAnswerPrompt = " Answer Y,N : ";
@@ -57,42 +51,6 @@ std::vector<std::string> Args(std::vector<std::string> head, const std::vector<s
 std::vector<std::string> Convert(const std::string& out, const std::string& version) {
   return {"1", "in.pco", out, version, "/XI=N", "/IH=N", "/ST=1"};
 }
-
-std::string Zeros(std::size_t n) {
-  return std::string(n, '\0');
-}
-
-// Four lines, single-spaced text, headings not indented (so the numbers are
-// of style F), no title, no protection.
-const std::string kOutline =
-    ".HEAD 1  Introduction\r\n"
-    "     This is the text.\r\n"
-    ".HEAD 2  Details\r\n"
-    "     More text.\r\n";
-
-// 4.2: paragraph number, indent, heading text, end of indent, then a tab
-// for the five leading blanks of each body line.
-std::string Wp42Heading(char levelByte, const std::string& text) {
-  return Hex("EF") + levelByte + Zeros(15) + Hex("EF CC 00 00 CC") + text + "\n" +
-         Hex("DE 00 00 DE");
-}
-const std::string kOutline42 = Wp42Heading('\x80', "Introduction") + "\tThis is the text.\n" +
-                               Wp42Heading('\x81', "Details") + "\tMore text.\n";
-
-const std::string kWp50Prefix =
-    Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
-    Zeros(40);
-// 5.0: the indent after the number moves from the margin to the first tab
-// stop, 1,800 units from the page's edge, which its end names; the tab goes
-// to that stop too.
-std::string Wp50Heading(char levelByte, const std::string& text) {
-  return Hex("D8 01 18 00") + levelByte + Zeros(19) + Hex("18 00 01 D8") +
-         Hex("C2 00 58 02 08 07 08 07 00 00 C2") + text + "\n" + Hex("C6 00 00 08 07 C6");
-}
-const std::string kWp50Tab = Hex("C1 00 08 07 08 07 00 00 C1");
-const std::string kOutline50 = kWp50Prefix + Wp50Heading('\x80', "Introduction") + kWp50Tab +
-                               "This is the text.\n" + Wp50Heading('\x81', "Details") + kWp50Tab +
-                               "More text.\n";
 
 // A structured file of several megabytes and the 4.2 document it gives:
 // sections of one-line paragraphs. With warnings, every section ends with an
@@ -238,8 +196,8 @@ TEST(FullDevice, RunTimeError101AfterTheFirstFailedWrite) {
       {"4.2 by the device's name", false, "/XR=42"},
       {"5.0 by the device's name", false, "/XR=50"},
   };
-  // Far more than the 4,096 pending bytes at which the 4.2 buffer is first
-  // written out, so that the failing write comes in the middle of the run.
+  // Far more than the 64 KiB pending at which the buffer is first written
+  // out, so that the failing write comes in the middle of the run.
   const std::string input = MakeLongOutline(false).input.substr(0, 200'000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -258,14 +216,14 @@ TEST(FullDevice, RunTimeError101AfterTheFirstFailedWrite) {
 
 // --- An output that cannot be created: its own stop, exit code 3.
 
-TEST(OutputNotCreated, OutputNameIsAFolder) {
+TEST(OutputNotCreated, OutputInAFolderThatIsNotThere) {
   TempDir dir;
   dir.Write("in.pco", kOutline);
-  ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
   Snapshot before = TakeSnapshot(dir);
-  RunResult r = RunTalvo(Convert("out.wp", "/XR=50"), dir.path());
+  RunResult r = RunTalvo(Convert("nodir/out.wp", "/XR=50"), dir.path());
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_BYTES(r.output, kBanner + kCannotCreate);
+  EXPECT_BYTES(r.output, kBanner + kCannotCreate + "The folder " + DosFormOf(dir.path()) +
+                             "\\NODIR does not exist.\n");
   EXPECT_EQ(TakeSnapshot(dir), before);
 }
 
@@ -283,8 +241,7 @@ TEST(OutputNotCreated, FolderWithoutWritePermission) {
   std::vector<std::string> argv = {TalvoBinary()};
   if (asRoot) {
     // Root ignores the bits: the program runs as nobody, who owns the files
-    // (the input must be writable: file set-up opens it for reading and
-    // writing) but may not write into ro.
+    // but may not write into ro.
     for (const std::string& path : {dir.path(), dir.At("in.pco"), dir.At("ro")}) {
       ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
     }
@@ -293,7 +250,8 @@ TEST(OutputNotCreated, FolderWithoutWritePermission) {
   Snapshot before = TakeSnapshot(dir);
   RunResult r = RunCommand(Args(argv, Convert("ro/out.wp", "/XR=50")), dir.path());
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_BYTES(r.output, kBanner + kCannotCreate);
+  EXPECT_BYTES(r.output, kBanner + kCannotCreate + "Permission denied: " + DosFormOf(dir.path()) +
+                             "\\RO\\OUT.WP\n");
   EXPECT_EQ(TakeSnapshot(dir), before);
 }
 
@@ -601,7 +559,7 @@ TEST(JobControl, StoppedAndContinuedAtAQuestion) {
 // --- Every kind of end, on a pipe and on a terminal.
 
 // What the output name holds before the run.
-enum class OldOutput { kNone, kDocument, kLinkToFullDevice, kFolder };
+enum class OldOutput { kNone, kDocument, kLinkToFullDevice };
 
 struct EndKind {
   const char* name;
@@ -663,17 +621,18 @@ std::vector<EndKind> EndKinds() {
                    .console = kBanner + kBegin + kFullDeviceReport,
                    .shownOnTerminal = "Error code is 101",
                    .outputs = {OldOutput::kLinkToFullDevice}});
+  // {DIR} stands for the DOS form of the folder of the run.
   kinds.push_back({.name = "output not created",
-                   .args = Convert("out.wp", "/XR=50"),
+                   .args = Convert("nodir/out.wp", "/XR=50"),
                    .exitCode = 3,
-                   .console = kBanner + kCannotCreate,
-                   .shownOnTerminal = "Disk probably full.",
-                   .outputs = {OldOutput::kFolder}});
+                   .console = kBanner + kCannotCreate + "The folder {DIR}\\NODIR does not exist.\n",
+                   .shownOnTerminal = "Disk probably full."});
   kinds.push_back({.name = "break key or end of input at a question",
                    .args = Args({"1", "in.pco", "out.wp"}, kAskHeadings50),
                    .atQuestion = true,
                    .exitCode = 255,
-                   .console = kBanner + kHeadingsQuestion + kAnswerPrompt + "\n",
+                   .console = kBanner + kHeadingsQuestion + kAnswerPrompt +
+                              "\nNo answer: give /IH=Y or /IH=N.\n",
                    .shownOnTerminal = kAnswerPrompt + "^C"});
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     kinds.push_back({.name = sig == SIGTERM  ? "SIGTERM at a question"
@@ -699,9 +658,6 @@ void PrepareFolder(const TempDir& dir, const EndKind& kind, OldOutput output) {
       break;
     case OldOutput::kLinkToFullDevice:
       ASSERT_EQ(symlink("/dev/full", dir.At("out.wp").c_str()), 0);
-      break;
-    case OldOutput::kFolder:
-      ASSERT_EQ(mkdir(dir.At("out.wp").c_str(), 0755), 0);
       break;
   }
 }
@@ -732,8 +688,6 @@ const char* OutputName(OldOutput output) {
       return "an older output";
     case OldOutput::kLinkToFullDevice:
       return "a link to /dev/full";
-    case OldOutput::kFolder:
-      return "a folder";
   }
   return "";
 }
@@ -763,7 +717,7 @@ TEST(EveryEnd, OnAPipeLeavesEveryFileAsItWasUnlessTheRunEndsNormally) {
   ForEveryEnd(false, [](const EndKind& kind, const TempDir& dir, const RunOptions& options) {
     RunResult r = RunTalvo(kind.args, dir.path(), options);
     EXPECT_EQ(r.exitCode, kind.exitCode);
-    EXPECT_BYTES(r.output, kind.console);
+    EXPECT_BYTES(r.output, WithFolder(kind.console, dir.path()));
   });
 }
 

@@ -20,6 +20,9 @@ using talvo::testing::Hex;
 using talvo::testing::kBanner;
 using talvo::testing::kPipeFatalStop;
 
+// What follows a command line that cannot be read.
+const std::string kSeeHelp = "See talvo --help.\n";
+
 const std::string kMenu =
     "     MENU\n"
     "1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT\n"
@@ -28,7 +31,7 @@ const std::string kMenu =
 const std::string kChoicePrompt = "Enter number of choice, then carriage return:";
 const std::string kNamePrompts = "Enter input  filename -->Enter output filename -->";
 const std::string kOverwriteQuestion =
-    "Output file exists already exists.  If you continue,\n"
+    "Output file already exists.  If you continue,\n"
     "you will destroy it by creating a new one. Continue? (Y/N):\n";
 const std::string kChangerDone = "Reading input file\nDone.\n";
 
@@ -62,7 +65,8 @@ TEST(CommandLine, TooFewParametersStopAfterTheBanner) {
     TempDir dir;
     RunResult r = RunTalvo(args, dir.path());
     EXPECT_EQ(r.exitCode, 3) << args.size();
-    EXPECT_BYTES(r.output, kBanner + "not enough parameters on command line\n" + kPipeFatalStop);
+    EXPECT_BYTES(r.output,
+                 kBanner + "not enough parameters on command line\n" + kSeeHelp + kPipeFatalStop);
   }
 }
 
@@ -92,7 +96,8 @@ TEST(CommandLine, FirstParameterOtherThanOneOrTwo) {
     dir.Write("in.pco", kPcoIn);
     RunResult r = RunTalvo({mode, "in.pco", "out.pco"}, dir.path());
     EXPECT_EQ(r.exitCode, 3) << mode;
-    EXPECT_BYTES(r.output, kBanner + "error in first parameter; aborting\n" + kPipeFatalStop);
+    EXPECT_BYTES(r.output,
+                 kBanner + "error in first parameter; aborting\n" + kSeeHelp + kPipeFatalStop);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.pco"}) << mode;
   }
 }
@@ -122,8 +127,15 @@ TEST(CommandLine, FileSetUpFailuresAreFatal) {
        {"1", "in.pco", std::string(250, 'o')},
        std::string(250, 'o') + " is not a valid filename\n"},
       {"same file twice", {"1", "in.pco", "IN.PCO"}, "input and output files must be different\n"},
-      {"missing input", {"1", "missing.pco", "out.wp"}, "cannot find --or open-- input file\n"},
-      {"input is a folder", {"1", "sub", "out.wp"}, "cannot find --or open-- input file\n"},
+      {"missing input",
+       {"1", "missing.pco", "out.wp"},
+       "cannot find --or open-- input file\n{DIR}\\MISSING.PCO does not exist.\n"},
+      {"input in a missing folder",
+       {"1", "nodir/in.pco", "out.wp"},
+       "cannot find --or open-- input file\nThe folder {DIR}\\NODIR does not exist.\n"},
+      {"input is a folder",
+       {"1", "sub", "out.wp"},
+       "cannot find --or open-- input file\n{DIR}\\SUB is a folder.\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -131,19 +143,20 @@ TEST(CommandLine, FileSetUpFailuresAreFatal) {
     mkdir(dir.At("sub").c_str(), 0755);
     RunResult r = RunTalvo(c.args, dir.path());
     EXPECT_EQ(r.exitCode, 3) << c.why;
-    EXPECT_BYTES(r.output, kBanner + c.message + kPipeFatalStop);
+    EXPECT_BYTES(r.output, kBanner + WithFolder(c.message, dir.path()) + kPipeFatalStop);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.pco", "sub"})) << c.why;
   }
 }
 
-TEST(CommandLine, ReadOnlyInputCannotBeOpened) {
+// An input is only read: one without write permission is copied as any.
+TEST(CommandLine, ReadOnlyInputIsRead) {
   TempDir dir;
   dir.Write("in.pco", kPcoIn);
   ASSERT_EQ(chmod(dir.At("in.pco").c_str(), 0444), 0);
   RunResult r = RunTalvo({"2", "in.pco", "out.pco"}, dir.path());
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_BYTES(r.output, kBanner + "cannot find --or open-- input file\n" + kPipeFatalStop);
-  EXPECT_FALSE(dir.Exists("out.pco"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_BYTES(r.output, kBanner + kChangerDone);
+  EXPECT_BYTES(dir.Read("out.pco"), kPcoOut);
 }
 
 TEST(CommandLine, ExistingOutputIsOverwrittenWithoutAQuestion) {
@@ -172,17 +185,28 @@ TEST(CommandLine, HostPathsAndCaseVariants) {
 // The usage text, line by line, as --help prints it.
 const std::string kUsage =
     "Usage: talvo MODE INPUT OUTPUT [OPTION...]\n"
+    "       talvo MODE INPUT... FOLDER [OPTION...]\n"
     "       talvo\n"
     "       talvo --help | --version\n"
     "\n"
     "MODE 1 converts the structured file INPUT (.PCO) into the WordPerfect\n"
     "document OUTPUT; MODE 2 copies the .PCO file INPUT to OUTPUT, turning its\n"
     "underline codes into ~ and ^. Without parameters talvo shows a menu and\n"
-    "asks for the two file names. An OUTPUT name ending in .htm or .html\n"
-    "writes the outline as a web page.\n"
+    "asks for the two file names. OUTPUT's extension chooses the format:\n"
+    ".wp5 or .w50 WordPerfect 5.0, .wp4 or .w42 4.2 (where neither /XR= nor\n"
+    "talvo.cnf chooses), .odt OpenDocument text, .docx Office Open XML, .htm\n"
+    "or .html a web page; any other name gets 4.2. - as INPUT reads the\n"
+    "standard input, - as OUTPUT writes the standard output (the messages then\n"
+    "go to the standard error).\n"
+    "\n"
+    "An existing FOLDER, or a name ending in /, after the inputs: each INPUT\n"
+    "(a folder: its .PCO files) is converted into FOLDER under its own name\n"
+    "with the format's extension (.wp, .wp5, .odt, .docx, .html), as a run of\n"
+    "its own; no question is asked, and the options come after FOLDER.\n"
     "\n"
     "Options (MODE 1 only; any case; the / and the = may be any character):\n"
-    "  /XR=42|50|HT  write WordPerfect 4.2 (the default) or 5.0, or a web page\n"
+    "  /XR=42|50|OD|DX|HT  write WordPerfect 4.2 (the default) or 5.0,\n"
+    "              OpenDocument text, Office Open XML, or a web page\n"
     "  /XI=Y|N     the outline begins with a title\n"
     "  /CN=Y|N     centre the title\n"
     "  /IH=Y|N     indent headings by their outline level\n"
@@ -194,6 +218,8 @@ const std::string kUsage =
     "  /X1=c, /X2=c  the characters that turn underlining on and off\n"
     "              (or /X1=\\code, a number up to 255)\n"
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
+    "  /XL=tag     the language of the text, such as en or de-CH, which\n"
+    "              the web page names\n"
     "  /XC=437|850|U8  the structured file's characters: code page 437 (the\n"
     "              default) or 850, or UTF-8\n"
     "  -h, --help     print this text and exit\n"
@@ -202,11 +228,14 @@ const std::string kUsage =
     "Settings not given as options come from talvo.cnf in the working\n"
     "directory (or the file named by /XF=), then from questions.\n"
     "\n"
-    "Exit codes: 0 done; 3 a stop that talvo reports itself; 255 Ctrl-C or\n"
-    "the end of console input; any other: the error number of a failure.\n"
+    "Exit codes: 0 done (every file, in a run over many); 3 a stop that talvo\n"
+    "reports itself; 255 Ctrl-C or the end of console input; any other: the\n"
+    "error number of a failure. A run over many files ends with the code of\n"
+    "the first file that failed.\n"
     "\n"
     "Manual: man talvo (in the source tree: man ./doc/talvo.1)\n";
-const std::string kVersion = "talvo " TALVO_PROJECT_VERSION "\n";
+// The version the banner shows.
+const std::string kVersion = "talvo 2.1a\n";
 
 // The first parameter asks; whatever follows it is not read. Other spellings
 // are read as a run mode, as before.
@@ -222,13 +251,19 @@ TEST(CommandLine, HelpAndVersionPrintTheirTextAloneAndEndWithZero) {
       {{"--version"}, 0, kVersion},
       {{"-V"}, 0, kVersion},
       {{"--version", "--help"}, 0, kVersion},
-      {{"--HELP"}, 3, kBanner + "not enough parameters on command line\n" + kPipeFatalStop},
+      {{"--HELP"},
+       3,
+       kBanner + "not enough parameters on command line\n" + kSeeHelp + kPipeFatalStop},
+      {{"help"},
+       3,
+       kBanner + "not enough parameters on command line\n" + kSeeHelp + kPipeFatalStop},
       {{"-v", "in.pco", "out.wp"},
        3,
-       kBanner + "error in first parameter; aborting\n" + kPipeFatalStop},
+       kBanner + "error in first parameter; aborting\n" + kSeeHelp + kPipeFatalStop},
       {{"1", "--help", "out.wp"},
        3,
-       kBanner + "cannot find --or open-- input file\n" + kPipeFatalStop},
+       kBanner + "cannot find --or open-- input file\n{DIR}\\--HELP does not exist.\n" +
+           kPipeFatalStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -237,7 +272,7 @@ TEST(CommandLine, HelpAndVersionPrintTheirTextAloneAndEndWithZero) {
     options.env = {{"TALVO_PAUSE_MS", "5000"}};
     RunResult r = RunTalvo(c.args, dir.path(), options);
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_BYTES(r.output, c.output);
+    EXPECT_BYTES(r.output, WithFolder(c.output, dir.path()));
     EXPECT_TRUE(dir.List().empty());
   }
 }

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,32 +39,52 @@ const std::vector<Example> kExamples = {
     {"outline.pco",
      {"/XI=N", "/IH=N", "/ST=1"},
      "Rescuing Old Outlines",
-     {{"h1", "I. Rescuing Old Outlines"},
+     {{"h1",
+       "I.\u00A0"
+       "Rescuing Old Outlines"},
       {"p", "Outlines written years ago still hold good thinking -- plans, notes"},
-      {"h2", "A. Finding the files"},
+      {"h2",
+       "A.\u00A0"
+       "Finding the files"},
       {"p", "Old outlines sit on floppy disks"},
-      {"h3", "1. Checking the copy"},
+      {"h3",
+       "1.\u00A0"
+       "Checking the copy"},
       {"p", "Look at the first line of the copy"},
-      {"h2", "B. Converting"},
+      {"h2",
+       "B.\u00A0"
+       "Converting"},
       {"p", "Each heading becomes a numbered paragraph"},
       {"p", "Asides like this one stand two stops in"},
-      {"h3", "1. After the conversion"},
+      {"h3",
+       "1.\u00A0"
+       "After the conversion"},
       {"p", "Read the result through once."},
-      {"h1", "II. Summary"},
+      {"h1",
+       "II.\u00A0"
+       "Summary"},
       {"p", "Copy first, convert second, check last."}},
-     {"Keep the original disk write-protected"}},
+     {"Keep the original disk write\u2011protected"}},
     {"markup.pco",
      {"/XI=N", "/IH=Y", "/IT=Y", "/ST=2", "/SH=1", "/XP=Y"},
      "Marking up the text",
-     {{"h1", "I. Marking up the text"},
+     {{"h1",
+       "I.\u00A0"
+       "Marking up the text"},
       {"p",
        "A structured file carries its emphasis in single bytes. Words can be underlined or "
        "set in bold, and a formula such as H2O"},
-      {"h2", "A. Spaces and hyphens"},
+      {"h2",
+       "A.\u00A0"
+       "Spaces and hyphens"},
       {"p", "A hard space keeps Mr.\u00A0Smith on one line."},
-      {"h2", "B. Signs"},
+      {"h2",
+       "B.\u00A0"
+       "Signs"},
       {"p", "The rules are in \u00A7 12 and \u00A7 14 of the club book; see \u00B6 3"},
-      {"h1", "II. Summary"},
+      {"h1",
+       "II.\u00A0"
+       "Summary"},
       {"p", "Mark once, convert, and check the result."}},
      {"The signs work in notes as well."}},
     {"garden.pco",
@@ -71,18 +92,30 @@ const std::vector<Example> kExamples = {
      "A Year in the Garden",
      {{"p", "A Year in the Garden"},
       {"p", "notes from a small allotment"},
-      {"h1", "I. Spring"},
+      {"h1",
+       "I.\u00A0"
+       "Spring"},
       {"p", "The soil wakes slowly."},
-      {"h2", "A. Seeds and labels"},
+      {"h2",
+       "A.\u00A0"
+       "Seeds and labels"},
       {"p", "Write every label before sowing"},
       {"p", "A label that fades by June"},
-      {"h2", "B. Watering"},
+      {"h2",
+       "B.\u00A0"
+       "Watering"},
       {"p", "Water at the roots in the evening."},
-      {"h1", "II. Summer"},
+      {"h1",
+       "II.\u00A0"
+       "Summer"},
       {"p", "Pick beans every other day"},
-      {"h3", "1. Pests"},
+      {"h3",
+       "1.\u00A0"
+       "Pests"},
       {"p", "Net the cabbages against butterflies"},
-      {"h1", "III. Autumn"},
+      {"h1",
+       "III.\u00A0"
+       "Autumn"},
       {"p", "Clear the spent crops"}},
      {"A simple test: squeeze a handful", "Leaves wetted in the midday sun can scorch."}},
 };
@@ -221,7 +254,7 @@ TEST_F(HtmlReaders, ChromiumShowsHeadingsNumbersParagraphsAndFootnotesInOrder) {
 
     EXPECT_EQ(TextOf(Elements(dom, "title").at(0).content), e.title);
     // The main text: everything before the notes, block by block.
-    std::string main = dom.substr(0, dom.find("<section class=\"notes\""));
+    std::string main = dom.substr(0, dom.find("<section id=\"footnotes\""));
     std::vector<Block> shown;
     for (std::size_t at = main.find("<body>"); at < main.size();) {
       std::size_t open = main.find('<', at + 1);
@@ -247,8 +280,8 @@ TEST_F(HtmlReaders, ChromiumShowsHeadingsNumbersParagraphsAndFootnotesInOrder) {
     }
     // Each footnote: a numbered link in the text to its note, and back.
     std::vector<Element> refs;
-    for (const Element& sup : Elements(main, "sup")) {
-      if (sup.attributes.find("fnref") != std::string::npos) refs.push_back(sup);
+    for (const Element& a : Elements(main, "a")) {
+      if (a.attributes.find("class=\"footnote-ref\"") != std::string::npos) refs.push_back(a);
     }
     std::vector<Element> notes = Elements(dom, "li");
     ASSERT_EQ(refs.size(), e.notes.size());
@@ -256,7 +289,7 @@ TEST_F(HtmlReaders, ChromiumShowsHeadingsNumbersParagraphsAndFootnotesInOrder) {
     for (std::size_t i = 0; i < notes.size(); ++i) {
       std::string n = std::to_string(i + 1);
       EXPECT_EQ(TextOf(refs[i].content), n);
-      EXPECT_NE(refs[i].content.find("href=\"#fn" + n + "\""), std::string::npos);
+      EXPECT_NE(refs[i].attributes.find("href=\"#fn" + n + "\""), std::string::npos);
       EXPECT_NE(notes[i].attributes.find("id=\"fn" + n + "\""), std::string::npos);
       EXPECT_NE(notes[i].content.find("href=\"#fnref" + n + "\""), std::string::npos);
       EXPECT_TRUE(StartsWith(TextOf(notes[i].content), e.notes[i])) << TextOf(notes[i].content);
@@ -468,6 +501,66 @@ TEST_F(HtmlReaders, PandocReadsTheSameHeadingsAndLevels) {
     }
     ExpectHeadings(shown, e);
   }
+}
+
+// The Nu Html Checker finds no error in any page: the examples, the pages
+// of the conversion corpus, and pages of outlines that hold every marker,
+// notes, a language and long lines. A jump of outline levels (h2 then h4) is
+// the outline's own structure, kept as it is: that one message is left out.
+TEST_F(HtmlReaders, TheValidatorFindsNoErrorInAnyPage) {
+  const char* given = std::getenv("TALVO_VNU_JAR");
+  std::string jar = given != nullptr ? given : "";
+  if (jar.empty()) {
+    RunResult where = RunCommand({SourceDir() + "/scripts/ensure-validator.sh", "--where"},
+                                 dir_.path(), RunOptions{});
+    jar = where.output.substr(0, where.output.find('\n'));
+  }
+  ASSERT_TRUE(!jar.empty() && std::filesystem::exists(jar))
+      << "the validator is missing: scripts/ensure-validator.sh installs it (npm vnu-jar, with "
+         "apt-get install default-jre-headless) and prints the path to put in TALVO_VNU_JAR";
+  std::vector<std::string> pages;
+  for (const Example& e : kExamples) pages.push_back(Page(e));
+  int n = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceDir() + "/fuzz/corpus/convert")) {
+    std::string bytes = OutlineFile({".HEAD 1  Corpus"});
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes += std::string(std::istreambuf_iterator<char>(in), {});
+    std::string page = "corpus-" + std::to_string(++n) + ".html";
+    RunResult run =
+        ConvertOutline(dir_, "corpus.pco", bytes, page, {"/XI=N", "/IH=Y", "/IT=Y", "/ST=1"});
+    if (run.exitCode == 0) pages.push_back(dir_.At(page));
+  }
+  RunResult marked = ConvertOutline(
+      dir_, "marked.pco",
+      OutlineFile({".HEAD 0   A <title> & \"more\"", ".HEAD 1  First",
+                   "     \xF4under\xF5 \x9D"
+                   "bold\x9C H\xBF"
+                   "2\xBEO a\xFA"
+                   "b well-known  two  blanks@** A note\\.",
+                   "@L2", "     " + std::string(300, 'x'), ".HEAD 3  Deeper"}),
+      "marked.html", {"/XI=Y", "/CN=Y", "/IH=Y", "/IT=Y", "/ST=1", "/XL=en-GB", "/XP=Y"});
+  ASSERT_EQ(marked.exitCode, 0) << marked.output;
+  pages.push_back(dir_.At("marked.html"));
+  std::string list;
+  for (const std::string& page : pages) list += " " + page;
+  RunOptions options;
+  options.timeoutMs = 120000;
+  RunResult check = RunCommand(
+      {"/bin/sh", "-c", "java -jar " + jar + " --errors-only --format gnu" + list + " 2>&1"},
+      dir_.path(), options);
+  std::string errors;
+  std::size_t from = 0;
+  while (from < check.output.size()) {
+    std::size_t end = check.output.find('\n', from);
+    if (end == std::string::npos) end = check.output.size();
+    std::string line = check.output.substr(from, end - from);
+    from = end + 1;
+    if (line.empty() || line.find("skipping") != std::string::npos) continue;
+    errors += line + "\n";
+  }
+  EXPECT_EQ(errors, "") << pages.size() << " pages";
+  EXPECT_GE(pages.size(), kExamples.size() + 5);
 }
 
 }  // namespace

@@ -77,6 +77,24 @@ int WaitUntil(int pid, Clock::time_point deadline) {
 
 }  // namespace
 
+std::string DosFormOf(const std::string& hostPath) {
+  std::string dos = "C:" + std::filesystem::canonical(hostPath).string();
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return dos;
+}
+
+std::string WithFolder(std::string text, const std::string& dir) {
+  const std::string dos = DosFormOf(dir);
+  for (std::size_t at = text.find("{DIR}"); at != std::string::npos;
+       at = text.find("{DIR}", at + dos.size())) {
+    text.replace(at, 5, dos);
+  }
+  return text;
+}
+
 std::string TalvoBinary() {
   return TALVO_BINARY;
 }

@@ -35,6 +35,13 @@ std::string TalvoBinary();
 // The source tree (examples/ and the like).
 std::string SourceDir();
 
+// The DOS form the program shows of a host path: C: and the path with its
+// links resolved, upper-cased, with \ between its parts.
+std::string DosFormOf(const std::string& hostPath);
+// text with each {DIR} replaced by the DOS form of dir: what the program
+// shows of names in the folder of a run.
+std::string WithFolder(std::string text, const std::string& dir);
+
 // Runs argv[0] with argv in dir, console on a pipe.
 RunResult RunCommand(const std::vector<std::string>& argv, const std::string& dir,
                      const RunOptions& options = {});

@@ -21,4 +21,15 @@ inline const std::string kFatalStop = "\a\a\a\n";
 // The same on a pipe, where no bell is written: the line end alone.
 inline const std::string kPipeFatalStop = "\n";
 
+// The warning after a 4.2 document, as the console shows it.
+inline const std::string kWp42Warning =
+    "WARNING!\n"
+    "\n"
+    "  You MUST do an EXTENDED search for something not in\n"
+    "  the file (e.g., qqqq) or do a spelling check (word \n"
+    "  count option) the first time you load the translated\n"
+    "  document into WordPerfect Version 4.2.\n"
+    "\n"
+    "\n";
+
 }  // namespace talvo::testing

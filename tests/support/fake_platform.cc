@@ -11,6 +11,9 @@ namespace dos = platform::dos;
 namespace {
 
 const std::string kScratchPrefix = "?SCRATCH";
+// The standard streams live under names no DOS name resolves to.
+const std::string kStandardInput = "?STDIN";
+const std::string kStandardOutput = "?STDOUT";
 
 std::string Upper(std::string s) {
   for (char& c : s) {
@@ -26,7 +29,7 @@ FakePlatform::FakePlatform() {
   AddDrive('C', "C:\\WORK");
 }
 
-void FakePlatform::AddDrive(char letter, std::string currentDirectory, std::int32_t freeBytes) {
+void FakePlatform::AddDrive(char letter, std::string currentDirectory, std::int64_t freeBytes) {
   drives_[letter] = Drive{Upper(currentDirectory), freeBytes};
   std::string dir =
       Resolve(std::string(1, letter) + ":" + drives_[letter].currentDirectory.substr(2));
@@ -208,6 +211,33 @@ unsigned char FakePlatform::ReadKey() {
   return static_cast<unsigned char>(input_[inputPos_++]);
 }
 
+bool FakePlatform::ReadAnswer(unsigned char& key) {
+  if (breakAt_ == inputPos_) {
+    breakAt_ = std::string::npos;
+    breakPending_ = true;
+  }
+  CheckBreak();
+  while (!terminal_ && inputPos_ < input_.size() &&
+         (input_[inputPos_] == '\r' || input_[inputPos_] == '\n')) {
+    ++inputPos_;
+  }
+  if (inputPos_ >= input_.size()) return false;
+  key = static_cast<unsigned char>(input_[inputPos_++]);
+  return true;
+}
+
+void FakePlatform::ShowStatus(Bytes text) {
+  CheckBreak();
+  if (!terminal_) return;
+  statuses_.emplace_back(reinterpret_cast<const char*>(text.data()), text.size());
+  log_ += "[STATUS " + statuses_.back() + "]";
+}
+
+void FakePlatform::ConsoleToStandardError() {
+  consoleOnStandardError_ = true;
+  log_ += "[STDERR]";
+}
+
 // --- Process
 
 Bytes FakePlatform::Param(int index) const {
@@ -246,7 +276,7 @@ int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
     if (int err = CreationError(path); err == dos::kPathNotFound) return err;
     if (path.size() <= 3) return dos::kAccessDenied;
     if (it == files_.end()) return dos::kFileNotFound;
-    if (it->second.directory) return dos::kAccessDenied;
+    if (it->second.directory || it->second.unreadable) return dos::kAccessDenied;
     if (mode == OpenMode::kReadWrite && it->second.readOnly) return dos::kAccessDenied;
   }
   handle = nextHandle_++;
@@ -293,12 +323,12 @@ int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t coun
   return 0;
 }
 
-int FakePlatform::Size(FileHandle h, std::int32_t& size) {
+int FakePlatform::Size(FileHandle h, std::int64_t& size) {
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
   const File& f = files_.at(it->second.path);
   if (f.sizeError != 0) return f.sizeError;
-  size = static_cast<std::int32_t>(f.data.size());
+  size = static_cast<std::int64_t>(f.data.size());
   return 0;
 }
 
@@ -357,6 +387,11 @@ int FakePlatform::CommitTempFile(FileHandle h) {
   auto it = open_.find(h);
   if (temp == temps_.end() || it == open_.end()) return dos::kInvalidHandle;
   fileLog_.push_back("commit");
+  if (temp->second.path == temp->second.target) {  // written directly
+    open_.erase(it);
+    temps_.erase(temp);
+    return 0;
+  }
   File& f = files_.at(it->second.path);
   if (f.closeError != 0) return f.closeError;
   files_[temp->second.target] = f;
@@ -369,9 +404,78 @@ int FakePlatform::CommitTempFile(FileHandle h) {
 void FakePlatform::RemoveTempFiles() {
   for (const auto& [h, temp] : temps_) {
     open_.erase(h);
-    files_.erase(temp.path);
+    if (temp.path != temp.target) files_.erase(temp.path);
   }
   temps_.clear();
+}
+
+void FakePlatform::DiscardTempFile(FileHandle h) {
+  auto temp = temps_.find(h);
+  if (temp == temps_.end()) return;
+  fileLog_.push_back("discard");
+  open_.erase(h);
+  if (temp->second.path != temp->second.target) files_.erase(temp->second.path);
+  temps_.erase(temp);
+}
+
+void FakePlatform::SetStandardInput(std::string data) {
+  files_[kStandardInput].data = std::move(data);
+}
+
+const std::string& FakePlatform::StandardOutput() const {
+  static const std::string none;
+  auto it = files_.find(kStandardOutput);
+  return it == files_.end() ? none : it->second.data;
+}
+
+int FakePlatform::OpenStandardInput(FileHandle& handle) {
+  fileLog_.push_back("open standard input");
+  files_[kStandardInput];
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{kStandardInput, 0, false};
+  return 0;
+}
+
+int FakePlatform::OpenStandardOutput(FileHandle& handle) {
+  fileLog_.push_back("open standard output");
+  files_[kStandardOutput];
+  handle = nextHandle_++;
+  open_[handle] = OpenFile{kStandardOutput, 0, true};
+  temps_[handle] = TempFile{kStandardOutput, kStandardOutput};
+  return 0;
+}
+
+bool FakePlatform::IsStandardOutput(Bytes dosName) {
+  return !standardOutputName_.empty() &&
+         Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size())) ==
+             standardOutputName_;
+}
+
+platform::FileKind FakePlatform::Examine(Bytes dosName, std::int64_t& size) {
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  if (path.size() <= 3)
+    return drives_.contains(path[0]) ? platform::FileKind::kFolder : platform::FileKind::kMissing;
+  auto it = files_.find(path);
+  if (it == files_.end()) return platform::FileKind::kMissing;
+  if (it->second.directory) return platform::FileKind::kFolder;
+  if (it->second.stream) return platform::FileKind::kStream;
+  size = static_cast<std::int64_t>(it->second.data.size());
+  return platform::FileKind::kFile;
+}
+
+int FakePlatform::ListFolder(Bytes dosName, std::vector<std::string>& names) {
+  std::string path =
+      Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
+  std::int64_t size = 0;
+  if (Examine(dosName, size) != platform::FileKind::kFolder) return dos::kPathNotFound;
+  fileLog_.push_back("list " + path);
+  for (const auto& [name, file] : files_) {
+    if (file.directory || name.size() <= 3 || Parent(name) != path) continue;
+    std::string part = name.substr(name.rfind('\\') + 1);
+    if (part[0] != '.') names.push_back(part);
+  }
+  return 0;
 }
 
 // Scratch files live under a name no DOS name resolves to.
@@ -418,7 +522,7 @@ void FakePlatform::CurrentDirectory(int drive, platform::DirText& dir) {
   }
 }
 
-std::int32_t FakePlatform::FreeBytes(Bytes dosName) {
+std::int64_t FakePlatform::FreeBytes(Bytes dosName) {
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   auto it = drives_.find(path[0]);

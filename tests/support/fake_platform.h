@@ -28,14 +28,16 @@ class FakePlatform : public platform::Platform {
     // A write that would carry the file past this size writes up to it and
     // reports a short write (a full disk); -1: no limit.
     long long limit = -1;
-    int readError = 0;   // a read fails with this DOS error when non-zero
-    int writeError = 0;  // a write fails with this DOS error when non-zero
-    int closeError = 0;  // a close fails with this DOS error and leaves the file open
-    int sizeError = 0;   // a size query fails with this DOS error when non-zero
+    int readError = 0;        // a read fails with this DOS error when non-zero
+    int writeError = 0;       // a write fails with this DOS error when non-zero
+    int closeError = 0;       // a close fails with this DOS error and leaves the file open
+    int sizeError = 0;        // a size query fails with this DOS error when non-zero
+    bool stream = false;      // a pipe or a device: Examine tells it apart from a file
+    bool unreadable = false;  // every open fails with access denied, as without permission
   };
   struct Drive {
     std::string currentDirectory;  // e.g. "C:\\WORK"
-    std::int32_t freeBytes = 0x7FFFFFFF;
+    std::int64_t freeBytes = std::int64_t{1} << 40;
   };
 
   FakePlatform();  // drive C: with current directory C:\WORK, current drive C
@@ -50,8 +52,16 @@ class FakePlatform : public platform::Platform {
     inputPos_ = 0;
   }
   void PressBreakAt(std::size_t pos) { breakAt_ = pos; }
+  // The console is a terminal (the default) or a pipe: ReadAnswer skips
+  // CR and LF on a pipe, and ShowStatus shows nothing there.
+  void SetTerminal(bool terminal) { terminal_ = terminal; }
+  // What the standard input holds, for OpenStandardInput.
+  void SetStandardInput(std::string data);
+  // A name that leads to the standard output, as /dev/stdout does.
+  void NameStandardOutput(const std::string& dosName) { standardOutputName_ = Resolve(dosName); }
   void PressBreakNow() { breakPending_ = true; }
-  void AddDrive(char letter, std::string currentDirectory, std::int32_t freeBytes = 0x7FFFFFFF);
+  void AddDrive(char letter, std::string currentDirectory,
+                std::int64_t freeBytes = std::int64_t{1} << 40);
   void SetCurrentDrive(char letter) { currentDrive_ = letter; }
   Drive& DriveOf(char letter) { return drives_.at(letter); }
   // Adds or replaces a file; the name is a DOS name, resolved as Open does.
@@ -73,6 +83,11 @@ class FakePlatform : public platform::Platform {
   int PausedMilliseconds() const { return pausedMs_; }
   int PauseCount() const { return pauseCount_; }
   int OpenFileCount() const;
+  // Every text ShowStatus showed on the terminal, in order.
+  const std::vector<std::string>& Statuses() const { return statuses_; }
+  bool ConsoleOnStandardError() const { return consoleOnStandardError_; }
+  // What was written to the standard output as a file.
+  const std::string& StandardOutput() const;
   std::size_t InputLeft() const { return input_.size() - inputPos_; }
   // Every Open, Read count, Write count and Close, for tests of how files are used.
   const std::vector<std::string>& FileLog() const { return fileLog_; }
@@ -95,6 +110,10 @@ class FakePlatform : public platform::Platform {
   void Blink(bool on) override;
   std::size_t ReadLine(unsigned char* buf, std::size_t cap) override;
   unsigned char ReadKey() override;
+  bool ReadAnswer(unsigned char& key) override;
+  bool ConsoleIsTerminal() const override { return terminal_; }
+  void ShowStatus(Bytes text) override;
+  void ConsoleToStandardError() override;
   int ParamCount() const override { return static_cast<int>(params_.size()); }
   Bytes Param(int index) const override;
   void Pause(int milliseconds) override;
@@ -105,20 +124,26 @@ class FakePlatform : public platform::Platform {
            std::size_t& got) override;
   int Write(platform::FileHandle h, const unsigned char* buf, std::size_t count,
             std::size_t& written) override;
-  int Size(platform::FileHandle h, std::int32_t& size) override;
+  int Size(platform::FileHandle h, std::int64_t& size) override;
   int Close(platform::FileHandle h) override;
   bool SameFile(Bytes dosNameA, Bytes dosNameB) override;
   // A temporary file "~TEMPn" in the target's folder; it takes over the
   // target's faults (limit and errors), as the same disk would.
   int CreateTempFile(Bytes dosName, platform::FileHandle& handle) override;
   int CommitTempFile(platform::FileHandle handle) override;
+  void DiscardTempFile(platform::FileHandle handle) override;
+  int OpenStandardInput(platform::FileHandle& handle) override;
+  int OpenStandardOutput(platform::FileHandle& handle) override;
+  bool IsStandardOutput(Bytes dosName) override;
+  platform::FileKind Examine(Bytes dosName, std::int64_t& size) override;
+  int ListFolder(Bytes dosName, std::vector<std::string>& names) override;
   int OpenScratch(platform::FileHandle& handle) override;
   int Rewind(platform::FileHandle h) override;
   // Scratch files open now, and the most any of them has held.
   int ScratchCount() const;
   std::size_t LargestScratch() const { return largestScratch_; }
   void CurrentDirectory(int drive, platform::DirText& dir) override;
-  std::int32_t FreeBytes(Bytes dosName) override;
+  std::int64_t FreeBytes(Bytes dosName) override;
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
 
  private:
@@ -137,6 +162,10 @@ class FakePlatform : public platform::Platform {
   std::string input_;
   std::size_t inputPos_ = 0;
   std::size_t breakAt_ = std::string::npos;
+  bool terminal_ = true;
+  std::vector<std::string> statuses_;
+  bool consoleOnStandardError_ = false;
+  std::string standardOutputName_;
   bool breakPending_ = false;
   bool ending_ = false;
   std::string screen_;

@@ -144,7 +144,7 @@ void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::s
   if (!any) return;
   // A 4.2 footnote ends at the first E2h byte after its start code, so it
   // cannot hold that character, not even as an IBM character code.
-  const bool in42Footnote = !s.WritingWp50 && s.CurrentContext == Footnote;
+  const bool in42Footnote = WritesWp42(s.Format) && s.CurrentContext == Footnote;
   bool leftOut = false;
   Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
     const unsigned char c = rest[0];
@@ -203,7 +203,7 @@ bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s
   // line is a code already.
   EightBitToIbmCharacters(s, line, startsWithFootnoteEnd ? 2 : 1);
   TranslateDashes(line);
-  if (!s.WritingWp50) {
+  if (WritesWp42(s.Format)) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
     // E1 15 E1 is not replaced again.
     Replace(line, kSectionSign, wp::B(wp::Wp42SectionSign));
@@ -228,7 +228,7 @@ bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s
   if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
   if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
   BalanceUnderlines(state, s, line);
-  if (s.WritingWp50) IbmToWp50Characters(line);
+  if (!WritesWp42(s.Format)) IbmToWp50Characters(line);
   return gStorageCut;
 }
 
@@ -318,7 +318,7 @@ void BalanceUnderlines(TranslationState& state, const ConversionSettings& s, Lin
       if (off != 0) ++off;
     }
   }
-  if (s.WritingWp50) {
+  if (!WritesWp42(s.Format)) {
     Replace(line, kOff, wp::B(wp::Wp50UnderlineOff));
     Replace(line, kOn, wp::B(wp::Wp50UnderlineOn));
   }

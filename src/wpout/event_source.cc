@@ -1,0 +1,404 @@
+#include "wpout/event_source.h"
+
+#include <cstring>
+
+#include "textutil/byte_scan.h"
+#include "wpout/wp50_characters.h"
+
+namespace talvo::wp {
+
+namespace {
+
+// Codes in front of a paragraph's text move it by at most this many stops.
+constexpr int kMaxStops = 200;
+
+// What the length field of a group counts: everything after its header.
+template <std::size_t N>
+constexpr std::uint32_t GroupLength(const Code<N>&) {
+  return N - 4;
+}
+constexpr std::size_t kGroupHeader = 4;
+// A footnote's length counts the rest of its start code, its text and its end.
+constexpr std::uint32_t kFootnoteFrame =
+    GroupLength(Wp50FootnoteStartTemplate) + Wp50FootnoteEndTemplate.size();
+
+bool IsPlainText(unsigned char b) {
+  return b >= 0x20 && b < 0x7F;
+}
+
+events::Attribute AttributeOf(unsigned char attribute, bool& known) {
+  known = true;
+  switch (attribute) {
+    case Wp50Bold:
+      return events::Attribute::Bold;
+    case Wp50Underline:
+      return events::Attribute::Underline;
+    case Wp50Superscript:
+      return events::Attribute::Superscript;
+    case Wp50Subscript:
+      return events::Attribute::Subscript;
+    default:
+      known = false;
+      return events::Attribute::Bold;
+  }
+}
+
+}  // namespace
+
+EventSource::EventSource(events::Listener& listener) : listener_(listener) {
+  listener_.StartDocument();
+}
+
+int EventSource::Take(const unsigned char* bytes, std::size_t count, std::size_t& written) {
+  written = count;  // every byte is taken; only the listener's writes can fail
+  if (listener_.Error() != 0) return listener_.Error();
+  std::size_t i = 0;
+  while (i < count) {
+    if (noteEndLeft_ > 0) {
+      std::size_t n = noteEndLeft_ < count - i ? noteEndLeft_ : count - i;
+      noteEndLeft_ -= n;
+      i += n;
+      if (noteEndLeft_ == 0) CloseNote();
+      continue;
+    }
+    // The footnote's length says where its end code stands: the steps never
+    // read past it.
+    const bool noteText = inNote_;
+    std::size_t limit = count - i;
+    if (noteText && noteLeft_ < limit) limit = noteLeft_;
+    std::size_t n = Steps(bytes + i, limit);
+    i += n;
+    if (noteText) {
+      noteLeft_ -= static_cast<std::uint32_t>(n);
+      if (noteLeft_ == 0) EndOfNoteText();
+    }
+  }
+  return listener_.Error();
+}
+
+// Takes at least one byte and at most count; returns after the code that
+// opens a footnote, whose text the caller then bounds.
+std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
+  const bool wasInNote = inNote_;
+  std::size_t i = 0;
+  while (i < count) {
+    if (skip_ > 0) {
+      std::size_t n = skip_ < count - i ? skip_ : count - i;
+      skip_ -= static_cast<std::uint32_t>(n);
+      i += n;
+      continue;
+    }
+    if (codeNeeded_ > 0) {
+      std::size_t n = codeNeeded_ - codeLength_;
+      if (n > count - i) n = count - i;
+      std::memcpy(code_ + codeLength_, bytes + i, n);
+      codeLength_ += n;
+      i += n;
+      if (codeLength_ == codeNeeded_) {
+        Code();
+        if (inNote_ != wasInNote) return i;
+      }
+      continue;
+    }
+    const unsigned char b = bytes[i];
+    if (IsPlainText(b)) {
+      std::size_t n = 1 + PrintableAsciiSpan(bytes + i + 1, count - i - 1);
+      Text(Bytes(bytes + i, n));
+      i += n;
+      continue;
+    }
+    const std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
+    if (size == 0) {
+      Character(b);
+      ++i;
+      continue;
+    }
+    // A code: whole when the bytes hold it, else gathered across calls.
+    codeNeeded_ = size;
+    codeLength_ = size <= count - i ? size : count - i;
+    std::memcpy(code_, bytes + i, codeLength_);
+    i += codeLength_;
+    if (codeLength_ == codeNeeded_) {
+      Code();
+      if (inNote_ != wasInNote) return i;
+    }
+  }
+  return i;
+}
+
+// A cut-short code at the note's end is dropped; the end code follows.
+void EventSource::EndOfNoteText() {
+  codeNeeded_ = 0;
+  codeLength_ = 0;
+  skip_ = 0;
+  noteEndLeft_ = Wp50FootnoteEndTemplate.size();
+}
+
+void EventSource::Code() {
+  const unsigned char group = code_[0];
+  const std::size_t length = codeLength_;
+  codeNeeded_ = 0;
+  codeLength_ = 0;
+  if (group >= Wp50FirstGroup && length == kGroupHeader) {
+    // Only the header of a variable-length code so far.
+    std::uint32_t size = code_[2] | static_cast<std::uint32_t>(code_[3]) << 8;
+    bool wanted =
+        (group == Wp50FormatGroup && size == GroupLength(Wp50LineSpacingTemplate)) ||
+        (group == Wp50ParagraphNumberGroup && size == GroupLength(Wp50ParagraphNumberTemplate)) ||
+        (group == Wp50FootnoteGroup && size >= kFootnoteFrame && !inNote_);
+    if (!wanted) {
+      skip_ = size;
+      return;
+    }
+    codeLength_ = kGroupHeader;
+    codeNeeded_ =
+        group == Wp50FootnoteGroup ? Wp50FootnoteStartTemplate.size() : kGroupHeader + size;
+    return;
+  }
+  Flow& f = *flow_;
+  switch (group) {
+    case Wp50ExtendedCharacter: {
+      unsigned char utf8[4];
+      std::size_t n = EncodeUtf8(
+          UnicodeOfWp50Character(code_[Wp50CharacterSetOffset], code_[Wp50CharacterOffset]), utf8);
+      Text(Bytes(utf8, n));
+      break;
+    }
+    case Wp50TabFunction:
+      if (code_[Wp50CentreOffset] == Wp50CentreFlag) {
+        if (!f.open) f.centred = true;
+      } else {
+        Tab();
+      }
+      break;
+    case Wp50IndentFunction:
+      if (f.open) {
+        Tab();
+      } else if (f.stops < kMaxStops) {
+        f.margin = ++f.stops;
+        if (code_[1] == Wp50LeftRightIndentFlag) ++f.right;
+      }
+      break;
+    case Wp50AttributeOn:
+    case Wp50AttributeOff: {
+      bool known = false;
+      events::Attribute a = AttributeOf(code_[1], known);
+      if (!known) break;
+      if (group == Wp50AttributeOn) {
+        listener_.AttributeOn(a);
+      } else {
+        listener_.AttributeOff(a);
+      }
+      break;
+    }
+    case Wp50BlockProtect:
+      f.protect = code_[1] == 0;
+      break;
+    case Wp50FormatGroup: {
+      // The new spacing in 1/256 lines, low byte first: its high byte is n.
+      unsigned char lines = code_[Wp50LineSpacingOffset + 1];
+      f.spacing = lines == 0 ? 1 : lines;
+      break;
+    }
+    case Wp50FootnoteGroup:
+      OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - kFootnoteFrame);
+      break;
+    case Wp50ParagraphNumberGroup:
+      Number(code_[Wp50ParagraphNumberLevelOffset]);
+      break;
+    default:  // end of indent: the paragraph's end ends its indent here
+      break;
+  }
+}
+
+void EventSource::Character(unsigned char b) {
+  Flow& f = *flow_;
+  switch (b) {
+    case HardReturn:
+    case 0x0C:  // hard page
+      EndBlock();
+      break;
+    case SoftReturn:
+    case 0x0B:  // soft page
+      if (f.open) {
+        listener_.SoftReturn(!f.afterHyphen);
+        if (!f.afterHyphen) TitleBlank();
+      }
+      f.afterHyphen = false;
+      break;
+    case 0x09:
+      Tab();
+      break;
+    case EndOfCentredLine:
+      break;
+    case HardSpace:
+      if (!f.open) OpenBlock();
+      f.afterHyphen = false;
+      listener_.HardSpace();
+      if (f.main && !titleSent_ && title_.size() + 2 <= title_.capacity()) {
+        title_.Append(AsBytes("\u00A0"));
+      }
+      break;
+    case HardHyphen:
+    case SoftHyphen:
+      if (!f.open) OpenBlock();
+      if (b == HardHyphen) {
+        listener_.HardHyphen();
+        if (f.main && !titleSent_) title_.Append('-');
+      } else {
+        listener_.SoftHyphen();
+      }
+      f.afterHyphen = true;
+      break;
+    default: {
+      unsigned char utf8[4];
+      Text(Bytes(utf8, EncodeUtf8(kReplacementCharacter, utf8)));
+      break;
+    }
+  }
+}
+
+void EventSource::Text(Bytes utf8) {
+  Flow& f = *flow_;
+  if (!f.open) OpenBlock();
+  f.afterHyphen = false;
+  listener_.Text(utf8);
+  if (f.main && !titleSent_) {
+    // Whole characters only.
+    std::size_t room = title_.capacity() - title_.size();
+    if (utf8.size() <= room) {
+      title_.Append(utf8);
+    } else if (utf8[0] < 0x80) {
+      title_.Append(utf8.first(room));
+    }
+  }
+}
+
+void EventSource::Tab() {
+  Flow& f = *flow_;
+  if (!f.open) {
+    if (f.stops < kMaxStops) ++f.stops;
+    return;
+  }
+  listener_.Tab();
+  f.afterHyphen = false;
+  TitleBlank();
+}
+
+// One blank for a run of tabs and wraps, none at the title's start.
+void EventSource::TitleBlank() {
+  if (flow_->main && !titleSent_ && !title_.empty() && title_.Last() != ' ') title_.Append(' ');
+}
+
+void EventSource::SendTitle() {
+  titleSent_ = true;
+  if (!title_.empty() && title_.Last() == ' ') title_.SetLength(title_.size() - 1);
+  listener_.DocumentTitle(title_);
+}
+
+void EventSource::OpenBlock() {
+  Flow& f = *flow_;
+  events::Block block;
+  const bool heading = f.numberStop >= 0;
+  if (heading) {
+    block.Kind = events::BlockKind::Heading;
+    block.Level = f.level;
+    block.Number = f.number;
+  } else if (f.centred && f.main && !headingSeen_) {
+    block.Kind = events::BlockKind::Title;
+  }
+  block.InNote = !f.main;
+  block.FirstLine = heading ? f.numberStop : f.stops;
+  block.TextStart = f.stops;
+  block.Left = f.margin;
+  block.Right = f.right;
+  block.Spacing = f.spacing;
+  block.Centred = f.centred;
+  block.Protected = f.protect;
+  listener_.StartBlock(block);
+  f.open = true;
+}
+
+void EventSource::ResetBlock(Flow& f) {
+  f.open = false;
+  f.stops = 0;
+  f.margin = 0;
+  f.right = 0;
+  f.numberStop = -1;
+  f.number.Clear();
+  f.centred = false;
+  f.afterHyphen = false;
+}
+
+void EventSource::EndBlock() {
+  Flow& f = *flow_;
+  if (!f.open && f.numberStop < 0) {
+    // An empty line.
+    events::Block blank;
+    blank.Kind = events::BlockKind::Blank;
+    blank.InNote = !f.main;
+    blank.Spacing = f.spacing;
+    blank.Protected = f.protect;
+    listener_.StartBlock(blank);
+    listener_.EndBlock();
+    ResetBlock(f);
+    return;
+  }
+  if (!f.open) OpenBlock();
+  listener_.EndBlock();
+  ResetBlock(f);
+  if (f.main && !titleSent_ && !title_.empty()) SendTitle();
+}
+
+void EventSource::Number(unsigned char levelByte) {
+  Flow& f = *flow_;
+  // Style F sets the high bit. A level above the first (-1 in seven bits)
+  // is shown as the first; a ninth as the eighth, the deepest there is.
+  int level = levelByte & 0x7F;
+  if (level == 0x7F) level = 0;
+  if (level >= events::kOutlineLevels) level = events::kOutlineLevels - 1;
+  if (f.open || f.numberStop >= 0) EndBlock();
+  f.level = level;
+  f.numberStop = f.stops;
+  f.number = events::OutlineNumberText(level, numbers_.Count(level));
+  if (f.main) headingSeen_ = true;
+}
+
+void EventSource::OpenNote(std::uint32_t textBytes) {
+  flow_ = &mainFlow_;
+  if (!mainFlow_.open) OpenBlock();
+  mainFlow_.afterHyphen = false;
+  listener_.StartNote(++noteCount_);
+  noteFlow_ = Flow();
+  noteFlow_.main = false;
+  flow_ = &noteFlow_;
+  inNote_ = true;
+  noteLeft_ = textBytes;
+  if (noteLeft_ == 0) noteEndLeft_ = Wp50FootnoteEndTemplate.size();
+}
+
+void EventSource::CloseNote() {
+  flow_ = &noteFlow_;
+  if (!noteFlow_.open) OpenBlock();
+  listener_.EndBlock();
+  listener_.EndNote();
+  ResetBlock(noteFlow_);
+  flow_ = &mainFlow_;
+  inNote_ = false;
+  noteLeft_ = 0;
+}
+
+int EventSource::Finish() {
+  if (inNote_) CloseNote();
+  noteEndLeft_ = 0;
+  codeNeeded_ = 0;
+  codeLength_ = 0;
+  skip_ = 0;
+  flow_ = &mainFlow_;
+  if (mainFlow_.open || mainFlow_.numberStop >= 0) EndBlock();
+  if (!titleSent_) SendTitle();
+  listener_.EndDocument();
+  return listener_.Error();
+}
+
+}  // namespace talvo::wp

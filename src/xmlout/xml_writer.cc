@@ -1,0 +1,135 @@
+#include "xmlout/xml_writer.h"
+
+#include <libxml/xmlwriter.h>
+
+#include <cstring>
+
+#include "textutil/integer.h"
+
+namespace talvo::xml {
+
+namespace {
+
+int CloseSink(void*) {
+  return 0;
+}
+
+xmlTextWriterPtr W(void* writer) {
+  return static_cast<xmlTextWriterPtr>(writer);
+}
+
+const xmlChar* X(const char* text) {
+  return reinterpret_cast<const xmlChar*>(text);
+}
+
+// libxml2 takes text ending in a zero byte: text is copied out in pieces.
+constexpr std::size_t kPieceBytes = 1024;
+
+}  // namespace
+
+XmlWriter::~XmlWriter() {
+  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
+}
+
+bool XmlWriter::Open(SinkFunction sink, void* context) {
+  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
+  writer_ = nullptr;
+  depth_ = 0;
+  failed_ = false;
+  sink_ = sink;
+  sinkContext_ = context;
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(ToSink, CloseSink, this, nullptr);
+  if (out == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  out_ = out;
+  writer_ = xmlNewTextWriter(out);
+  if (writer_ == nullptr) {
+    xmlOutputBufferClose(out);
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void XmlWriter::Start(const char* name) {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterStartElement(W(writer_), X(name)));
+  ++depth_;
+}
+
+void XmlWriter::Attribute(const char* name, const char* value) {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterWriteAttribute(W(writer_), X(name), X(value)));
+}
+
+int XmlWriter::ToSink(void* context, const char* buffer, int length) {
+  auto* self = static_cast<XmlWriter*>(context);
+  if (length > 0) {
+    self->sink_(self->sinkContext_, reinterpret_cast<const unsigned char*>(buffer),
+                static_cast<std::size_t>(length));
+  }
+  return length;
+}
+
+void XmlWriter::Attribute(const char* name, std::int32_t value) {
+  Attribute(name, DecimalText(value).bytes());
+}
+
+void XmlWriter::Attribute(const char* name, Bytes value) {
+  char zeroEnded[kPieceBytes + 1];
+  std::size_t n = value.size() < kPieceBytes ? value.size() : kPieceBytes;
+  std::memcpy(zeroEnded, value.data(), n);
+  zeroEnded[n] = 0;
+  Attribute(name, zeroEnded);
+}
+
+void XmlWriter::Text(Bytes utf8) {
+  if (writer_ == nullptr) return;
+  // libxml2 escapes only inside an element.
+  if (depth_ == 0) {
+    failed_ = true;
+    return;
+  }
+  char piece[kPieceBytes + 1];
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t n = utf8.size() - at < kPieceBytes ? utf8.size() - at : kPieceBytes;
+    std::memcpy(piece, utf8.data() + at, n);
+    piece[n] = 0;
+    // Text goes through libxml2's escaping straight into the output buffer,
+    // once the writer has closed an open start tag: the writer's own
+    // WriteString makes an escaped copy on the heap for every call.
+    Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
+    Check(xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
+    at += n;
+  }
+}
+
+void XmlWriter::Text(const char* text) {
+  Text(AsBytes(text));
+}
+
+void XmlWriter::End() {
+  if (writer_ == nullptr || depth_ == 0) return;
+  Check(xmlTextWriterEndElement(W(writer_)));
+  --depth_;
+}
+
+void XmlWriter::Empty(const char* name, const char* attribute, const char* value) {
+  Start(name);
+  if (attribute != nullptr) Attribute(attribute, value);
+  End();
+}
+
+void XmlWriter::Close() {
+  if (writer_ == nullptr) return;
+  while (depth_ > 0) End();
+  Check(xmlTextWriterFlush(W(writer_)));
+  xmlFreeTextWriter(W(writer_));
+  writer_ = nullptr;
+  out_ = nullptr;
+}
+
+}  // namespace talvo::xml

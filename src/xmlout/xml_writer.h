@@ -1,0 +1,63 @@
+// XML made by libxml2's text writer and handed to a sink of bytes: the writer
+// escapes text and attribute values and keeps the elements balanced. It
+// writes fragments (no declaration); what it makes reaches the sink in blocks
+// of a few kilobytes, and at Close.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace talvo::xml {
+
+using SinkFunction = void (*)(void* context, const unsigned char* bytes, std::size_t count);
+
+class XmlWriter {
+ public:
+  XmlWriter() = default;
+  ~XmlWriter();
+  XmlWriter(const XmlWriter&) = delete;
+  XmlWriter& operator=(const XmlWriter&) = delete;
+
+  // Begins a fragment into sink; false when libxml2 could not start one.
+  bool Open(SinkFunction sink, void* context);
+  bool IsOpen() const { return writer_ != nullptr; }
+
+  void Start(const char* name);
+  void Attribute(const char* name, const char* value);
+  void Attribute(const char* name, std::int32_t value);
+  void Attribute(const char* name, Bytes value);
+  // Text as UTF-8 inside an element (outside any, it is refused and the
+  // writer has failed): escaped, never a control character.
+  void Text(Bytes utf8);
+  void Text(const char* text);
+  // Ends the innermost open element: <a/> when it holds nothing.
+  void End();
+  // An element with one attribute and nothing in it.
+  void Empty(const char* name, const char* attribute = nullptr, const char* value = nullptr);
+  // Open elements.
+  int Depth() const { return depth_; }
+
+  // Ends every open element, hands the rest to the sink and lets the
+  // writer go.
+  void Close();
+  // Whether any call of the writer failed (no memory).
+  bool Failed() const { return failed_; }
+
+ private:
+  void Check(int result) {
+    if (result < 0) failed_ = true;
+  }
+
+  static int ToSink(void* context, const char* buffer, int length);
+
+  SinkFunction sink_ = nullptr;
+  void* sinkContext_ = nullptr;
+  void* writer_ = nullptr;
+  void* out_ = nullptr;  // the writer's output buffer
+  int depth_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace talvo::xml

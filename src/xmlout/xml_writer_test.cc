@@ -1,0 +1,65 @@
+#include "xmlout/xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes_diff.h"
+
+namespace talvo::xml {
+namespace {
+
+void Append(void* context, const unsigned char* bytes, std::size_t count) {
+  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
+}
+
+TEST(XmlWriter, EscapesTextAndAttributesAndClosesWhatIsOpen) {
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Start("text:p");
+  w.Attribute("a", "x<\"&'>");
+  w.Attribute("n", -12);
+  w.Text(AsBytes("1 < 2 & 3 > \"0\" \xC2\xA0\xE2\x80\x91"));
+  w.Empty("text:tab");
+  w.Empty("text:s", "text:c", "3");
+  w.Start("b");
+  EXPECT_EQ(w.Depth(), 2);
+  w.Close();
+  EXPECT_FALSE(w.Failed());
+  EXPECT_BYTES(out,
+               "<text:p a=\"x&lt;&quot;&amp;'&gt;\" n=\"-12\">1 &lt; 2 &amp; 3 &gt; \"0\" "
+               "\xC2\xA0\xE2\x80\x91<text:tab/><text:s text:c=\"3\"/><b/></text:p>");
+}
+
+// Text is handed to libxml2 in pieces: a character whose bytes fall on both
+// sides of a piece's end still comes out whole.
+TEST(XmlWriter, LongTextKeepsEveryByte) {
+  std::string text(1023, 'a');
+  text += "\xE2\x80\x91";
+  text += std::string(3000, '&');
+  std::string expected = "<p>" + std::string(1023, 'a') + "\xE2\x80\x91";
+  for (int i = 0; i < 3000; ++i) expected += "&amp;";
+  expected += "</p>";
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Start("p");
+  w.Text(AsBytes(text));
+  w.Close();
+  EXPECT_BYTES(out, expected);
+}
+
+// Outside every element libxml2 would not escape: such text is refused.
+TEST(XmlWriter, TextOutsideAnElementFails) {
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Text(AsBytes("a<b"));
+  w.Close();
+  EXPECT_TRUE(w.Failed());
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace talvo::xml
