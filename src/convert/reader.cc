@@ -75,7 +75,13 @@ void CutLine(ReaderState& reader, bool notice) {
 void WatchForUtf8(ReaderState& reader) {
   if (!reader.WatchesForUtf8 || reader.Utf8 == Utf8Evidence::kNotUtf8) return;
   const Bytes text = reader.PendingText;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Most lines are ASCII: eight bytes at a time find that out.
+  std::size_t first = 0;
+  for (std::uint64_t word = 0; first + sizeof word <= text.size(); first += sizeof word) {
+    std::memcpy(&word, text.data() + first, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  for (std::size_t i = first; i < text.size(); ++i) {
     if (text[i] < 0x80) continue;
     char32_t c = 0;
     const std::size_t length = Utf8Sequence(text, i, c);
@@ -203,6 +209,13 @@ bool IsCommandLine(Bytes line) {
   return CharPos(letter, AsBytes(CommandLetters)) > 0;
 }
 
+// A line of blanks alone is a blank line: empty.
+void ClearIfBlank(Bytes& text) {
+  std::size_t leading = 0;
+  while (leading < text.size() && text[leading] == kBlank) ++leading;
+  if (leading == text.size()) text = text.first(0);
+}
+
 // Reads and prepares the next line in reserve: trailing tabs dropped,
 // leading tabs as five blanks each, a blank line emptied; a longer line
 // than 255 characters as its first piece, or, for a heading or command
@@ -215,6 +228,12 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
   ++reader.LineNumber;
   reader.PendingLineInFile = reader.LineNumber + 1;
   Bytes& text = reader.PendingText;
+  if (!reader.RestInFile && (text.empty() || (text[0] != kTab && text.back() != kTab))) {
+    // Most lines: no tab at either end and the whole line read.
+    WatchForUtf8(reader);
+    ClearIfBlank(text);
+    return;
+  }
   // The leading tabs: all of them, and those that text still begins with.
   std::size_t tabs = 0;
   while (tabs < text.size() && text[tabs] == kTab) ++tabs;
@@ -268,9 +287,7 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
     text = p.bytes();
   }
   WatchForUtf8(reader);
-  std::size_t leading = 0;
-  while (leading < text.size() && text[leading] == kBlank) ++leading;
-  if (leading == text.size()) text = text.first(0);
+  ClearIfBlank(text);
 }
 
 // Whether the footnote step may find a delimiter in the line: the start
@@ -324,7 +341,8 @@ bool SentenceEnd(const ConversionSettings& s, Bytes line, Bytes next) {
 }
 
 // The line's last blank, when it has one, gives way to the end code.
-void AppendEndCode(const ConversionSettings& s, LineView& line, bool endsParagraph, Bytes next) {
+[[gnu::always_inline]] inline void AppendEndCode(const ConversionSettings& s, LineView& line,
+                                                 bool endsParagraph, Bytes next) {
   Bytes& text = line.Text;
   const bool lastBlank = !text.empty() && text.back() == kBlank;
   if (endsParagraph) {
