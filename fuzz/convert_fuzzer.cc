@@ -12,7 +12,9 @@
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
 // document's text in order, each note's text that of its footnote, and the
-// text that the document events of the 5.0 stream tell. The outline is then
+// text that the document events of the 5.0 stream tell (unless a heading,
+// title or command line was cut in the 5.0 document, which the formats made
+// from the events keep whole). The outline is then
 // converted as OpenDocument text and as Office Open XML: each package must
 // unzip, every part must be well-formed XML, and its text, main and notes,
 // must be the events' text.
@@ -286,10 +288,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!page) return 0;
 
   const std::string wp50 = doc;
+  // A heading, title or command line past 255 characters is cut in the 5.0
+  // document and kept whole by the formats that the events make: their
+  // texts are then not the same, and what the cut left out may stop them.
+  const bool cut = fake.Screen().find("longer than 255 characters") != std::string::npos;
   int pageCode = run(3);
-  Check(pageCode == code);
+  Check(pageCode == code || (cut && pageCode == 3));
   Check(fake.ScratchCount() == 0 || pageCode != 0);
-  if (code != 0) return 0;
+  if (pageCode != 0) return 0;
   const std::string& html = fake.FileData("C:\\WORK\\OUT.WP");
   Check(html.size() <= 8192 + 16 * wp50.size());
   Texts shown;
@@ -303,10 +309,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DropNoBreakSpaces(t->main);
     for (std::string& note : t->notes) DropNoBreakSpaces(note);
   }
-  Check(shown.main == written.main);
-  Check(shown.notes == written.notes);
   Check(told.main == written.main);
   Check(told.notes == written.notes);
+  Check(cut || shown.main == written.main);
+  Check(cut || shown.notes == written.notes);
 
   for (std::uint8_t version : {4, 5}) {
     Check(run(version) == 0);
@@ -315,8 +321,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& bytes = fake.FileData("C:\\WORK\\OUT.WP");
     Check(version == 4 ? talvo::testing::OdtText(bytes, package)
                        : talvo::testing::DocxText(bytes, package));
-    Check(package.main == events.mainText);
-    Check(package.notes == events.noteTexts);
+    Check(cut || package.main == events.mainText);
+    Check(cut || package.notes == events.noteTexts);
   }
   return 0;
 }
