@@ -87,6 +87,9 @@ FORMATS = [
     ("page", "HT", "OUT.HTM", 1 / 2),
     ("odt", "OD", "OUT.ODT", 1 / 8),
     ("docx", "DX", "OUT.DOCX", 1 / 8),
+    ("opml", "OP", "OUT.OPM", 1 / 2),
+    ("markdown", "MD", "OUT.MKD", 1 / 2),
+    ("text", "TX", "OUT.TX", 1 / 2),
 ]
 
 

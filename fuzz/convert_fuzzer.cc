@@ -17,7 +17,12 @@
 // from the events keep whole). The outline is then
 // converted as OpenDocument text and as Office Open XML: each package must
 // unzip, every part must be well-formed XML, and its text, main and notes,
-// must be the events' text.
+// must be the events' text. Two more bits ask for OPML, Markdown or plain
+// text as well: the OPML must be well-formed, and its outlines' numbers,
+// texts and notes, the Markdown read back (where no character may stand
+// unescaped as markup) and the plain text must hold the events' text in
+// order, every number and note.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +35,7 @@
 #include "event_log.h"
 #include "fake_platform.h"
 #include "in_process.h"
+#include "outliner_texts.h"
 #include "package_text.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
@@ -210,6 +216,27 @@ bool PageText(const std::string& page, Texts& t) {
   return stack.empty();
 }
 
+// What an outliners' format shows is what the events of the 5.0 stream tell.
+void CheckOutlinerFormat(talvo::OutputFormat format, const std::string& written,
+                         const std::string& wp50) {
+  using talvo::testing::ShownTexts;
+  Check(written.size() <= 8192 + 16 * wp50.size());
+  const bool plain = format == talvo::OutputFormat::Text;
+  talvo::testing::ExpectedTexts expected(plain, !plain);
+  talvo::testing::PlayWp50Document(wp50, expected);
+  if (plain) {
+    std::string all = expected.texts.main;
+    for (const std::string& note : expected.texts.notes) all += note;
+    Check(talvo::testing::WithoutBlanks(written) == all);
+    return;
+  }
+  ShownTexts shown;
+  Check(format == talvo::OutputFormat::Opml ? talvo::testing::ReadOpml(written, shown)
+                                            : talvo::testing::ReadMarkdown(written, shown));
+  Check(shown.main == expected.texts.main);
+  Check(shown.notes == expected.texts.notes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -224,8 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (b & 0x80) text = ".HEAD 1  Title\r\n";
   text.append(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-  // With the page asked for, 5.0 first, for the page to be compared with.
+  // With the page asked for, 5.0 first, for the page to be compared with;
+  // two more bits ask for one of the outliners' formats too (0: none).
   const bool page = b & 8;
+  const int outliner = (b >> 4) & 3;
   talvo::testing::FakePlatform fake;
   talvo::ConversionSettings settings;
   auto run = [&](std::uint8_t version) {
@@ -233,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake.SetParams({"1", "IN.PCO", "OUT.WP"});
     fake.AddFile("C:\\WORK\\IN.PCO", text);
     talvo::RunState runState;
-    runState.RunMode = 1;
+    runState.Mode = talvo::RunMode::Convert;
     runState.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
     runState.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
     runState.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));
@@ -241,8 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings = talvo::ConversionSettings{};
 
     static constexpr talvo::OutputFormat kFormats[] = {
-        talvo::OutputFormat::Wp42, talvo::OutputFormat::Wp50, talvo::OutputFormat::Page,
-        talvo::OutputFormat::Odt, talvo::OutputFormat::Docx};
+        talvo::OutputFormat::Wp42,     talvo::OutputFormat::Wp50, talvo::OutputFormat::Page,
+        talvo::OutputFormat::Odt,      talvo::OutputFormat::Docx, talvo::OutputFormat::Opml,
+        talvo::OutputFormat::Markdown, talvo::OutputFormat::Text};
     settings.Format = kFormats[version - 1];
     settings.HeadingsIndented = a & 2;
     settings.TextIndented[talvo::MainText] = a & 4;
@@ -323,6 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        : talvo::testing::DocxText(bytes, package));
     Check(cut || package.main == events.mainText);
     Check(cut || package.notes == events.noteTexts);
+  }
+
+  if (outliner != 0) {
+    Check(run(static_cast<std::uint8_t>(5 + outliner)) == 0);
+    Check(fake.ScratchCount() == 0);
+    if (!cut) CheckOutlinerFormat(settings.Format, fake.FileData("C:\\WORK\\OUT.WP"), wp50);
   }
   return 0;
 }

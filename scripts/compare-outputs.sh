@@ -2,7 +2,8 @@
 # Converts every example outline, a generated benchmark outline (MB
 # megabytes, default 5), the conversion fuzz corpus and any further inputs
 # given (files, or folders taken file by file) with two builds of talvo, in
-# 4.2, 5.0 and as a web page under several settings, and changes their
+# 4.2, 5.0, as a web page, OPML, Markdown and plain text under several
+# settings (the OPML's date fixed by SOURCE_DATE_EPOCH), and changes their
 # underline codes (run mode 2); compares the output files, the console texts
 # (on a pipe and on a terminal) and the exit codes byte for byte.
 # Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [INPUT_OR_FOLDER ...]
@@ -14,6 +15,7 @@ shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/talvo-compare-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1798761600
 
 mkdir -p "$work/in"
 cp "$root"/examples/*.pco "$work/in/"
@@ -62,6 +64,8 @@ compare_input() {
            "|1 in.pco out.wp /XR=42 /XI=Y /CN=Y /IH=Y /IT=Y /ST=1 /SH=2 /HP=Y" \
            "|1 in.pco out.wp /XR=50 /XI=Y /CN=Y /IH=Y /IT=Y /SH=2 /ST=2 /XP=Y /PN=F /X1=~ /X2=^" \
            "Y2Y2Y2Y2Y2Y2|1 in.pco out.wp /XR=50 /XI=N /X1=_ /X2=@" \
+           "Y2Y2Y2Y2Y2Y2|1 in.pco out.opml" "|1 in.pco out.md /XI=Y /CN=Y /IH=Y /IT=Y /ST=2 /XP=Y" \
+           "Y2N1N1N1N1|1 in.pco out.txt /XI=N /IH=Y /IT=Y" \
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
     # shellcheck disable=SC2086

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 # browser and pandoc judge the web page. The word-processor formats link
 # libxml2 and minizip; xmllint, python3-docx and poppler's pdftotext judge
 # what they make; Liberation Serif is the metric twin of Times New Roman,
-# which LibreOffice prints those documents in. CI also formats with clang-format
+# which LibreOffice prints those documents in. xmllint, pandoc and cmark
+# judge the outliners' formats. CI also formats with clang-format
 # and fuzzes with clang's libFuzzer, whose runtime (libclang-rt-dev, for the
 # default clang) is only a Recommends of clang. The pages are also judged by
 # the Nu Html Checker, which runs on Java and comes from the npm registry.
@@ -17,7 +18,7 @@ TEST_PACKAGES=(
   cmake ninja-build g++ clang libgtest-dev pkg-config
   libwpd-tools wp2latex libreoffice-writer-nogui
   chromium pandoc default-jre-headless
-  libxml2-dev libminizip-dev libxml2-utils python3-docx poppler-utils fonts-liberation2
+  libxml2-dev libminizip-dev libxml2-utils python3-docx poppler-utils fonts-liberation2 cmark
   clang-format libclang-rt-dev
 )
 # -----------------------------------------------------------------------------

@@ -1,16 +1,29 @@
 #include "convert/format_output.h"
 
+#include <array>
 #include <memory>
 
 #include "docxout/docx_document.h"
 #include "events/listener.h"
 #include "htmlout/html_page.h"
+#include "mdout/markdown_document.h"
 #include "odtout/odt_document.h"
+#include "opmlout/opml_document.h"
+#include "textout/plain_text.h"
+#include "wpout/cp437_characters.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
 
 namespace {
+
+// The characters of the bytes 80h to FFh of code page 437, for plain text in
+// that code page.
+constexpr std::array<char32_t, 128> kCp437Upper = [] {
+  std::array<char32_t, 128> upper{};
+  for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = wp::kCp437Characters[i].Unicode;
+  return upper;
+}();
 
 // The listener of each format made from the events; none for WordPerfect.
 std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out,
@@ -25,6 +38,12 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
       return std::make_unique<odt::OdtDocument>(out);
     case OutputFormat::Docx:
       return std::make_unique<docx::DocxDocument>(out);
+    case OutputFormat::Opml:
+      return std::make_unique<opml::OpmlDocument>(out);
+    case OutputFormat::Markdown:
+      return std::make_unique<md::MarkdownDocument>(out);
+    case OutputFormat::Text:
+      return std::make_unique<text::PlainText>(out, s.TextInCp437 ? kCp437Upper.data() : nullptr);
   }
   return nullptr;
 }

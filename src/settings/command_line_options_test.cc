@@ -92,6 +92,11 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XR=O"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       {{"/XR=HT", "/XR=50"},
        [](auto& s) { s.Format = OutputFormat::Wp50, s.FormatAnswered = true; }},
+      // The outliners' formats: OP, MD, TX, and what begins so.
+      {{"/xr=opml"}, [](auto& s) { s.Format = OutputFormat::Opml, s.FormatAnswered = true; }},
+      {{"/XR=MD"}, [](auto& s) { s.Format = OutputFormat::Markdown, s.FormatAnswered = true; }},
+      {{"/XR=TXT"}, [](auto& s) { s.Format = OutputFormat::Text, s.FormatAnswered = true; }},
+      {{"/XR=MA"}, [](auto& s) { s.FormatAnswered = true; }, kVersionNotice},
       // The configuration file's name: as typed (the host matches the spelling
       // first), no answered flag.
       {{"/XF=C:\\CFG\\MY.CNF"}, [](auto& s) { s.ConfigFileName.Assign("C:\\CFG\\MY.CNF"); }},
@@ -112,6 +117,10 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/xl=en"}, [](auto& s) { s.Language.Assign(AsBytes("en")), s.LanguageAnswered = true; }},
       {{"/XL=zh-Hant-TW"},
        [](auto& s) { s.Language.Assign(AsBytes("zh-Hant-TW")), s.LanguageAnswered = true; }},
+      // The code of plain text.
+      {{"/XT=437"}, [](auto& s) { s.TextInCp437 = s.TextCodeAnswered = true; }},
+      {{"/xt=u8"}, [](auto& s) { s.TextCodeAnswered = true; }},
+      {{"/XT=437", "/XT=U8"}, [](auto& s) { s.TextCodeAnswered = true; }},
       // The input's code page: 437, 850 or U8 from position 5 on, in either case.
       {{"/XC=850"}, [](auto& s) { s.CodePage = kCodePage850, s.CodePageAnswered = true; }},
       {{"-xc:u8"}, [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; }},
@@ -182,6 +191,7 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
       {{"/XP"}, "/XP"},
       {{"/X1="}, "/X1="},
       {{"/PN="}, "/PN="},
+      {{"/XT=850"}, "/XT=850"},
       // Nothing of an earlier parameter is read for a short one.
       {{"/IH=Y", "/IH"}, "/IH"},
       {{"/X1=\\97", "/X1="}, "/X1="},

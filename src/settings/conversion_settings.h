@@ -33,6 +33,8 @@ struct ConversionSettings {
   // The language of the text, a tag such as en or de-CH, for the formats
   // that name it; none when empty.
   CountedString<35> Language;
+  // Plain text in code page 437 instead of UTF-8.
+  bool TextInCp437 = false;
   // The structured file's characters: code page 437 or 850, or UTF-8.
   std::uint8_t CodePage = 0;
 
@@ -49,6 +51,7 @@ struct ConversionSettings {
   bool NumberStyleAnswered = false;
   bool FormatAnswered = false;
   bool LanguageAnswered = false;
+  bool TextCodeAnswered = false;
   bool CodePageAnswered = false;
   // A configuration line chose the format (such lines set no answered
   // flag); with an option it keeps the output name's extension from
@@ -73,6 +76,9 @@ void SetOutputFormat(Bytes value, ConversionSettings& s);
 // any other value.
 bool SetLanguage(Bytes value, ConversionSettings& s);
 
+// The code of plain text: 437 (code page 437) or U8 (UTF-8), in either case.
+// False, and nothing set, for any other value.
+bool SetTextCode(Bytes value, ConversionSettings& s);
 inline constexpr std::uint8_t kCodePage437 = 0;
 inline constexpr std::uint8_t kCodePage850 = 1;
 inline constexpr std::uint8_t kCodePageUtf8 = 2;

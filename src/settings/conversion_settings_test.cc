@@ -112,7 +112,8 @@ TEST(SettleConversionSettings, NumberStyleFollowsHeadingsUnlessGiven) {
   }
 }
 
-// The page, OpenDocument text and Office Open XML by their names always: a
+// The page, OpenDocument text, Office Open XML, OPML, Markdown and plain
+// text by their names always: a
 // file of such a name must hold one. A WordPerfect version by its name only
 // where no option and no configuration line chose.
 TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
@@ -148,6 +149,13 @@ TEST(SettleConversionSettings, TheOutputNameCanAskForAFormat) {
       {"C:\\WORK\\OUT.WP5", {"/XR=DX"}, OutputFormat::Docx},
       {"C:\\WORK\\OUT.DOC", {}, OutputFormat::Wp42},
       {"C:\\WORK\\OUT.ODTX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OUT.opml", {"/XR=50"}, OutputFormat::Opml},
+      {"C:\\WORK\\OUT.MD", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.Markdown.", {}, OutputFormat::Markdown},
+      {"C:\\WORK\\OUT.txt", {"/XR=HT"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.WP5", {"/XR=TX"}, OutputFormat::Text},
+      {"C:\\WORK\\OUT.MDX", {}, OutputFormat::Wp42},
+      {"C:\\WORK\\OPML", {}, OutputFormat::Wp42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

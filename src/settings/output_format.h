@@ -14,11 +14,14 @@
 namespace talvo {
 
 enum class OutputFormat : std::uint8_t {
-  Wp42,  // WordPerfect 4.2
-  Wp50,  // WordPerfect 5.0
-  Page,  // the web page
-  Odt,   // OpenDocument text
-  Docx,  // Office Open XML
+  Wp42,      // WordPerfect 4.2
+  Wp50,      // WordPerfect 5.0
+  Page,      // the web page
+  Odt,       // OpenDocument text
+  Docx,      // Office Open XML
+  Opml,      // OPML 2.0, for outliners
+  Markdown,  // Markdown, for notes apps, static sites and pandoc
+  Text,      // plain text, for reading and searching
 };
 
 struct FormatRow {
@@ -37,6 +40,9 @@ inline constexpr FormatRow kFormatTable[] = {
     {OutputFormat::Page, "a web page", {"HT", "HTM", "HTML"}, {".HTML", ".HTM"}},
     {OutputFormat::Odt, "OpenDocument text", {"OD", "ODT"}, {".ODT"}},
     {OutputFormat::Docx, "Office Open XML", {"DX", "DO", "DOCX"}, {".DOCX"}},
+    {OutputFormat::Opml, "OPML", {"OP", "OPML"}, {".OPML"}},
+    {OutputFormat::Markdown, "Markdown", {"MD"}, {".MD", ".MARKDOWN"}},
+    {OutputFormat::Text, "plain text", {"TX", "TXT"}, {".TXT"}},
 };
 
 // Whether the conversion writes the codes of 4.2 (else those of 5.0).

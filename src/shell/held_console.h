@@ -86,12 +86,14 @@ class HeldConsole final : public platform::Platform {
     return inner_.ListFolder(dosName, names);
   }
   int OpenScratch(platform::FileHandle& handle) override { return inner_.OpenScratch(handle); }
+  bool IsRegularFile(platform::FileHandle h) override { return inner_.IsRegularFile(h); }
   int Rewind(platform::FileHandle h) override { return inner_.Rewind(h); }
   void CurrentDirectory(int drive, platform::DirText& dir) override {
     inner_.CurrentDirectory(drive, dir);
   }
   std::int64_t FreeBytes(Bytes dosName) override { return inner_.FreeBytes(dosName); }
   bool MemoryAvailable(std::size_t bytes) override { return inner_.MemoryAvailable(bytes); }
+  platform::DateTime Now() override { return inner_.Now(); }
 
  private:
   platform::Platform& inner_;

@@ -53,6 +53,52 @@ bool XmlWriter::Open(SinkFunction sink, void* context) {
   return true;
 }
 
+void XmlWriter::Declaration() {
+  if (writer_ == nullptr) return;
+  // The document's encoding also lets attribute values keep their UTF-8.
+  Check(xmlTextWriterStartDocument(W(writer_), nullptr, "UTF-8", nullptr));
+}
+
+void XmlWriter::Indent() {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterSetIndent(W(writer_), 1));
+  Check(xmlTextWriterSetIndentString(W(writer_), X("  ")));
+}
+
+void XmlWriter::StartAttribute(const char* name) {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterStartAttribute(W(writer_), X(name)));
+}
+
+void XmlWriter::AttributeText(Bytes utf8) {
+  if (writer_ == nullptr) return;
+  char piece[kPieceBytes + 1];
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    // Whole characters: without a declared encoding libxml2 reads them.
+    std::size_t n = utf8.size() - at;
+    if (n > kPieceBytes) {
+      n = kPieceBytes;
+      while (n > 1 && (utf8[at + n] & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(piece, utf8.data() + at, n);
+    piece[n] = 0;
+    // In an attribute the writer escapes straight into its output buffer.
+    Check(xmlTextWriterWriteString(W(writer_), X(piece)));
+    at += n;
+  }
+}
+
+void XmlWriter::EndAttribute() {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterEndAttribute(W(writer_)));
+}
+
+void XmlWriter::Flush() {
+  if (writer_ == nullptr) return;
+  Check(xmlTextWriterFlush(W(writer_)));
+}
+
 void XmlWriter::Start(const char* name) {
   if (writer_ == nullptr) return;
   Check(xmlTextWriterStartElement(W(writer_), X(name)));

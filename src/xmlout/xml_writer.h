@@ -1,7 +1,7 @@
 // XML made by libxml2's text writer and handed to a sink of bytes: the writer
 // escapes text and attribute values and keeps the elements balanced. It
-// writes fragments (no declaration); what it makes reaches the sink in blocks
-// of a few kilobytes, and at Close.
+// writes fragments, or a whole document after Declaration; what it makes
+// reaches the sink in blocks of a few kilobytes, at Flush and at Close.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,12 @@ class XmlWriter {
   bool Open(SinkFunction sink, void* context);
   bool IsOpen() const { return writer_ != nullptr; }
 
+  // The XML declaration of a document in UTF-8, before anything else.
+  void Declaration();
+  // From here on each element stands on a line of its own, indented by two
+  // blanks a level.
+  void Indent();
+
   void Start(const char* name);
   void Attribute(const char* name, const char* value);
   void Attribute(const char* name, std::int32_t value);
@@ -34,6 +40,13 @@ class XmlWriter {
   void Text(const char* text);
   // Ends the innermost open element: <a/> when it holds nothing.
   void End();
+  // An attribute whose value comes in pieces, each escaped as it comes:
+  // however long, it does not gather in memory when flushed now and then.
+  void StartAttribute(const char* name);
+  void AttributeText(Bytes utf8);
+  void EndAttribute();
+  // Hands the sink what libxml2 holds.
+  void Flush();
   // An element with one attribute and nothing in it.
   void Empty(const char* name, const char* attribute = nullptr, const char* value = nullptr);
   // Open elements.

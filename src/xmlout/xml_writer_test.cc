@@ -61,5 +61,51 @@ TEST(XmlWriter, TextOutsideAnElementFails) {
   EXPECT_EQ(out, "");
 }
 
+// A whole document, indented; a value written in pieces is one value, with
+// its line ends and tabs as references, and its UTF-8 kept.
+TEST(XmlWriter, ADocumentWithAValueInPieces) {
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Declaration();
+  w.Indent();
+  w.Start("root");
+  w.Start("item");
+  w.StartAttribute("note");
+  w.AttributeText(AsBytes("one <\"&\n"));
+  w.AttributeText(AsBytes("\ttwo \xC2\xA7"));
+  w.EndAttribute();
+  w.End();
+  w.Start("title");
+  w.Text(AsBytes("x & y"));
+  w.Close();
+  EXPECT_FALSE(w.Failed());
+  EXPECT_BYTES(out,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+               "  <item note=\"one &lt;&quot;&amp;&#10;&#9;two \xC2\xA7\"/>\n"
+               "  <title>x &amp; y</title>\n</root>\n");
+}
+
+// A long value is cut where characters begin and reaches the sink when
+// flushed, not at the end.
+TEST(XmlWriter, ALongValueGoesOutAsItComes) {
+  std::string value;
+  for (int i = 0; i < 3000; ++i) value += "a\xC3\xA9";
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Start("r");
+  w.StartAttribute("v");
+  w.AttributeText(AsBytes(value));
+  w.Flush();
+  EXPECT_GT(out.size(), value.size());
+  w.EndAttribute();
+  w.Close();
+  EXPECT_FALSE(w.Failed());
+  std::string expected = "<r v=\"";
+  for (int i = 0; i < 3000; ++i) expected += "a&#xE9;";
+  EXPECT_BYTES(out, expected + "\"/>");
+}
+
 }  // namespace
 }  // namespace talvo::xml

@@ -195,18 +195,21 @@ const std::string kUsage =
     "asks for the two file names. OUTPUT's extension chooses the format:\n"
     ".wp5 or .w50 WordPerfect 5.0, .wp4 or .w42 4.2 (where neither /XR= nor\n"
     "talvo.cnf chooses), .odt OpenDocument text, .docx Office Open XML, .htm\n"
-    "or .html a web page; any other name gets 4.2. - as INPUT reads the\n"
-    "standard input, - as OUTPUT writes the standard output (the messages then\n"
-    "go to the standard error).\n"
+    "or .html a web page, .opml OPML for an outliner, .md or .markdown\n"
+    "Markdown for a notes app or pandoc, .txt plain text; any other name gets\n"
+    "4.2. - as INPUT reads the standard input, - as OUTPUT writes the standard\n"
+    "output (the messages then go to the standard error).\n"
     "\n"
     "An existing FOLDER, or a name ending in /, after the inputs: each INPUT\n"
     "(a folder: its .PCO files) is converted into FOLDER under its own name\n"
-    "with the format's extension (.wp, .wp5, .odt, .docx, .html), as a run of\n"
-    "its own; no question is asked, and the options come after FOLDER.\n"
+    "with the format's extension (.wp, .wp5, .odt, .docx, .html, .opml, .md,\n"
+    ".txt), as a run of its own; no question is asked, and the options come\n"
+    "after FOLDER.\n"
     "\n"
     "Options (MODE 1 only; any case; the / and the = may be any character):\n"
-    "  /XR=42|50|OD|DX|HT  write WordPerfect 4.2 (the default) or 5.0,\n"
-    "              OpenDocument text, Office Open XML, or a web page\n"
+    "  /XR=42|50|OD|DX|HT|OP|MD|TX  write WordPerfect 4.2 (the default) or\n"
+    "              5.0, OpenDocument text, Office Open XML, a web page, OPML,\n"
+    "              Markdown or plain text\n"
     "  /XI=Y|N     the outline begins with a title\n"
     "  /CN=Y|N     centre the title\n"
     "  /IH=Y|N     indent headings by their outline level\n"
@@ -220,6 +223,7 @@ const std::string kUsage =
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
     "  /XL=tag     the language of the text, such as en or de-CH, which\n"
     "              the web page names\n"
+    "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)\n"
     "  /XC=437|850|U8  the structured file's characters: code page 437 (the\n"
     "              default) or 850, or UTF-8\n"
     "  -h, --help     print this text and exit\n"
@@ -408,8 +412,9 @@ TEST(Terminal, CtrlCAtTheMenuShowsOneCaretCAndRestoresTheTerminal) {
     EXPECT_EQ(screen.Row(10), "     MENU") << screen.Dump();
     EXPECT_EQ(screen.Row(14), kPromptText);
   }
-  // The terminal echoes no ^C of its own while the program runs.
-  EXPECT_EQ(run.LocalModes() & ECHOCTL, 0u);
+  // While a line is typed the terminal shows control keys as ^X, the break
+  // key's too, and the program does not show it again.
+  EXPECT_NE(run.LocalModes() & ECHOCTL, 0u);
   run.Interrupt();
   EXPECT_EQ(run.Wait(), 255);
   const std::string& out = run.Output();

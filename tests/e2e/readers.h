@@ -30,6 +30,9 @@ inline constexpr ReaderTool kPandocTool{"pandoc", "pandoc"};
 // that names the package to install. Use as ASSERT_TRUE(ReaderInstalled(...)).
 ::testing::AssertionResult ReaderInstalled(const ReaderTool& tool, std::string& path);
 
+// White space run together into single blanks, none at the ends.
+std::string Collapse(const std::string& text);
+
 // The outline file of lines, each ended with CR LF.
 std::string OutlineFile(const std::vector<std::string>& lines);
 

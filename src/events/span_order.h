@@ -1,0 +1,78 @@
+// The attributes that are on, and those whose markup is open, for a format
+// whose markup must nest: spans open in one fixed order, bold outermost,
+// then underline, superscript and subscript, and a span that must change
+// closes the spans inside it first. Markup follows the attributes lazily,
+// at the next character, so that a span that would hold nothing is never
+// written.
+#pragma once
+
+#include "events/listener.h"
+
+namespace talvo::events {
+
+class SpanOrder {
+ public:
+  static constexpr unsigned kAll = (1u << kAttributeCount) - 1;
+
+  void On(Attribute a) { on_ |= Bit(a); }
+  void Off(Attribute a) { on_ &= ~Bit(a); }
+  bool IsOn(Attribute a) const { return (on_ & Bit(a)) != 0; }
+  bool IsOpen(Attribute a) const { return (open_ & Bit(a)) != 0; }
+  bool AnyOpen() const { return open_ != 0; }
+  unsigned Open() const { return open_; }
+  // Whether Sync would change nothing.
+  bool Synced(unsigned mask) const { return (on_ & mask) == open_; }
+
+  // Makes the open spans those of the attributes on that mask lets through:
+  // close(a) for each span that must close, innermost first, then open(a)
+  // for each that must open, outermost first.
+  template <class Close, class Open>
+  void Sync(unsigned mask, Close close, Open open) {
+    const unsigned want = on_ & mask;
+    int first = kAttributeCount;
+    for (int i = 0; i < kAttributeCount; ++i) {
+      if (((want ^ open_) >> i & 1u) != 0) {
+        first = i;
+        break;
+      }
+    }
+    if (first == kAttributeCount) return;
+    CloseFrom(static_cast<Attribute>(first), close);
+    for (int i = first; i < kAttributeCount; ++i) {
+      if ((want >> i & 1u) == 0) continue;
+      open(static_cast<Attribute>(i));
+      open_ |= 1u << i;
+    }
+  }
+
+  // Closes, innermost first, each open span from the first that differs
+  // from what Sync would make: what must open then opens at Sync.
+  template <class Close>
+  void CloseChanged(unsigned mask, Close close) {
+    const unsigned differ = (on_ & mask) ^ open_;
+    for (int i = 0; i < kAttributeCount; ++i) {
+      if ((differ >> i & 1u) != 0) {
+        CloseFrom(static_cast<Attribute>(i), close);
+        return;
+      }
+    }
+  }
+
+  // Closes the open spans from the innermost out to a (inclusive).
+  template <class Close>
+  void CloseFrom(Attribute a, Close close) {
+    for (int i = kAttributeCount; i-- > static_cast<int>(a);) {
+      if ((open_ >> i & 1u) == 0) continue;
+      close(static_cast<Attribute>(i));
+      open_ &= ~(1u << i);
+    }
+  }
+
+  static constexpr unsigned Bit(Attribute a) { return 1u << static_cast<unsigned>(a); }
+
+ private:
+  unsigned on_ = 0;
+  unsigned open_ = 0;
+};
+
+}  // namespace talvo::events

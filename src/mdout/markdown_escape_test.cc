@@ -1,0 +1,98 @@
+#include "mdout/markdown_escape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes_diff.h"
+
+namespace talvo::md {
+namespace {
+
+std::string Escaped(std::string_view text, MarkdownPosition& at) {
+  unsigned char out[256];
+  std::size_t n = EscapeMarkdown(AsBytes(text), at, out);
+  return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+std::string Escaped(std::string_view text) {
+  MarkdownPosition at;
+  return Escaped(text, at);
+}
+
+// Each text is escaped as the first word of a line.
+TEST(MarkdownEscape, EveryMarkupCharacterAtALineStart) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"\\*_`", "\\\\\\*\\_\\`"},
+      {"[link](x)", "\\[link\\]\\(x)"},
+      {"<b>&amp;", "\\<b\\>\\&amp;"},
+      {"#", "\\#"},
+      {"~sub~^sup^", "\\~sub\\~\\^sup\\^"},
+      {"$x$", "\\$x\\$"},
+      {"@cite{.class}", "\\@cite\\{.class\\}"},
+      {"a|b", "a\\|b"},
+      {"\"don't\"", "\\\"don\\'t\\\""},
+      {"-", "\\-"},
+      {"+", "\\+"},
+      {"=", "\\="},
+      {":", "\\:"},
+      {"(a)", "\\(a)"},
+      {"%title", "\\%title"},
+      {"1.", "1\\."},
+      {"1988.", "1988\\."},
+      {"IV)", "IV\\)"},
+      {"a)b.c", "a\\)b.c"},
+      {"Mix.", "Mix\\."},
+      {"Second.", "Second."},
+      {"B2.", "B2."},
+      {"e.g.", "e\\.g."},
+      {"--", "\\-\\-"},
+      {"x--y---z", "x-\\-y-\\-\\-z"},
+      {"wait...", "wait.\\.\\."},
+      {"(so...", "\\(so.\\.\\."},
+      {"\xC2\xA7\xC2\xA0\xC3\xA9", "\xC2\xA7\xC2\xA0\xC3\xA9"},
+      {"!?,;/", "!?,;/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_BYTES(Escaped(c.text), c.escaped) << c.text;
+  }
+}
+
+// Inside a line the marks of a line's start are text; after the writer's
+// own "]" a colon or parenthesis would make a definition or a link.
+TEST(MarkdownEscape, WhereTheCharacterStands) {
+  MarkdownPosition inside;
+  inside.lineStart = false;
+  inside.last = ' ';
+  MarkdownPosition inside2 = inside;
+  EXPECT_BYTES(Escaped("-+=:(%1.", inside), "-+=:(%1.");
+  EXPECT_BYTES(Escaped("a)", inside2), "a)");
+
+  MarkdownPosition afterReference;
+  afterReference.After(']');
+  EXPECT_BYTES(Escaped(":(", afterReference), "\\:(");
+  afterReference.After(']');
+  EXPECT_BYTES(Escaped("(x)", afterReference), "\\(x)");
+
+  // In a long run what a character follows may stand in the eight bytes
+  // before its own.
+  MarkdownPosition inside3 = inside;
+  EXPECT_BYTES(Escaped("abcdefg..hijklm--nopqrs*tu:(", inside3),
+               "abcdefg.\\.hijklm-\\-nopqrs\\*tu:(");
+
+  // The position runs on from one piece to the next.
+  MarkdownPosition at;
+  EXPECT_BYTES(Escaped("12", at), "12");
+  EXPECT_FALSE(at.lineStart);
+  EXPECT_TRUE(at.inFirstWord);
+  EXPECT_BYTES(Escaped(".-", at), "\\.-");
+  EXPECT_BYTES(Escaped("-", at), "\\-");
+}
+
+}  // namespace
+}  // namespace talvo::md

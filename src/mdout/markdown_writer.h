@@ -1,0 +1,134 @@
+// Markdown of the document events, in the dialect pandoc reads by default
+// and as close to CommonMark as that allows: paragraphs apart by a blank
+// line, a soft return kept as a line end inside its paragraph, headings as
+// ATX headings '#' to '######' with their numbers (deeper ones, and those
+// in notes, as bold paragraphs), **bold**, [underline]{.underline}, ^sup^
+// and ~sub~, footnotes as [^n] with their definitions in a sink of their
+// own, every other character escaped so that it reads back as text.
+// The Markdown document writes whole documents with it; an outline writes
+// each heading's body with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "events/listener.h"
+#include "events/output_stream.h"
+#include "events/span_order.h"
+#include "mdout/markdown_escape.h"
+#include "textutil/counted_string.h"
+
+namespace talvo::md {
+
+class MarkdownWriter {
+ public:
+  // text takes the blocks, notes the notes' definitions, each ended by a
+  // line end and apart from the next by a blank line.
+  MarkdownWriter(events::ByteSink& text, events::ByteSink& notes);
+
+  // The next block begins a new text, as does the next note: what the two
+  // sinks held has been taken elsewhere.
+  void StartText();
+
+  void StartBlock(const events::Block& block);
+  void EndBlock();
+  void Text(Bytes utf8);
+  void Tab();
+  void SoftReturn(bool blank);
+  void HardSpace();
+  void HardHyphen();
+  void SoftHyphen();
+  void AttributeOn(events::Attribute a);
+  void AttributeOff(events::Attribute a);
+  // A note: its reference here, its blocks to the notes' sink until
+  // EndNote. marked false: its reference is written elsewhere, by
+  // NoteReference.
+  void StartNote(std::int32_t ordinal, bool marked = true);
+  void EndNote();
+  void NoteReference(std::int32_t ordinal);
+  // Hands both sinks what waits for them: the text is gathered in blocks.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kStageBytes = 8192;
+  // Text is escaped this much at a time.
+  static constexpr std::size_t kPiece = 1024;
+
+  // The bytes on their way to one sink.
+  struct Stage {
+    events::ByteSink* out = nullptr;
+    std::size_t used = 0;
+    unsigned char bytes[kStageBytes];
+  };
+  enum class Shape : unsigned char { Paragraph, Atx, BoldHeading };
+
+  // One text being written: the main text, or the note being read.
+  struct Flow {
+    Stage* stage = nullptr;
+    std::int32_t note = 0;  // the note's ordinal; 0: the main text
+    bool anyBlock = false;  // a block of this text has been written
+    bool inBlock = false;
+    bool started = false;  // the block's first bytes are out
+    Shape shape = Shape::Paragraph;
+    int level = 0;
+    CountedString<24> number;
+    bool lineEmpty = true;   // nothing of the block's text on this line yet
+    int blanks = 0;          // blanks waiting for the next character
+    bool lineBreak = false;  // a line end waiting for the next character
+    MarkdownPosition at;
+    events::SpanOrder spans;
+  };
+
+  void Begin(Flow& f);
+  // Writes a piece of the text: what waits in front of it first.
+  void Put(Flow& f, Bytes piece, bool escape, unsigned mask);
+  void PutText(Flow& f, Bytes text);
+  void WritePiece(Flow& f, Bytes piece, bool escape);
+  void Emit(Flow& f, Bytes bytes) {
+    Stage& s = *f.stage;
+    if (bytes.size() > kStageBytes - s.used) {
+      Drain(s);
+      if (bytes.size() > kStageBytes) {
+        s.out->Put(bytes);
+        return;
+      }
+    }
+    std::memcpy(s.bytes + s.used, bytes.data(), bytes.size());
+    s.used += bytes.size();
+  }
+  void Emit(Flow& f, std::string_view text) { Emit(f, AsBytes(text)); }
+  void EmitEscaped(Flow& f, Bytes text) {
+    // Most text is a short run that fits the stage as it is.
+    Stage& s = *f.stage;
+    if (text.size() <= kPiece && EscapedRoom(text.size()) <= kStageBytes - s.used) {
+      s.used += EscapeMarkdown(text, f.at, s.bytes + s.used);
+      return;
+    }
+    EmitEscapedLong(f, text);
+  }
+  void EmitEscapedLong(Flow& f, Bytes text);
+  void EmitBlanks(Flow& f, int count) {
+    Stage& s = *f.stage;
+    if (count == 1 && s.used < kStageBytes) {
+      s.bytes[s.used++] = ' ';
+      f.at.After(' ');
+      return;
+    }
+    EmitManyBlanks(f, count);
+  }
+  void EmitManyBlanks(Flow& f, int count);
+  static void Drain(Stage& s);
+  void CloseSpan(Flow& f, events::Attribute a);
+  void OpenSpan(Flow& f, events::Attribute a);
+  unsigned Mask(const Flow& f) const;
+
+  Stage mainStage_;
+  Stage noteStage_;
+  Flow main_;
+  Flow note_;
+  Flow* flow_ = &main_;
+  int notesWritten_ = 0;  // notes in the notes' sink since StartText
+};
+
+}  // namespace talvo::md

@@ -1,0 +1,240 @@
+#include "textout/line_filler.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "textutil/byte_scan.h"
+
+namespace talvo::text {
+
+namespace {
+
+// A line keeps at least this many columns for its text, however far in its
+// indent would put it.
+constexpr int kLeastColumns = 20;
+
+constexpr int kTabColumns = 5;
+
+// The characters of UTF-8 text: its bytes less those that go on a
+// character (10xxxxxx), counted eight at a time.
+int Columns(Bytes utf8) {
+  const unsigned char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t following = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    // One bit a following byte, summed over the eight by a multiply.
+    const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
+    following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
+  }
+  for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
+  return static_cast<int>(n - following);
+}
+
+int IndentWithin(int indent, int right) {
+  if (indent < 0) return 0;
+  return indent > right - kLeastColumns ? (right > kLeastColumns ? right - kLeastColumns : 0)
+                                        : indent;
+}
+
+}  // namespace
+
+void LineFiller::Start(int first, int left, int right, bool centred) {
+  right_ = right < kLeastColumns ? kLeastColumns : (right > kMaxColumns ? kMaxColumns : right);
+  first_ = IndentWithin(first, right_);
+  left_ = IndentWithin(left, right_);
+  centred_ = centred;
+  firstLine_ = true;
+  indent_ = first_;
+  line_.Clear();
+  columns_ = 0;
+  blanks_ = 0;
+  word_.Clear();
+  wordColumns_ = 0;
+}
+
+void LineFiller::Word(Bytes utf8) {
+  // Most pieces fit on the line whole.
+  const int columns = Columns(utf8);
+  if (Column() + columns <= right_ && word_.size() + utf8.size() <= word_.capacity()) {
+    word_.Append(utf8);
+    wordColumns_ += columns;
+    return;
+  }
+  for (std::size_t i = 0; i < utf8.size();) {
+    // One character: its lead byte and what follows it.
+    std::size_t n = 1;
+    while (i + n < utf8.size() && (utf8[i + n] & 0xC0) == 0x80) ++n;
+    if (Column() + 1 > right_) {
+      if (!line_.empty()) BreakLine();
+      if (Column() + 1 > right_ && !word_.empty()) {
+        // A word longer than a line is cut at the edge.
+        PutLine(word_.bytes(), wordColumns_);
+        word_.Clear();
+        wordColumns_ = 0;
+        blanks_ = 0;
+        indent_ = left_;
+        firstLine_ = false;
+      }
+    }
+    word_.Append(utf8.subspan(i, n));
+    ++wordColumns_;
+    i += n;
+  }
+}
+
+void LineFiller::Text(Bytes utf8) {
+  std::size_t i = 0;
+  const std::size_t n = utf8.size();
+  while (i < n) {
+    if (utf8[i] == ' ') {
+      Blank();
+      ++i;
+      continue;
+    }
+    // The end of the word at i, found only where it is needed.
+    auto wordEnd = [utf8, i, n] {
+      std::size_t e = i;
+      while (e < n && utf8[e] != ' ') ++e;
+      return e;
+    };
+    if (!word_.empty()) {
+      // The word that the last text began goes on.
+      const std::size_t e = wordEnd();
+      Word(utf8.subspan(i, e - i));
+      i = e;
+      continue;
+    }
+    // As much as fits goes onto the line at once, up to its last blank.
+    const int lead = LeadingBlanks();
+    const int room = right_ - indent_ - columns_ - lead;
+    std::size_t k = i;
+    std::size_t fit = i;  // [i, fit) fits and ends before a blank
+    if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
+      k = n;  // no more characters than bytes
+    } else if (const std::size_t line = static_cast<std::size_t>(room) + 1;
+               room >= 0 && PrintableAsciiSpan(utf8.data() + i, line) == line) {
+      // ASCII, a column a byte: the line ends before the character at
+      // i + room, at the last blank up to there.
+      k = i + static_cast<std::size_t>(room);
+      for (std::size_t b = k; b > i; --b) {
+        if (utf8[b] == ' ') {
+          fit = b;
+          break;
+        }
+      }
+    } else {
+      int columns = 0;
+      for (; k < n; ++k) {
+        const unsigned char c = utf8[k];
+        const bool starts = (c & 0xC0) != 0x80;
+        fit = c == ' ' ? k : fit;
+        if (starts && columns >= room) break;
+        columns += starts;
+      }
+    }
+    if (k == n) {
+      // All of it fits: the last word may go on in the next text.
+      std::size_t last = n;
+      while (last > i && utf8[last - 1] != ' ') --last;
+      if (last == i) {
+        Word(utf8.subspan(i));
+        return;
+      }
+      fit = last;
+    } else if (fit == i) {
+      // Not one word fits: a new line, or a word longer than one cut at the edge.
+      if (!line_.empty()) {
+        BreakLine();
+      } else {
+        const std::size_t e = wordEnd();
+        Word(utf8.subspan(i, e - i));
+        i = e;
+      }
+      continue;
+    }
+    std::size_t headEnd = fit;
+    while (headEnd > i && utf8[headEnd - 1] == ' ') --headEnd;
+    Bytes head = utf8.subspan(i, headEnd - i);
+    for (int b = 0; b < lead; ++b) line_.Append(' ');
+    line_.Append(head);
+    columns_ += lead + Columns(head);
+    blanks_ = static_cast<int>(fit - headEnd);
+    i = fit;
+    if (k < n) {
+      // The blanks where the line breaks go with it.
+      BreakLine();
+      while (i < n && utf8[i] == ' ') ++i;
+    }
+  }
+}
+
+void LineFiller::Blank() {
+  CommitWord();
+  ++blanks_;
+}
+
+void LineFiller::BlanksTo(int column) {
+  CommitWord();
+  int n = column - Column();
+  blanks_ += n < 1 ? 1 : n;
+}
+
+void LineFiller::Tab() {
+  CommitWord();
+  int column = Column();
+  blanks_ += kTabColumns - column % kTabColumns;
+}
+
+void LineFiller::CommitWord() {
+  if (word_.empty()) return;
+  // Blanks where a line broke are dropped; those that begin a paragraph stay.
+  const int lead = LeadingBlanks();
+  for (int i = 0; i < lead; ++i) line_.Append(' ');
+  columns_ += lead;
+  blanks_ = 0;
+  line_.Append(word_.bytes());
+  columns_ += wordColumns_;
+  word_.Clear();
+  wordColumns_ = 0;
+}
+
+void LineFiller::BreakLine() {
+  PutLine(line_.bytes(), columns_);
+  line_.Clear();
+  columns_ = 0;
+  blanks_ = 0;
+  indent_ = left_;
+  firstLine_ = false;
+}
+
+void LineFiller::PutLine(Bytes text, int columns) {
+  int indent = indent_;
+  if (centred_) {
+    int room = right_ - left_ - columns;
+    indent = left_ + (room > 0 ? room / 2 : 0);
+  }
+  static constexpr auto kIndent = [] {
+    std::array<unsigned char, kMaxColumns> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  out_->Put(Bytes(kIndent.data(), static_cast<std::size_t>(indent)));
+  out_->Put(text);
+  out_->Put(AsBytes("\n"));
+}
+
+void LineFiller::Finish() {
+  CommitWord();
+  if (!line_.empty() || firstLine_) PutLine(line_.bytes(), columns_);
+  line_.Clear();
+  columns_ = 0;
+  blanks_ = 0;
+  firstLine_ = true;
+  indent_ = first_;
+}
+
+}  // namespace talvo::text

@@ -1,0 +1,63 @@
+// Lines filled word by word to a width, as a word processor fills them: a
+// paragraph's first line starts at one column, the others at another, and a
+// line breaks at the last blank that lets it stay within the right edge (a
+// word longer than a whole line is cut at the edge). Blanks at a break are
+// dropped. A line is held in a fixed buffer and goes to the sink whole.
+#pragma once
+
+#include <cstddef>
+
+#include "events/output_stream.h"
+#include "textutil/counted_string.h"
+
+namespace talvo::text {
+
+class LineFiller {
+ public:
+  // Columns of a line: the text is cut to this many whatever its indent.
+  static constexpr int kMaxColumns = 250;
+
+  explicit LineFiller(events::ByteSink& out) : out_(&out) {}
+
+  // A new paragraph: its first line at column first (0-based), the others
+  // at left, no character at column right or beyond; centred: each line
+  // stands in the middle between left and right.
+  void Start(int first, int left, int right, bool centred);
+  // Characters that stay together on one line (UTF-8, no blank).
+  void Word(Bytes utf8);
+  // Words and the blanks between them (UTF-8).
+  void Text(Bytes utf8);
+  // A blank: where the line may break.
+  void Blank();
+  // Blanks up to column, at least one: where the line may break.
+  void BlanksTo(int column);
+  // Blanks up to the next tab stop, every five columns.
+  void Tab();
+  // The paragraph's last line goes out; an empty paragraph is an empty line.
+  void Finish();
+
+ private:
+  // Blanks that stand: those where a line broke do not.
+  int LeadingBlanks() const { return !line_.empty() || firstLine_ ? blanks_ : 0; }
+  // The column where the next character would stand.
+  int Column() const { return indent_ + columns_ + LeadingBlanks() + wordColumns_; }
+  void BreakLine();
+  void CommitWord();
+  void PutLine(Bytes text, int columns);
+
+  events::ByteSink* out_;
+  int first_ = 0;
+  int left_ = 0;
+  int right_ = 0;
+  bool centred_ = false;
+  bool firstLine_ = true;
+  int indent_ = 0;  // of the line being filled
+  // The line so far, the blanks after it, and the word being gathered.
+  CountedString<4 * kMaxColumns> line_;
+  int columns_ = 0;
+  int blanks_ = 0;
+  CountedString<4 * kMaxColumns> word_;
+  int wordColumns_ = 0;
+};
+
+}  // namespace talvo::text

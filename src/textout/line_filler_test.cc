@@ -1,0 +1,92 @@
+#include "textout/line_filler.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bytes_diff.h"
+
+namespace talvo::text {
+namespace {
+
+struct StringSink final : events::ByteSink {
+  using events::ByteSink::Put;
+  void Put(Bytes bytes) override {
+    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::string text;
+};
+
+// Text taken a run at a time fills the lines as the same text taken a word
+// and a blank at a time: pieces of every length, words cut across pieces,
+// runs of blanks, words longer than a line, characters of two bytes.
+TEST(LineFiller, ARunFillsAsItsWordsAndBlanksDo) {
+  std::mt19937 random(7);
+  const char* kPieces[] = {"a", "bb", "word", "longerword", "\xC3\xA9t\xC3\xA9", " ", "  ", "x"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> runs;
+    for (int r = 0; r < 1 + static_cast<int>(random() % 20); ++r) {
+      std::string run;
+      for (int p = 0; p < static_cast<int>(random() % 12); ++p) run += kPieces[random() % 8];
+      if (random() % 17 == 0) run += std::string(90, 'z');
+      runs.push_back(run);
+    }
+    const int first = static_cast<int>(random() % 15), left = static_cast<int>(random() % 10);
+    const int right = 20 + static_cast<int>(random() % 60);
+    StringSink byRuns, byWords;
+    LineFiller a(byRuns), b(byWords);
+    a.Start(first, left, right, false);
+    b.Start(first, left, right, false);
+    for (const std::string& run : runs) {
+      a.Text(AsBytes(run));
+      std::size_t i = 0;
+      while (i < run.size()) {
+        if (run[i] == ' ') {
+          b.Blank();
+          ++i;
+          continue;
+        }
+        std::size_t j = run.find(' ', i);
+        if (j == std::string::npos) j = run.size();
+        b.Word(AsBytes(std::string_view(run).substr(i, j - i)));
+        i = j;
+      }
+    }
+    a.Finish();
+    b.Finish();
+    ASSERT_BYTES(byRuns.text, byWords.text) << "round " << round;
+  }
+}
+
+// A character of two or three bytes takes one column, in runs longer than
+// eight bytes as in short ones: the line is full at exactly the edge.
+TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
+  const std::string e = "\xC3\xA9";         // U+00E9
+  const std::string euro = "\xE2\x82\xAC";  // U+20AC
+  std::string ten;
+  for (int k = 0; k < 5; ++k) ten += e + euro;
+  struct Case {
+    std::vector<std::string> runs;
+    std::string expected;
+  } const kCases[] = {
+      // Twenty columns in 38 bytes: the line holds them.
+      {{ten + " aaaa", " bbbb"}, ten + " aaaa bbbb\n"},
+      // Twenty-one: the last word goes onto the next line.
+      {{ten + " aaaa", " bbbbb"}, ten + " aaaa\nbbbbb\n"},
+      // A word of twenty columns taken whole.
+      {{ten + "abcdefghij", " x"}, ten + "abcdefghij\nx\n"},
+  };
+  for (const Case& c : kCases) {
+    StringSink sink;
+    LineFiller filler(sink);
+    filler.Start(0, 0, 20, false);
+    for (const std::string& run : c.runs) filler.Text(AsBytes(run));
+    filler.Finish();
+    EXPECT_BYTES(sink.text, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace talvo::text
