@@ -1,5 +1,6 @@
 // Fuzzes a whole conversion: the first four bytes of the input choose the
-// settings, the rest is the structured file, every byte value as it comes.
+// settings (the code page among them), the rest is the structured file,
+// every byte value as it comes.
 // Checks, beyond the absence of crashes: the run ends with 0 or 3; the
 // document is no longer than its input allows; the document walks, in
 // either version, as a stream of the codes the writer makes, so that every
@@ -11,7 +12,9 @@
 // must be well-formed (every element closed, nothing unescaped), and its
 // text, without tags, paragraph numbers and footnote links, must be the 5.0
 // document's text in order, each note's text that of its footnote, and the
-// text that the document events of the 5.0 stream tell. The outline is then
+// text that the document events of the 5.0 stream tell (unless a heading,
+// title or command line was cut in the 5.0 document, which the formats made
+// from the events keep whole). The outline is then
 // converted as OpenDocument text and as Office Open XML: each package must
 // unzip, every part must be well-formed XML, and its text, main and notes,
 // must be the events' text. Two more bits ask for OPML, Markdown or plain
@@ -283,6 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.NumberStyle = (b & 4) ? 1 : 0;
     settings.UnderlineOnChar = on;
     settings.UnderlineOffChar = off;
+    // The code page: 437 watched for UTF-8 (none given), 850, UTF-8, 437.
+    static const std::uint8_t kCodePages[] = {talvo::kCodePage437, talvo::kCodePage850,
+                                              talvo::kCodePageUtf8, talvo::kCodePage437};
+    settings.CodePage = kCodePages[(b >> 4) & 3];
+    settings.CodePageAnswered = ((b >> 4) & 3) != 0;
     settings.HeadingsIndentedAnswered = settings.TextIndentedAnswered = true;
     settings.TextSpacingAnswered = settings.HeadingSpacingAnswered = true;
     settings.TitleFirstAnswered = settings.CenterTitleAnswered = true;
@@ -310,10 +318,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!page) return 0;
 
   const std::string wp50 = doc;
+  // A heading, title or command line past 255 characters is cut in the 5.0
+  // document and kept whole by the formats that the events make: their
+  // texts are then not the same, and what the cut left out may stop them.
+  const bool cut = fake.Screen().find("longer than 255 characters") != std::string::npos;
   int pageCode = run(3);
-  Check(pageCode == code);
+  Check(pageCode == code || (cut && pageCode == 3));
   Check(fake.ScratchCount() == 0 || pageCode != 0);
-  if (code != 0) return 0;
+  if (pageCode != 0) return 0;
   const std::string& html = fake.FileData("C:\\WORK\\OUT.WP");
   Check(html.size() <= 8192 + 16 * wp50.size());
   Texts shown;
@@ -327,10 +339,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DropNoBreakSpaces(t->main);
     for (std::string& note : t->notes) DropNoBreakSpaces(note);
   }
-  Check(shown.main == written.main);
-  Check(shown.notes == written.notes);
   Check(told.main == written.main);
   Check(told.notes == written.notes);
+  Check(cut || shown.main == written.main);
+  Check(cut || shown.notes == written.notes);
 
   for (std::uint8_t version : {4, 5}) {
     Check(run(version) == 0);
@@ -339,14 +351,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& bytes = fake.FileData("C:\\WORK\\OUT.WP");
     Check(version == 4 ? talvo::testing::OdtText(bytes, package)
                        : talvo::testing::DocxText(bytes, package));
-    Check(package.main == events.mainText);
-    Check(package.notes == events.noteTexts);
+    Check(cut || package.main == events.mainText);
+    Check(cut || package.notes == events.noteTexts);
   }
 
   if (outliner != 0) {
     Check(run(static_cast<std::uint8_t>(5 + outliner)) == 0);
     Check(fake.ScratchCount() == 0);
-    CheckOutlinerFormat(settings.Format, fake.FileData("C:\\WORK\\OUT.WP"), wp50);
+    if (!cut) CheckOutlinerFormat(settings.Format, fake.FileData("C:\\WORK\\OUT.WP"), wp50);
   }
   return 0;
 }

@@ -99,16 +99,22 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
   }
 }
 
-// The codes of one version that command documents show.
+// The codes of one version that command documents show; in 5.0 an indent
+// carries where it moves from and to, its end the margin that it ends.
 struct Codes {
-  std::string indent, leftRight, endIndent, double_;
+  std::string (*indent)(int from, int to);
+  std::string (*leftRight)(int from, int to);
+  std::string (*endIndent)(int margin);
+  std::string double_;
   std::string (*heading)(const std::string&);
 };
-const Codes kCodes42 = {Hex("CC 00 00 CC"), Hex("E0 00 0A E0"), Hex("DE 00 00 DE"),
-                        Hex("C1 00 04 C1"), testing::Heading42};
-const Codes kCodes50 = {Hex("C2 00 00 00 00 00 00 00 00 00 C2"),
-                        Hex("C2 01 00 00 00 00 00 00 00 00 C2"), Hex("C6 00 00 00 00 C6"),
-                        Hex("D0 02 08 00 00 00 00 02 08 00 02 D0"), testing::Heading50};
+const Codes kCodes42 = {
+    [](int, int) { return Hex("CC 00 00 CC"); }, [](int, int) { return Hex("E0 00 0A E0"); },
+    [](int) { return Hex("DE 00 00 DE"); }, Hex("C1 00 04 C1"), testing::Heading42};
+const Codes kCodes50 = {[](int from, int to) { return testing::Indent50(from, to); },
+                        [](int from, int to) { return testing::Indent50(from, to, true); },
+                        testing::EndOfIndent50, Hex("D0 02 08 00 00 00 00 02 08 00 02 D0"),
+                        testing::Heading50};
 
 struct DocumentCase {
   const char* name;
@@ -117,41 +123,39 @@ struct DocumentCase {
   std::string messages;
 };
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 TEST(CommandDocumentTest, CommandsInWholeDocuments) {
   const std::vector<DocumentCase> cases = {
       {"L3 indents every paragraph until E",
        {".HEAD 1  H", "", "@L3", "One.", "", "Two.", "", "@E", "Three."},
        [](const Codes& k, bool) {
-         return k.heading("H") + "\n" + Repeat(k.indent, 3) + "One.\n" + k.endIndent + "\n" +
-                Repeat(k.indent, 3) + "Two.\n" + k.endIndent + "\n" + "Three.\n";
+         const std::string three =
+             k.indent(1200, 1800) + k.indent(1800, 2400) + k.indent(2400, 3000);
+         return k.heading("H") + "\n" + three + "One.\n" + k.endIndent(3000) + "\n" + three +
+                "Two.\n" + k.endIndent(3000) + "\n" + "Three.\n";
        },
        ""},
       {"L0 writes no indent but still ends one",
        {".HEAD 1  H", "", "@L0", "One."},
-       [](const Codes& k, bool) { return k.heading("H") + "\n" + "One.\n" + k.endIndent; },
+       [](const Codes& k, bool) { return k.heading("H") + "\n" + "One.\n" + k.endIndent(1200); },
        ""},
       {"R2 in a footnote, and the shared count",
        {".HEAD 1  H", "", "@L1", "One.", "", "Note@** first", "@R2", "Inside.\\ Back.", "", "Two."},
        [](const Codes& k, bool wp50) {
          // The piece in front of the footnote leaves its paragraph open; the
          // one indent flag is closed where the next paragraph ends, which is
-         // the footnote's first.
-         std::string head =
-             k.heading("H") + "\n" + k.indent + "One.\n" + k.endIndent + "\n" + k.indent + "Note";
-         std::string note = "first\n" + k.endIndent + Repeat(k.leftRight, 2) + "Inside.";
-         // 16 + 6 + 6 + 22 + 7 + 4 bytes.
+         // the footnote's first, at the note's own margin. The main text
+         // goes on at its margin behind the note.
+         std::string head = k.heading("H") + "\n" + k.indent(1200, 1800) + "One.\n" +
+                            k.endIndent(1800) + "\n" + k.indent(1200, 1800) + "Note";
+         std::string note = "first\n" + k.endIndent(1200) + k.leftRight(1200, 1800) +
+                            k.leftRight(1800, 2400) + "Inside.";
+         // 16 + 6 + 6 + 22 + 7 + 4 bytes; the document's first note.
          std::string footnote =
-             wp50 ? Hex("D6 00 3D 00 00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + note +
+             wp50 ? Hex("D6 00 3D 00 00 01 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D") + note +
                         Hex("3D 00 00 D6")
                   : Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + note + Hex("E2");
-         return head + footnote + " Back.\n" + k.endIndent + "\n" + Repeat(k.indent, 2) + "Two.\n" +
-                k.endIndent;
+         return head + footnote + " Back.\n" + k.endIndent(1800) + "\n" + k.indent(1200, 1800) +
+                k.indent(1800, 2400) + "Two.\n" + k.endIndent(2400);
        },
        ""},
       {"E with no indenting active",

@@ -1,16 +1,19 @@
 #include "convert/driver.h"
 
 #include "convert/commands.h"
+#include "convert/footnotes.h"
 #include "convert/format_output.h"
 #include "convert/reader.h"
 #include "convert/translation.h"
 #include "platform/console.h"
+#include "platform/platform.h"
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
 #include "textutil/integer.h"
 #include "textutil/text_utils.h"
 #include "wpout/document.h"
 #include "wpout/emitters.h"
+#include "wpout/footnote_codes.h"
 #include "wpout/wp_codes.h"
 
 namespace talvo {
@@ -31,13 +34,32 @@ class Run {
  private:
   DriverState& d;
   ConversionSettings& s;
+  Stop halt_;
 
   std::uint8_t Ctx() { return s.CurrentContext; }
 
-  // The next line into CurrentLine and its flags; false when no line is left
-  // or the reader stops.
+  // The next line and its flags, with the footnote code due in front of it
+  // written, and the buffer let out at a paragraph's end; false when no line
+  // is left or the run stops (Halt says which).
   bool NextOrEnd() {
-    return NextLine(d.Reader, d.CurrentLine, d.EndsParagraph, d.IsHeading, d.IsCommand);
+    // Only an open footnote can grow too long.
+    if (Ctx() == Footnote && !FootnoteLengthFits(d.Doc, s)) {
+      halt_ = CheckFootnoteLength(d.Doc, s, d.Reader.LineNumber);
+      return false;
+    }
+    if (!NextLine(d.Reader, d.Line)) {
+      halt_ = d.Reader.Halt;
+      return false;
+    }
+    d.Translation.Notices.LineInFile = d.Line.LineInFile;
+    if (d.Line.Footnote == FootnoteCode::kStart) OpenFootnote(d.Doc);
+    if (d.Line.Footnote == FootnoteCode::kEnd) CloseFootnote(d.Doc);
+    // A footnote whose codes carry its length stays in the buffer until it
+    // ends.
+    if (d.Line.EndsParagraph && (Ctx() == MainText || Codes().FootnoteEndsAtByte)) {
+      Out().FlushIfFull();
+    }
+    return true;
   }
 
   void SpacingTo(std::int16_t spacing) {
@@ -49,7 +71,7 @@ class Run {
   // Every five leading blanks become a tab; one to four left over are lost.
   // In 4.2 the tabs are characters of the line, in 5.0 codes in front of it.
   void LeadingBlankTabs() {
-    LineView& line = d.CurrentLine;
+    LineView& line = d.Line.View;
     std::size_t blanks = 0;
     while (blanks < line.Text.size() && line.Text[blanks] == kBlank) ++blanks;
     if (blanks == 0) return;
@@ -65,8 +87,7 @@ class Run {
   }
 
   void WriteLine() {
-    AppendTranslatedLine(d.Translation, s, d.Doc.Buffer, d.CurrentLine,
-                         d.Reader.StartsWithFootnoteEnd);
+    AppendTranslatedLine(d.Translation, s, d.Doc.Buffer, d.Line.View, d.Line.StartsWithFootnoteEnd);
   }
 
   OutputBuffer& Out() { return d.Doc.Buffer; }
@@ -93,10 +114,11 @@ class Run {
   void WritePlainLine() {
     if (d.AtParagraphStart) {
       d.AtParagraphStart = false;
+      StartLineCodes(d.Doc);
       LeadingBlankTabs();
     }
     WriteLine();
-    if (d.EndsParagraph) d.AtParagraphStart = true;
+    if (d.Line.EndsParagraph) d.AtParagraphStart = true;
   }
 
   // False when the input ends.
@@ -105,18 +127,25 @@ class Run {
       EmitSpacing(d.Doc, 2);
       d.CurrentSpacing[Ctx()] = 2;
     }
-    while (!d.IsHeading && d.CurrentLine.size() >= 2) {
+    // A title line kept whole goes on in pieces: one centred line.
+    bool goesOn = false;
+    while (!d.Line.IsHeading && (d.Line.View.size() >= 2 || goesOn)) {
       if (Ctx() == MainText) {
-        EmitCentre(d.Doc);
-        LineText line = d.CurrentLine.ToText();
-        StripLeadingChar(line, kBlank);
-        StripTrailingChar(line, kBlank);
-        TranslateLine(d.Translation, s, line, d.Reader.StartsWithFootnoteEnd);
+        LineText line = d.Line.View.ToText();
+        if (!goesOn) {
+          StartLineCodes(d.Doc);
+          EmitCentre(d.Doc);
+          StripLeadingChar(line, kBlank);
+        }
+        goesOn = d.Line.GoesOn;
+        if (!goesOn) StripTrailingChar(line, kBlank);
+        TranslateLine(d.Translation, s, line, d.Line.StartsWithFootnoteEnd);
         if (!line.empty() && line.Last() == wp::SoftReturn) line.Last() = wp::HardReturn;
         Out().AppendText(line);
         unsigned char end = wp::EndOfCentredLine;
-        Out().AppendText(Bytes(&end, 1));
+        if (!goesOn) Out().AppendText(Bytes(&end, 1));
       } else {
+        goesOn = false;
         WritePlainLine();
       }
       if (!NextOrEnd()) return false;
@@ -127,17 +156,17 @@ class Run {
   // The title and whatever comes before the first heading; false when the
   // input ends.
   bool WriteTitleSection() {
-    d.IsHeading = false;
-    d.CurrentLine.DropFront(kTitlePrefixLength);
+    d.Line.IsHeading = false;
+    d.Line.View.DropFront(kTitlePrefixLength);
     // A title line this short comes to the blank lines itself; when empty, it
     // lost its end code with its prefix. Any later empty line is an empty
     // piece cut at a footnote delimiter and writes nothing.
-    bool titleLineHere = d.CurrentLine.size() < 2;
+    bool titleLineHere = d.Line.View.size() < 2;
     if (s.CenterTitle && !WriteCentredTitle()) return false;
     // A one-character piece is text: it goes on to begin the text below.
-    while (d.CurrentLine.empty() || IsEndCodeAlone(d.CurrentLine)) {
-      if (!d.CurrentLine.empty()) {
-        AppendUntranslated(d.CurrentLine);
+    while (d.Line.View.empty() || IsEndCodeAlone(d.Line.View)) {
+      if (!d.Line.View.empty()) {
+        AppendUntranslated(d.Line.View);
       } else if (titleLineHere) {
         unsigned char hard = wp::HardReturn;
         Out().AppendText(Bytes(&hard, 1));
@@ -145,8 +174,8 @@ class Run {
       titleLineHere = false;
       if (!NextOrEnd()) return false;
     }
-    if (!d.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
-    while (!d.IsHeading) {
+    if (!d.Line.IsHeading) SpacingTo(s.TextSpacing[Ctx()]);
+    while (!d.Line.IsHeading) {
       WritePlainLine();
       if (!NextOrEnd()) return false;
     }
@@ -157,7 +186,7 @@ class Run {
   // of the field: a heading of seven characters has its level in column 7.
   // False, with the message written, when it holds no number.
   bool ReadHeadingLevel(std::int16_t& headingLevel) {
-    const LineView& line = d.CurrentLine;
+    const LineView& line = d.Line.View;
     CountedString<3> field;
     for (std::size_t pos = 7; pos <= 8 && pos <= line.size(); ++pos) {
       unsigned char c = line.At(pos);
@@ -175,6 +204,7 @@ class Run {
   }
 
   Stop StartHeading() {
+    StartLineCodes(d.Doc);
     d.Doc.HeadingParagraphOpen = true;
     d.AtParagraphStart = false;
     SpacingTo(s.HeadingSpacing);
@@ -192,26 +222,23 @@ class Run {
 
     if (s.HeadingsIndented) EmitTabs(d.Doc, d.HeadingLevel);
     EmitParagraphNumber(d.Doc, levelByte);
-    d.CurrentLine.DropFront(kHeadingPrefixLength);
+    d.Line.View.DropFront(kHeadingPrefixLength);
     LeadingBlankTabs();
     return Stop::None();
   }
 
   void StartParagraph() {
+    StartLineCodes(d.Doc);
     d.AtParagraphStart = false;
     SpacingTo(s.TextSpacing[Ctx()]);
     if (s.TextIndented[Ctx()]) {
       EmitTabs(d.Doc, d.HeadingLevel);
-      Out().AppendText(Codes().Indent);
+      EmitIndent(d.Doc, false);
     }
     std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
     if (style == 1 || style == 2) {
       for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
-        if (style == 1) {
-          Out().AppendText(Codes().Indent);
-        } else {
-          Out().AppendText(Codes().LeftRightIndent);
-        }
+        EmitIndent(d.Doc, style == 2);
       }
       d.IndentOpen = true;
     }
@@ -221,38 +248,38 @@ class Run {
   void EndParagraph() {
     d.AtParagraphStart = true;
     if (d.Doc.HeadingParagraphOpen && Ctx() == MainText) {
-      Out().AppendText(Codes().EndOfIndent);
+      EmitEndOfIndent(d.Doc);
       if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOff);
       d.Doc.HeadingParagraphOpen = false;
       return;
     }
     if (s.TextIndented[Ctx()] || d.IndentOpen) {
-      Out().AppendText(Codes().EndOfIndent);
+      EmitEndOfIndent(d.Doc);
       d.IndentOpen = false;
     }
   }
 
   Stop ConvertLine() {
-    if (d.IsHeading) {
+    if (d.Line.IsHeading) {
       if (Stop stop = StartHeading()) return stop;
     }
-    if (d.IsCommand) {
-      RunAtCommand(d.Commands, d.Doc, Ctx(), d.CurrentLine);
+    if (d.Line.IsCommand) {
+      RunAtCommand(d.Commands, d.Doc, Ctx(), d.Line.View);
       return Stop::None();
     }
     // A one-character piece begins a paragraph like any text; left out, the
     // paragraph's start codes would go to the piece after it, into a footnote.
-    const bool endCodeAlone = IsEndCodeAlone(d.CurrentLine);
+    const bool endCodeAlone = IsEndCodeAlone(d.Line.View);
     if (!endCodeAlone && d.AtParagraphStart) StartParagraph();
     if (endCodeAlone) {
-      AppendUntranslated(d.CurrentLine);
+      AppendUntranslated(d.Line.View);
       // A blank line neither starts nor ends a paragraph; the end code left of
       // a line whose text went to a footnote ends the paragraph that is open.
-      if (!d.Reader.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
+      if (!d.Line.EmptiedByFootnote || d.AtParagraphStart) return Stop::None();
     } else {
       WriteLine();
     }
-    if (d.EndsParagraph) EndParagraph();
+    if (d.Line.EndsParagraph) EndParagraph();
     return Stop::None();
   }
 };
@@ -266,6 +293,9 @@ Stop ConvertStructuredFile(DriverState& driver, ConversionSettings& settings) {
 Stop Run::Convert() {
   ConWriteLine("Beginning to read Structured File");
 
+  // Only the formats that listeners make have no line limit.
+  d.Reader.CutsLongHeadings = !MadeByListener(s.Format);
+  d.Reader.WatchesForUtf8 = !s.CodePageAnswered;
   ReadFirstLine(d.Reader);
   const Bytes header = d.Reader.PendingText;
   if (header.size() < HeadTag.size() ||
@@ -274,24 +304,49 @@ Stop Run::Convert() {
     return Stop::Fatal();
   }
   d.Doc.Format = s.Format;
+  d.Reader.FootnoteEndByte = Codes().FootnoteEndsAtByte ? Codes().FootnoteEndByte : 0;
   if (MadeByListener(s.Format)) {
     StartListenerOutput(d.Doc, s);
   } else {
     WriteFilePrefix(d.Doc);
   }
 
-  // A line not handed out is the end of the input, or a stop of the reader.
-  if (!NextOrEnd()) return d.Reader.Halt;
-  if (d.CurrentLine.size() >= 7 && d.CurrentLine.At(7) == '0') {
+  // A line not handed out is the end of the input, or a stop.
+  bool more = NextOrEnd();
+  if (more && d.Line.View.size() >= 7 && d.Line.View.At(7) == '0') {
     if (!s.TitleDenied) s.TitleFirst = true;
     if (!s.TitleFirst) s.KeepLevelNumbers = true;
   }
-  bool more = !s.TitleFirst || WriteTitleSection();
+  more = more && (!s.TitleFirst || WriteTitleSection());
   while (more) {
     if (Stop stop = ConvertLine()) return stop;
     more = NextOrEnd();
   }
-  return d.Reader.Halt;
+  if (!halt_ && d.Reader.Utf8 == Utf8Evidence::kLooksUtf8) {
+    ConWriteLine("The structured file looks like UTF-8 text; give /XC=U8 to read it so.");
+  }
+  return halt_;
+}
+
+Stop BeginConversion(DriverState& driver, const RunState& run) {
+  int err =
+      run.InputIsStandard ? driver.Input.OpenStandardInput() : driver.Input.Open(run.InputHostName);
+  if (err != 0) platform::Get().RunTimeError(err);
+  Stop stop = CreateOutputDocument(driver.Doc, run);
+  if (stop) driver.Input.Close();
+  return stop;
+}
+
+void EndConversion(DriverState& driver, const ConversionSettings& settings) {
+  FinishDocument(driver.Doc, settings);
+  int err = driver.Input.Close();
+  if (err != 0) platform::Get().RunTimeError(err);
+  CommitDocument(driver.Doc);
+}
+
+void AbandonConversion(DriverState& driver) {
+  driver.Input.Close();
+  AbandonDocument(driver.Doc);
 }
 
 }  // namespace talvo

@@ -36,10 +36,11 @@ const std::string kCentre42 = Hex("C3 00 00 00 C3");
 std::string Number50(int level) {
   return Hex("D8 01 18 00") + Byte(level) + Z(19) + Hex("18 00 01 D8");
 }
-const std::string kIndent50 = Hex("C2") + Z(9) + Hex("C2");
-const std::string kEndIndent50 = Hex("C6 00 00 00 00 C6");
-const std::string kTab50 = Hex("C1") + Z(7) + Hex("C1");
-const std::string kCentre50 = Hex("C1 E0") + Z(6) + Hex("C1");
+// The codes with positions: from the margin (1,200) to the first stop.
+const std::string kIndent50 = testing::Indent50(1200, 1800);
+const std::string kEndIndent50 = testing::EndOfIndent50(1800);
+const std::string kTab50 = testing::Tab50(1800);
+using testing::kCentre50;
 const std::string kPrefix =
     Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") + Z(40);
 
@@ -103,11 +104,15 @@ TEST(Driver, IndentedHeadingsInBothVersions) {
                                  kIndent42 + "Text.\n" + kEndIndent42 + Number42(0xFF) + kIndent42 +
                                  "Below\n" + kEndIndent42);
 
+  // In 5.0 each tab goes to the next stop, and the indent after the number
+  // or the tabs to the stop after that, which its end names.
   Conversion c50 = RunConversion(fake, lines, 2, indented);
-  EXPECT_BYTES(c50.body, Number50(0) + kIndent50 + "Top\n" + kEndIndent50 + kTab50 + kTab50 +
-                             Number50(2) + kIndent50 + "Deep\n" + kEndIndent50 + kTab50 + kTab50 +
-                             kIndent50 + "Text.\n" + kEndIndent50 + Number50(0xFF) + kIndent50 +
-                             "Below\n" + kEndIndent50);
+  const std::string twoTabs = testing::Tab50(1800) + testing::Tab50(2400);
+  const std::string deepIndent = testing::Indent50(2400, 3000);
+  const std::string deepEnd = testing::EndOfIndent50(3000);
+  EXPECT_BYTES(c50.body, Number50(0) + kIndent50 + "Top\n" + kEndIndent50 + twoTabs + Number50(2) +
+                             deepIndent + "Deep\n" + deepEnd + twoTabs + deepIndent + "Text.\n" +
+                             deepEnd + Number50(0xFF) + kIndent50 + "Below\n" + kEndIndent50);
 }
 
 // A first heading at level 0 makes it a title, unless a title was denied;
@@ -232,6 +237,26 @@ TEST(Driver, PiecesCutAtAFootnoteAreWrittenAsText) {
       EXPECT_BYTES(conv.body, c.expected(version));
     }
   }
+}
+
+// A body line past 255 characters goes on as lines of its paragraph, with
+// soft returns, a word longer than a line straight on; the paragraph's
+// closing codes follow its last piece.
+TEST(Driver, ALongLineGoesOnAsLinesOfItsParagraph) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "abcd ";
+  const std::vector<std::string> lines = {".HEAD 1  H", "", "@L1", words + "end.",
+                                          std::string(300, 'x')};
+  std::string first, second;
+  for (int i = 0; i < 50; ++i) first += "abcd ";
+  for (int i = 0; i < 9; ++i) second += "abcd ";
+  const std::string body = first + "abcd\r" + second + "end.\r" + std::string(300, 'x') + "\n";
+  FakePlatform fake;
+  Conversion c42 = RunConversion(fake, lines, 1);
+  EXPECT_EQ(c42.messages, "");
+  EXPECT_BYTES(c42.body, testing::Heading42("H") + "\n" + kIndent42 + body + kEndIndent42);
+  Conversion c50 = RunConversion(fake, lines, 2);
+  EXPECT_BYTES(c50.body, testing::Heading50("H") + "\n" + kIndent50 + body + kEndIndent50);
 }
 
 // Nine characters keep only the end code, which is written as it is, and the

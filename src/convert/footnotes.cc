@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/reader.h"
 #include "platform/console.h"
 #include "settings/conversion_settings.h"
 #include "textutil/integer.h"
@@ -55,8 +54,8 @@ Stop DelimiterError(std::int32_t lineNumber) {
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
-                      std::int32_t lineNumber) {
+Stop HandleInMainText(ConversionSettings& s, Str255& pendingLine, Str255& remainder,
+                      std::int32_t lineNumber, FootnoteCode& code) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
   if (p > 1) {
@@ -64,7 +63,7 @@ Stop HandleInMainText(Document& doc, ConversionSettings& s, Str255& pendingLine,
     CutAt(pendingLine, p, remainder);
     return Stop::None();
   }
-  OpenFootnote(doc);
+  code = FootnoteCode::kStart;
   pendingLine.Delete(1, kStartDelimiterLength);
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q > 0) {
@@ -76,8 +75,8 @@ Stop HandleInMainText(Document& doc, ConversionSettings& s, Str255& pendingLine,
   return Stop::None();
 }
 
-Stop HandleInFootnote(Document& doc, ConversionSettings& s, Str255& pendingLine, Str255& remainder,
-                      std::int32_t lineNumber) {
+Stop HandleInFootnote(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+                      Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
     if (StartTagPos(pendingLine.bytes()) > 0) return DelimiterError(lineNumber);
@@ -89,13 +88,13 @@ Stop HandleInFootnote(Document& doc, ConversionSettings& s, Str255& pendingLine,
     return Stop::None();
   }
   s.CurrentContext = MainText;
-  if (doc.Codes().FootnoteEndsAtByte) {
+  if (endByte != 0) {
     // The end character itself becomes the end code and goes out as the
     // first character of the piece.
-    pendingLine.At(1) = doc.Codes().FootnoteEndByte;
+    pendingLine.At(1) = endByte;
   } else {
     pendingLine.Delete(1, 1);
-    CloseFootnote(doc);
+    code = FootnoteCode::kEnd;
   }
   int p = StartTagPos(pendingLine.bytes());
   if (p > 0) CutAt(pendingLine, p, remainder);
@@ -104,12 +103,13 @@ Stop HandleInFootnote(Document& doc, ConversionSettings& s, Str255& pendingLine,
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(Document& doc, ConversionSettings& s, Str255& pendingLine,
-                              Str255& remainder, std::int32_t lineNumber) {
+Stop HandleFootnoteDelimiters(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+                              Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   remainder.Clear();
+  code = FootnoteCode::kNone;
   if (s.CurrentContext == MainText)
-    return HandleInMainText(doc, s, pendingLine, remainder, lineNumber);
-  return HandleInFootnote(doc, s, pendingLine, remainder, lineNumber);
+    return HandleInMainText(s, pendingLine, remainder, lineNumber, code);
+  return HandleInFootnote(s, endByte, pendingLine, remainder, lineNumber, code);
 }
 
 // A footnote code that carries its length has a field of 16 bits; a longer

@@ -1,6 +1,7 @@
 // Footnotes: "@**" and one character open one, a backslash closes it. The
-// step runs on the reader's line in reserve, writes the footnote codes,
-// switches the settings' CurrentContext and cuts the line at each delimiter.
+// step runs on the reader's line in reserve, says which footnote code is
+// due in front of it, switches the settings' CurrentContext and cuts the
+// line at each delimiter; the driver writes the codes.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +10,29 @@
 #include "settings/conversion_settings.h"
 #include "textutil/counted_string.h"
 #include "textutil/stop.h"
-#include "wpout/document.h"
 
 namespace talvo {
+
+struct Document;
+
+// The footnote code due in front of a line's text: a footnote starts there,
+// or one ends there whose end is a code of its own.
+enum class FootnoteCode : std::uint8_t { kNone, kStart, kEnd };
 
 inline constexpr std::string_view FootnoteStartTag = "@**";
 inline constexpr unsigned char FootnoteEndChar = '\\';
 
 // Acts on the delimiters of pendingLine; what was cut off, from the
-// delimiter on, goes to remainder (empty when nothing was cut). A missing
-// delimiter is reported (at lineNumber, the line in reserve) and handed back
-// as a fatal stop.
-Stop HandleFootnoteDelimiters(Document& doc, ConversionSettings& s, Str255& pendingLine,
-                              Str255& remainder, std::int32_t lineNumber);
+// delimiter on, goes to remainder (empty when nothing was cut), and code
+// says which footnote code is due in front of what is left. A footnote's
+// end character gives way to endByte, which stands for the end code in the
+// text, or, when endByte is 0, is taken out, the end being a code of its
+// own. A missing delimiter is reported (at lineNumber, the line in reserve)
+// and handed back as a fatal stop.
+Stop HandleFootnoteDelimiters(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+                              Str255& remainder, std::int32_t lineNumber, FootnoteCode& code);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
-// its length field can hold; the reader asks before each line, when
+// its length field can hold; the driver asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
 Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber);
 bool FootnoteLengthFits(Document& doc, const ConversionSettings& s);

@@ -29,9 +29,11 @@ std::string Word(int n) {
   w += static_cast<char>((n >> 8) & 0xFF);
   return w;
 }
-// The 5.0 start and end codes with the footnote length n.
-std::string Start50(int n) {
-  return Hex("D6 00") + Word(n) + Hex("00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 8D");
+// The 5.0 start and end codes with the footnote length n; the start code
+// also carries the note's number.
+std::string Start50(int n, int number = 1) {
+  return Hex("D6 00") + Word(n) + Hex("00") + Word(number) +
+         Hex("00 C8 00 00 00 00 00 00 00 00 00 00 8D");
 }
 std::string End50(int n) {
   return Word(n) + Hex("00 D6");
@@ -60,6 +62,17 @@ class FootnoteStepTest : public ::testing::Test {
     s_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
   }
 
+  // The step on pending, and the footnote code it asks for written, as the
+  // driver writes it; 4.2 ends a footnote at E2h in the text.
+  Stop Step(Str255& pending, Str255& remainder, std::int32_t lineNumber) {
+    FootnoteCode code = FootnoteCode::kNone;
+    Stop stop =
+        HandleFootnoteDelimiters(s_, doc_->Wp50() ? 0 : 0xE2, pending, remainder, lineNumber, code);
+    if (code == FootnoteCode::kStart) OpenFootnote(*doc_);
+    if (code == FootnoteCode::kEnd) CloseFootnote(*doc_);
+    return stop;
+  }
+
   // Hands the line out in pieces as the reader does, each piece appended to
   // the output as the driver would write it.
   std::vector<Piece> HandOut(const std::string& line) {
@@ -67,7 +80,7 @@ class FootnoteStepTest : public ::testing::Test {
     Str255 remainder;
     std::vector<Piece> pieces;
     for (;;) {
-      EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1));
+      EXPECT_FALSE(Step(pending, remainder, 1));
       pieces.push_back({s_.CurrentContext, std::string(pending.view())});
       doc_->Buffer.AppendText(pending);
       if (remainder.empty()) return pieces;
@@ -107,13 +120,13 @@ TEST_F(FootnoteStepTest, CutsTheLineAtEachDelimiter) {
         {MainText, e2 + "c"}},
        "a" + kStart42 + "one" + e2 + "b" + kStart42 + "two" + e2 + "c",
        {{MainText, "a"}, {Footnote, "one"}, {MainText, "b"}, {Footnote, "two"}, {MainText, "c"}},
-       "a" + Start50(23) + "one" + End50(23) + "b" + Start50(23) + "two" + End50(23) + "c"},
+       "a" + Start50(23) + "one" + End50(23) + "b" + Start50(23, 2) + "two" + End50(23) + "c"},
       {"a footnote right behind another",
        "a@** one\\@** two\\",
        {{MainText, "a"}, {Footnote, "one"}, {MainText, e2}, {Footnote, "two"}, {MainText, e2}},
        "a" + kStart42 + "one" + e2 + kStart42 + "two" + e2,
        {{MainText, "a"}, {Footnote, "one"}, {MainText, ""}, {Footnote, "two"}, {MainText, ""}},
-       "a" + Start50(23) + "one" + End50(23) + Start50(23) + "two" + End50(23)},
+       "a" + Start50(23) + "one" + End50(23) + Start50(23, 2) + "two" + End50(23)},
       {"a backslash in main text",
        "a\\b",
        {{MainText, "a\\b"}},
@@ -149,9 +162,7 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     s_.CurrentContext = c.context;
     Str255 pending(c.line);
     Str255 remainder;
-    EXPECT_EQ(testing::RunUntilStop(
-                  [&] { return HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 1234); }),
-              3);
+    EXPECT_EQ(testing::RunUntilStop([&] { return Step(pending, remainder, 1234); }), 3);
     EXPECT_EQ(fake_.Screen(),
               "\aMissing footnote delimiter at or before\n"
               "line 1234 in structured file. Aborting.\n"
@@ -163,7 +174,7 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   Restart(true);
   Str255 pending("@** ");
   Str255 remainder;
-  EXPECT_FALSE(HandleFootnoteDelimiters(*doc_, s_, pending, remainder, 12));
+  EXPECT_FALSE(Step(pending, remainder, 12));
   // 16 bytes of the start code and 4 of the end code count as well.
   std::string text(65535 - 20, 'x');
   doc_->Buffer.AppendText(AsBytes(text));
@@ -236,22 +247,24 @@ TEST_P(FootnoteDocumentTest, EightBitTextAroundAndInsideAFootnote) {
   }
 }
 
-// The codes around paragraphs, in the version of the run.
+// The codes around paragraphs, in the version of the run. In 5.0: a tab
+// from the margin, and one behind an indent, which moves from the margin to
+// the first stop, the margin that its end names.
 struct ParagraphCodes {
-  std::string tab, indent, leftRight, endIndent, protectOn, protectOff;
+  std::string tab, tabAfterIndent, indent, leftRight, endIndent, protectOn, protectOff;
 };
 const ParagraphCodes kParagraph42 = {"\t",
+                                     "\t",
                                      Hex("CC 00 00 CC"),
                                      Hex("E0 00 0A E0"),
                                      Hex("DE 00 00 DE"),
                                      Hex("EC 00 00 EC"),
                                      Hex("EC 01 00 EC")};
-const ParagraphCodes kParagraph50 = {Hex("C1 00 00 00 00 00 00 00 C1"),
-                                     Hex("C2 00 00 00 00 00 00 00 00 00 C2"),
-                                     Hex("C2 01 00 00 00 00 00 00 00 00 C2"),
-                                     Hex("C6 00 00 00 00 C6"),
-                                     Hex("C5 00 00 00 C5"),
-                                     Hex("C5 01 00 00 C5")};
+const ParagraphCodes kParagraph50 = {
+    testing::Tab50(1800),          testing::Tab50(2400),
+    testing::Indent50(1200, 1800), testing::Indent50(1200, 1800, true),
+    testing::EndOfIndent50(1800),  Hex("C5 00 00 00 C5"),
+    Hex("C5 01 00 00 C5")};
 
 struct PieceDocumentCase {
   const char* name;
@@ -285,15 +298,15 @@ TEST_P(FootnoteDocumentTest, PiecesLeaveTheirParagraphOpen) {
        {".HEAD 1  Notes", "", "     Body@** Note.\\ after"},
        [](ConversionSettings& s) { s.TextIndented[MainText] = true; },
        [](int v, const ParagraphCodes& k) {
-         return Heading(v, "Notes") + "\n" + k.indent + k.tab + "Body" + Footnote(v, "Note.") +
-                " after\n" + k.endIndent;
+         return Heading(v, "Notes") + "\n" + k.indent + k.tabAfterIndent + "Body" +
+                Footnote(v, "Note.") + " after\n" + k.endIndent;
        }},
       {"a command indent",
        {".HEAD 1  Notes", "", "@R1", "     Body@** Note.\\ after"},
        {},
        [](int v, const ParagraphCodes& k) {
-         return Heading(v, "Notes") + "\n" + k.leftRight + k.tab + "Body" + Footnote(v, "Note.") +
-                " after\n" + k.endIndent;
+         return Heading(v, "Notes") + "\n" + k.leftRight + k.tabAfterIndent + "Body" +
+                Footnote(v, "Note.") + " after\n" + k.endIndent;
        }},
       // In 5.0 nothing but the end code is left behind the backslash.
       {"footnotes at line ends",
@@ -301,8 +314,8 @@ TEST_P(FootnoteDocumentTest, PiecesLeaveTheirParagraphOpen) {
        {},
        [](int v, const ParagraphCodes& k) {
          return Heading(v, "Notes") + "\n" + k.indent + "One." + Footnote(v, "n") + "\r" +
-                "goes on." + Footnote(v, "m") + "\n" + k.endIndent + "\n" + k.indent + k.tab +
-                "Next.\n" + k.endIndent;
+                "goes on." + Footnote(v, "m", 2) + "\n" + k.endIndent + "\n" + k.indent +
+                k.tabAfterIndent + "Next.\n" + k.endIndent;
        }},
   };
   for (const PieceDocumentCase& c : cases) {

@@ -7,8 +7,8 @@
 
 #include "bytes_diff.h"
 #include "in_process.h"
+#include "platform/text_file.h"
 #include "settings/conversion_settings.h"
-#include "wpout/document.h"
 
 namespace talvo {
 namespace {
@@ -19,34 +19,44 @@ using testing::StartFresh;
 constexpr const char* kIn = "C:\\WORK\\IN.PCO";
 
 // One handed-out line: its bytes and flags, P ends a paragraph, H heading,
-// C command.
+// C command, S starts with the footnote end byte, E emptied by the footnote
+// step; < a footnote's start code due in front of it, > its end code; J goes
+// on straight into the next piece.
 struct Handed {
   std::string line;
   std::string flags;
 };
 
 std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false,
-                            std::size_t most = 100) {
+                            std::size_t most = 100, bool cutsLongHeadings = true) {
   StartFresh(fake);
   ConversionSettings settings;
   settings.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
-  Document doc;
-  doc.Format = settings.Format;
+  platform::TextFile input;
   fake.AddFile(kIn, file);
-  EXPECT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader(doc, settings);
+  EXPECT_EQ(input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(input, settings);
+  // 4.2 ends a footnote at E2h, which takes the backslash's place.
+  reader.FootnoteEndByte = wp50 ? 0 : 0xE2;
+  reader.CutsLongHeadings = cutsLongHeadings;
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
   std::vector<Handed> out;
-  LineView line;
-  bool ends = false, heading = false, command = false;
-  while (NextLine(reader, line, ends, heading, command)) {
-    std::string flags = std::string(ends ? "P" : "") + (heading ? "H" : "") + (command ? "C" : "");
-    out.push_back({std::string(line.ToText().view()), flags});
+  ReadLine line;
+  while (NextLine(reader, line)) {
+    std::string flags = std::string(line.EndsParagraph ? "P" : "") + (line.IsHeading ? "H" : "") +
+                        (line.IsCommand ? "C" : "") + (line.StartsWithFootnoteEnd ? "S" : "") +
+                        (line.EmptiedByFootnote ? "E" : "") +
+                        (line.Footnote == FootnoteCode::kStart ? "<" : "") +
+                        (line.Footnote == FootnoteCode::kEnd ? ">" : "") + (line.GoesOn ? "J" : "");
+    out.push_back({std::string(line.View.ToText().view()), flags});
     if (out.size() > most) break;
   }
   // Once exhausted, the reader stays so and leaves the line alone.
-  EXPECT_FALSE(NextLine(reader, line, ends, heading, command));
+  const std::string last(line.View.ToText().view());
+  EXPECT_FALSE(NextLine(reader, line));
+  EXPECT_EQ(std::string(line.View.ToText().view()), last);
+  input.Close();
   return out;
 }
 
@@ -107,15 +117,17 @@ TEST(Reader, HandsOutLinesWithTheirEndCodesAndFlags) {
         {"\n", "P"},
         {"Tail\r", ""},
         {"a\tb\n", "P"},
-        // 51 tabs are 255 blanks; the text behind them is cut, the line is blank.
-        {"\n", "P"},
+        // 51 tabs are 255 blanks; the text behind them goes on in a piece.
+        {Blanks(255), "J"},
+        {"text\n", "P"},
         // 255 characters, and the end code on top.
         {Blanks(250) + "texts\n", "P"}}},
       {"long lines, a lone LF, Ctrl-Z",
        ".HEAD 1  H\r\n" + std::string(300, 'x') + "\r\n" + std::string(253, 'y') +
            ". \r\nOne\ntwo\r\nlast\r\n\x1A" + "ignored\r\n",
        {{".HEAD 1  H\r", "H"},
-        {std::string(255, 'x') + "\r", ""},
+        {std::string(254, 'x'), "J"},
+        {std::string(46, 'x') + "\r", ""},
         {std::string(253, 'y') + ". \r", ""},
         {"One\ntwo\r", ""},
         {"last\n", "P"}}},
@@ -172,16 +184,16 @@ TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
         {{".HEAD 1  H\n", "PH"},
          {"\n", "P"},
          {"Body", ""},
-         {"Note.", ""},
-         {e2 + " after\n", "P"},
+         {"Note.", "<"},
+         {e2 + " after\n", "PS"},
          {".HEAD 1  T", "H"},
-         {"n", ""},
-         {e2 + " x\r", ""},
+         {"n", "<"},
+         {e2 + " x\r", "S"},
          {"see", ""},
          // The opening delimiter took the rest of the line: not a blank line.
-         {"\r", ""},
+         {"\r", "E<"},
          {"note", ""},
-         {e2 + "\r", ""},
+         {e2 + "\r", "S"},
          {"end\n", "P"}});
   }
   {
@@ -193,34 +205,145 @@ TEST(Reader, PiecesAtFootnoteDelimitersNeverEndAParagraph) {
                     {{".HEAD 1  H\n", "PH"},
                      {"\n", "P"},
                      {"One.", ""},
-                     {"n", ""},
-                     {"\r", ""},
+                     {"n", "<"},
+                     {"\r", "E>"},
                      {"goes on.", ""},
-                     {"m", ""},
-                     {"\n", "P"},
+                     {"m", "<"},
+                     {"\n", "PE>"},
                      {"\n", "P"},
                      {"last", ""},
-                     {"k", ""},
-                     {"\n", "P"}});
+                     {"k", "<"},
+                     {"\n", "PE>"}});
   }
 }
 
-TEST(Reader, ALongLineIsCutWithANoticeAndTheConversionGoesOn) {
-  FakePlatform fake;
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A line longer than 255 characters goes on in pieces of its paragraph:
+// broken behind its last blank, which then gives way to a soft return as at
+// any line end inside a paragraph (unless a sentence ends there); a word
+// longer than that goes on straight into the next piece, broken between two
+// of its letters. A heading line keeps its whole text in joined pieces only
+// where nothing limits a line; otherwise it is cut with a notice, and a
+// command line always is.
+TEST(Reader, ALongLineGoesOnInPiecesOfItsParagraph) {
+  const std::string words = Repeat("abcd ", 60);  // blanks at 5, 10, ... 300
   const std::string notice =
       " of the structured file is longer than 255 characters; the rest of it was left out.\n";
-  ExpectHandedOut(HandOut(fake, ".HEAD 1  " + std::string(250, 'h') + "\r\n" +
-                                    std::string(255, 'a') + "\r\n" + std::string(256, 'b') +
-                                    "\r\n" + Tabs(50) + "cut off\r\n" + Tabs(50) + "\r\nend\r\n"),
-                  {{".HEAD 1  " + std::string(246, 'h') + "\r", "H"},
-                   {std::string(255, 'a') + "\r", ""},
-                   {std::string(255, 'b') + "\n", "P"},
-                   {Blanks(250) + "cut o\n", "P"},
-                   {"\n", "P"},
-                   {"end\n", "P"}});
-  // Lines 1 and 3 of the file, and line 4, whose tabs as blanks pass 255;
-  // line 5's tabs are blanks alone.
-  EXPECT_EQ(fake.Screen(), "Line 1" + notice + "Line 3" + notice + "Line 4" + notice);
+  struct Case {
+    const char* name;
+    std::string file;
+    bool cutsLongHeadings;
+    std::vector<Handed> expected;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"words: broken behind the 51st blank",
+       ".HEAD 1  H\r\n" + words + "end.\r\nnext\r\n",
+       true,
+       {{".HEAD 1  H\r", "H"},
+        {Repeat("abcd ", 50) + "abcd\r", ""},
+        {Repeat("abcd ", 9) + "end.\r", ""},
+        {"next\n", "P"}},
+       ""},
+      {"a sentence ends at the break, a blank begins the next piece",
+       ".HEAD 1  H\r\n" + std::string(250, 'x') + ".  Next" + Repeat(" w", 20) + "\r\n",
+       true,
+       {{".HEAD 1  H\r", "H"},
+        {std::string(250, 'x') + ". \r", ""},
+        {" Next" + Repeat(" w", 20) + "\n", "P"}},
+       ""},
+      {"600 characters in three pieces, the line's trailing tabs dropped",
+       ".HEAD 1  H\r\n" + Repeat("abcd ", 120) + "\t\t\r\n",
+       true,
+       {{".HEAD 1  H\r", "H"},
+        {Repeat("abcd ", 50) + "abcd\r", ""},
+        {Repeat("abcd ", 50) + "abcd\r", ""},
+        {Repeat("abcd ", 17) + "abcd\n", "P"}},
+       ""},
+      {"a word longer than a line, never broken at a hyphen or an at sign",
+       ".HEAD 1  H\r\n" + std::string(252, 'y') + "-@-z" + std::string(40, 'y') + "\r\n",
+       true,
+       {{".HEAD 1  H\r", "H"},
+        {std::string(251, 'y'), "J"},
+        {"y-@-z" + std::string(40, 'y') + "\n", "P"}},
+       ""},
+      {"300 leading tabs and a word",
+       ".HEAD 1  H\r\n\r\n" + Tabs(300) + "word\r\n",
+       true,
+       {{".HEAD 1  H\n", "PH"},
+        {"\n", "P"},
+        {Blanks(255), "J"},
+        {Blanks(255), "J"},
+        {Blanks(255), "J"},
+        {Blanks(255), "J"},
+        {Blanks(255), "J"},
+        {Blanks(225) + "word\n", "P"}},
+       ""},
+      {"a heading and a command cut where the line limit applies",
+       ".HEAD 1  " + words + "\r\n@L" + std::string(300, '2') + "\r\nend\r\n",
+       true,
+       {{".HEAD 1  " + words.substr(0, 246) + "\n", "PH"},
+        {"@L" + std::string(253, '2') + "\r", "C"},
+        {"end\n", "P"}},
+       "Line 1" + notice + "Line 2" + notice},
+      {"a heading kept whole where nothing limits a line, a command cut silently",
+       ".HEAD 1  " + words + "\r\n.HEAD 2  " + std::string(300, 'h') + "\r\n@L" +
+           std::string(300, '2') + "\r\nend\r\n",
+       false,
+       {{".HEAD 1  " + Repeat("abcd ", 49), "HJ"},
+        {Repeat("abcd ", 10) + "abcd\n", "P"},
+        {".HEAD 2  " + std::string(245, 'h'), "HJ"},
+        {std::string(55, 'h') + "\n", "P"},
+        {"@L" + std::string(253, '2') + "\r", "C"},
+        {"end\n", "P"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    ExpectHandedOut(HandOut(fake, c.file, false, 100, c.cutsLongHeadings), c.expected);
+    EXPECT_EQ(fake.Screen(), c.screen);
+  }
+}
+
+// Watched for UTF-8, the bytes say so once a sequence of two bytes or more
+// has come and no byte that UTF-8 refuses; every line counts, the header
+// line too. Each line comes with its line in the file.
+TEST(Reader, WatchesTheBytesForUtf8AndNamesEachLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    Utf8Evidence evidence;
+  };
+  const Case cases[] = {
+      {"ASCII alone", ".HEAD 1  H\r\ntext\r\n", Utf8Evidence::kNone},
+      {"sequences", ".HEAD 1  Caf\xC3\xA9\r\ndon\xE2\x80\x99t\r\n", Utf8Evidence::kLooksUtf8},
+      {"a marker after them", ".HEAD 1  Caf\xC3\xA9\r\n\xF4under\xF5\r\n", Utf8Evidence::kNotUtf8},
+      {"a byte of code page 437 before them", ".HEAD 1  Caf\x82\r\ndon\xE2\x80\x99t\r\n",
+       Utf8Evidence::kNotUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    StartFresh(fake);
+    fake.AddFile(kIn, c.file);
+    ConversionSettings settings;
+    platform::TextFile input;
+    ASSERT_EQ(input.Open(AsBytes(kIn)), 0);
+    ReaderState reader(input, settings);
+    reader.WatchesForUtf8 = true;
+    ReadFirstLine(reader);
+    ReadLine line;
+    std::vector<std::int32_t> lines;
+    while (NextLine(reader, line)) lines.push_back(line.LineInFile);
+    EXPECT_EQ(reader.Utf8, c.evidence);
+    EXPECT_EQ(lines, (std::vector<std::int32_t>{1, 2}));
+  }
 }
 
 // Lines are handed out as views of the read buffer where they lie in it
@@ -256,18 +379,17 @@ TEST(Reader, LineNumberCountsFromTheHeaderPastSixteenBits) {
   for (int i = 0; i < 40000; ++i) file += "\r\n";
   fake.AddFile(kIn, file + "last\r\n");
   ConversionSettings settings;
-  Document doc;
-  ASSERT_EQ(doc.Input.Open(AsBytes(kIn)), 0);
-  ReaderState reader(doc, settings);
+  platform::TextFile input;
+  ASSERT_EQ(input.Open(AsBytes(kIn)), 0);
+  ReaderState reader(input, settings);
   ReadFirstLine(reader);
   EXPECT_EQ(reader.LineNumber, 0);
-  LineView line;
-  bool ends = false, heading = false, command = false;
-  ASSERT_TRUE(NextLine(reader, line, ends, heading, command));
+  ReadLine line;
+  ASSERT_TRUE(NextLine(reader, line));
   EXPECT_EQ(reader.LineNumber, 1);
-  while (NextLine(reader, line, ends, heading, command)) {
+  while (NextLine(reader, line)) {
   }
-  EXPECT_BYTES(std::string(line.ToText().view()), "last\n");
+  EXPECT_BYTES(std::string(line.View.ToText().view()), "last\n");
   EXPECT_EQ(reader.LineNumber, 40001);
 }
 

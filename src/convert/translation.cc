@@ -8,6 +8,8 @@
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
 #include "textutil/byte_scan.h"
+#include "textutil/integer.h"
+#include "textutil/utf8.h"
 #include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
 #include "wpout/wp_codes.h"
@@ -86,10 +88,46 @@ bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd, bool
 }
 
 // One pass over a line.
+// Tells once of each character that the version has no character for.
+void TellOfMissingCharacter(CharacterNotices& notices, std::string_view version, char32_t c) {
+  for (std::size_t k = 0; k < notices.Count; ++k) {
+    if (notices.Told[k] == c) return;
+  }
+  if (notices.Count == CharacterNotices::kMost) {
+    if (!notices.ToldMore) {
+      ConWrite("More characters that WordPerfect ");
+      ConWrite(version);
+      ConWriteLine(" has none for were written as ? too.");
+      notices.ToldMore = true;
+    }
+    return;
+  }
+  notices.Told[notices.Count++] = c;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char name[9] = {'U', '+'};
+  std::size_t n = 2;
+  int shift = c > 0xFFFF ? (c > 0xFFFFF ? 20 : 16) : 12;
+  for (; shift >= 0; shift -= 4) name[n++] = kHex[(c >> shift) & 0xF];
+  ConWrite("The character ");
+  ConWrite(std::string_view(name, n));
+  ConWrite(" in line ");
+  ConWrite(DecimalText(notices.LineInFile));
+  ConWrite(" of the structured file has no character in WordPerfect ");
+  ConWrite(version);
+  ConWriteLine("; it was written as ?.");
+}
+
+// One pass over a line.
 class Pass {
  public:
-  Pass(const TranslationTable& t, unsigned char* out, bool& open, std::uint8_t& scriptState)
-      : t_(t), out_(out), open_(open), scriptState_(scriptState) {}
+  Pass(const TranslationTable& t, unsigned char* out, bool& open, std::uint8_t& scriptState,
+       CharacterNotices& notices, bool inFootnote)
+      : t_(t),
+        out_(out),
+        open_(open),
+        scriptState_(scriptState),
+        notices_(notices),
+        dropsFootnoteEnd_(inFootnote && t.FootnoteEndsAtByte) {}
 
   // from: where the line's own characters begin; the byte in front of it,
   // the 4.2 footnote end code, is a code already.
@@ -213,10 +251,43 @@ class Pass {
                                         : "DoubleSuperscipring. Probably error. Check file.");
         return o;
       }
+      case kUtf8Lead: {
+        char32_t u = 0;
+        const std::size_t length = Utf8Sequence(x, i, u);
+        if (length == 0) {
+          // No character begins here: the byte acts as it does in 437.
+          ++i;
+          return Put(o, t_.Pieces[c]);
+        }
+        i += length;
+        return PutCharacter(o, u);
+      }
+      case kNoCharacter:
+        ++i;
+        return PutCharacter(o, t_.Meaning[c - 0x80]);
       default:
         ++i;
         return Put(o, t_.Pieces[c]);
     }
+  }
+
+  // A character in the version's own form; one that it has none for is
+  // told of and written as the replacement, one that would end a 4.2
+  // footnote is left out of it.
+  unsigned char* PutCharacter(unsigned char* o, char32_t u) {
+    unsigned char code[wp::kMostCharacterCode];
+    const std::size_t n = t_.Codes->CharacterOf(u, code);
+    if (n == 0) {
+      TellOfMissingCharacter(notices_, t_.Codes->Name, u);
+      *o++ = kReplacementChar;
+      return o;
+    }
+    if (dropsFootnoteEnd_ && std::memchr(code, t_.FootnoteEndByte, n) != nullptr) {
+      ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+      return o;
+    }
+    std::memcpy(o, code, n);
+    return o + n;
   }
 
   unsigned char* Put(unsigned char* o, const TranslationPiece& p) {
@@ -258,6 +329,8 @@ class Pass {
   unsigned char* const out_;
   bool& open_;
   std::uint8_t& scriptState_;
+  CharacterNotices& notices_;
+  const bool dropsFootnoteEnd_;
   // The line has tabs in front of its text, an end code behind it.
   bool tabsBefore_ = false;
   bool codeAfter_ = false;
@@ -270,11 +343,21 @@ std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, c
                                         std::size_t from) {
   const Bytes x = line.Text;
   unsigned char kept[kLineStorage];
-  if (x.size() <= sizeof kept && std::memchr(x.data(), t.FootnoteEndByte, x.size()) != nullptr) {
+  if (x.size() <= sizeof kept && std::memchr(x.data(), t.FootnoteEndSource, x.size()) != nullptr) {
     std::size_t n = 0;
-    for (unsigned char c : x) {
-      if (c != t.FootnoteEndByte) kept[n++] = c;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      char32_t u = 0;
+      const std::size_t length = t.CodePage == kCodePageUtf8 ? Utf8Sequence(x, i, u) : 0;
+      // A character of several bytes is not the byte it begins with.
+      if (length != 0) {
+        std::memcpy(kept + n, x.data() + i, length);
+        n += length;
+        i += length - 1;
+      } else if (x[i] != t.FootnoteEndSource) {
+        kept[n++] = x[i];
+      }
     }
+    if (n == x.size()) return pass.Run(line, from);
     ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
     LineView rest = line;
     rest.Text = Bytes(kept, n);
@@ -289,7 +372,7 @@ std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, c
 std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
                       const LineView& line, unsigned char* out, bool startsWithFootnoteEnd) {
   bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
-  Pass pass(t, out, open, state.ScriptState);
+  Pass pass(t, out, open, state.ScriptState, state.Notices, context == Footnote);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
   if (t.DropsFootnoteEnd && context == Footnote) {
     return TranslateWithoutFootnoteEnd(pass, t, line, from);

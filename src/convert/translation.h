@@ -1,8 +1,10 @@
 // In-line translation: the markers of a line (hyphens, underline, bold,
-// half-line shifts, special signs, tabs, hard spaces) and its 8-bit
-// characters become WordPerfect codes, whatever the line's length. One pass
-// over the line, driven by a table of the bytes that act: runs of plain
-// text are copied as they are.
+// half-line shifts, special signs, tabs, hard spaces) and its characters
+// beyond ASCII (bytes of code page 437 or 850, or UTF-8) become WordPerfect
+// codes, whatever the line's length; a character that the version has none
+// for is told of and written as a question mark. One pass over the line,
+// driven by a table of the bytes that act: runs of plain text are copied as
+// they are.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +17,26 @@
 
 namespace talvo {
 
+// The characters of the structured file that the version has no character
+// for: each is told of once, with the line it stood in.
+struct CharacterNotices {
+  // The line being translated, counted from 1; the driver sets it.
+  std::int32_t LineInFile = 0;
+  static constexpr std::size_t kMost = 256;
+  char32_t Told[kMost] = {};
+  std::size_t Count = 0;
+  bool ToldMore = false;
+};
+
 struct TranslationState {
   bool UnderlineOpen[2] = {false, false};  // per context
   std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
+  CharacterNotices Notices;
   TranslationTable Table;
 };
+
+// The character written for one that the version has none for.
+inline constexpr unsigned char kReplacementChar = '?';
 
 // Translates line in place, keeping its end code last, with the state of
 // the underlines and scripts that are open, in the codes of the settings'

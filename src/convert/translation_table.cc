@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "textutil/ascii.h"
+#include "textutil/utf8.h"
+#include "wpout/characters.h"
 
 namespace talvo {
 
@@ -110,16 +112,34 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
   SetCodePiece(t.UnderlineCodes[0], codes.UnderlineOn);
   SetCodePiece(t.UnderlineCodes[1], codes.UnderlineOff);
 
-  // An 8-bit character in WordPerfect's own form.
+  // An 8-bit character in WordPerfect's own form. Code page 850 and UTF-8
+  // read the bytes that begin no character of several bytes as 437 does.
+  t.CodePage = s.CodePage;
+  bool noCharacter[128] = {};
   for (int c = 0x80; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
+    t.Meaning[c - 0x80] = s.CodePage == kCodePage850 ? wp::Cp850Unicode(b) : wp::Cp437Unicode(b);
     if (!IsEightBitCharacter(t, b)) continue;
     TranslationPiece& p = t.Pieces[c];
     p.HasUnderlineCode = false;
-    p.Length = static_cast<std::uint8_t>(codes.Character(b, p.Bytes));
+    if (s.CodePage == kCodePage850) {
+      p.Length = static_cast<std::uint8_t>(codes.CharacterOf(t.Meaning[c - 0x80], p.Bytes));
+      noCharacter[c - 0x80] = p.Length == 0;
+    } else {
+      p.Length = static_cast<std::uint8_t>(codes.Character(b, p.Bytes));
+    }
   }
-  t.DropsFootnoteEnd = codes.FootnoteEndsAtByte && IsEightBitCharacter(t, codes.FootnoteEndByte);
+  t.FootnoteEndsAtByte = codes.FootnoteEndsAtByte;
   t.FootnoteEndByte = codes.FootnoteEndByte;
+  t.DropsFootnoteEnd = false;
+  for (int c = 0x80; c < 256 && codes.FootnoteEndsAtByte; ++c) {
+    const TranslationPiece& p = t.Pieces[c];
+    if (IsEightBitCharacter(t, static_cast<unsigned char>(c)) &&
+        std::memchr(p.Bytes, codes.FootnoteEndByte, p.Length) != nullptr) {
+      t.DropsFootnoteEnd = true;
+      t.FootnoteEndSource = static_cast<unsigned char>(c);
+    }
+  }
 
   t.MostPerByte = 1;
   for (int c = 0; c < 256; ++c) {
@@ -136,6 +156,13 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
   t.Act[kHyphen] = kRunOfHyphens;
   t.Act[kAt] = kAtSign;
   if (codes.ShiftsAreScripts) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+  for (int c = 0x80; c < 256; ++c) {
+    if (noCharacter[c - 0x80]) t.Act[c] = kNoCharacter;
+  }
+  // Every byte that may begin a character of several bytes, markers too.
+  if (s.CodePage == kCodePageUtf8) {
+    for (int c = kFirstUtf8Lead; c <= kLastUtf8Lead; ++c) t.Act[c] = kUtf8Lead;
+  }
 
   int acting = 0;
   for (int c = 0x20; c < 0x80; ++c) {

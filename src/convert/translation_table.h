@@ -1,6 +1,7 @@
 // The table that drives the in-line translation: how the pass treats each
 // byte of a line and the piece it becomes, built from the role codes of the
-// version being written and the run's underline characters.
+// version being written, the run's underline characters and the code page
+// of the structured file.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,8 @@ enum TranslationAct : unsigned char {
   kAtSign,        // with a hyphen after it, a soft hyphen
   kPiece,         // its piece
   kScript,        // a half-line shift (5.0)
+  kUtf8Lead,      // may begin a character of several bytes (UTF-8), else as kPiece
+  kNoCharacter,   // a character that the version has no character for
 };
 
 // The script pieces of a table, in order.
@@ -68,6 +71,9 @@ struct TranslationTable {
   const wp::RoleCodes* Codes = nullptr;
   unsigned char UnderlineOn = 0;
   unsigned char UnderlineOff = 0;
+  std::uint8_t CodePage = kCodePage437;
+  // What each byte from 80h up means in the code page (for kNoCharacter).
+  char32_t Meaning[128] = {};
   // An underline character below 80h or one of the fixed markers is found
   // last, in every byte (also of the codes); any other is found first.
   bool OnLast = false;
@@ -81,10 +87,14 @@ struct TranslationTable {
   TranslationPiece SoftHyphenPiece;
   // What a paired underline on and off become.
   TranslationPiece UnderlineCodes[2];
-  // A footnote ends at FootnoteEndByte, which is a character here: its text
-  // goes on without it.
+  // A footnote ends at FootnoteEndByte, which the piece of the character
+  // FootnoteEndSource holds: a footnote's text goes on without that
+  // character. A character of several bytes is looked at as it is written
+  // (FootnoteEndsAtByte).
+  bool FootnoteEndsAtByte = false;
   bool DropsFootnoteEnd = false;
   unsigned char FootnoteEndByte = 0;
+  unsigned char FootnoteEndSource = 0;
   std::uint8_t MostPerByte = 1;  // the longest output one byte of the line can give
   // The printable ASCII bytes that act (at most four, else WordScan is
   // false): with them, the set of the bytes that may act, found many at a
@@ -106,7 +116,7 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
 inline const TranslationTable& UpToDateTable(TranslationTable& t, const wp::RoleCodes& codes,
                                              const ConversionSettings& s) {
   if (!t.Built || t.Codes != &codes || t.UnderlineOn != s.UnderlineOnChar ||
-      t.UnderlineOff != s.UnderlineOffChar) {
+      t.UnderlineOff != s.UnderlineOffChar || t.CodePage != s.CodePage) {
     BuildTable(t, codes, s);
   }
   return t;

@@ -352,6 +352,85 @@ TEST_F(TranslationTest, ALineBeginningWithTheFootnoteEndCode) {
   }
 }
 
+// Code page 850 and UTF-8: a character as the WordPerfect character that is
+// the same, through the tables derived from the readers; in UTF-8 every
+// well-formed sequence is one character and any other byte acts as in 437,
+// so that the markers work. A character that the version has none for is a
+// question mark, told of once with the line it stood in.
+TEST_F(TranslationTest, CodePages) {
+  struct Case {
+    const char* name;
+    std::uint8_t codePage;
+    std::string in;
+    std::string wp42;
+    std::string wp50;
+  };
+  const Case cases[] = {
+      {"850: o with stroke (9Bh), which 4.2 lacks", kCodePage850, "\x9B\r", "?\r",
+       Hex("C0 51 01 C0") + "\r"},
+      {"850: e acute (82h) as in 437", kCodePage850, "\x82\r", Hex("E1 82 E1") + "\r",
+       Hex("C0 29 01 C0") + "\r"},
+      {"850: the markers stay markers", kCodePage850, "\xF4u\xF5\x9D",
+       kOn42 + "u" + kOff42 + "\x9D", kOn50 + "u" + kOff50 + Hex("C3 0C C3")},
+      {"UTF-8: e acute and a right quote", kCodePageUtf8, "\xC3\xA9\xE2\x80\x99\r",
+       Hex("E1 82 E1") + "?\r", Hex("C0 29 01 C0 C0 13 02 C0") + "\r"},
+      {"UTF-8: the em dash's 94h is no underline", kCodePageUtf8,
+       "a\xE2\x80\x94"
+       "b",
+       "a?b", "a" + Hex("C0 22 04 C0") + "b"},
+      {"UTF-8: a marker that begins no sequence", kCodePageUtf8, "\xF4u\xF5 \xE3 4",
+       kOn42 + "u" + kOff42 + " " + Hex("E1 14 E1") + " 4",
+       kOn50 + "u" + kOff50 + " " + Hex("C0 05 04 C0") + " 4"},
+      {"UTF-8: a stray continuation byte is a 437 character", kCodePageUtf8, "\x82x",
+       Hex("E1 82 E1") + "x", Hex("C0 29 01 C0") + "x"},
+      {"UTF-8: the no-break space and a hyphen beside it", kCodePageUtf8, "a\xC2\xA0-b",
+       "a" + Hex("A0 A9") + "b", "a" + Hex("A0 A9") + "b"},
+  };
+  for (const Case& c : cases) {
+    for (bool wp50 : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wp50 ? " (5.0)" : " (4.2)"));
+      Restart();
+      settings_.CodePage = c.codePage;
+      EXPECT_BYTES(Translate(c.in, wp50), wp50 ? c.wp50 : c.wp42);
+    }
+  }
+}
+
+TEST_F(TranslationTest, AMissingCharacterIsToldOfOnceWithItsLine) {
+  settings_.CodePage = kCodePageUtf8;
+  translation_.Notices.LineInFile = 7;
+  EXPECT_BYTES(Translate("\xE2\x98\x83 \xE2\x98\x83 \xF0\x9F\x98\x80", true), "? ? ?");
+  translation_.Notices.LineInFile = 8;
+  EXPECT_BYTES(Translate("\xE2\x98\x83\xE2\x80\x99", false), "??");
+  EXPECT_EQ(fake_.Screen(),
+            "The character U+2603 in line 7 of the structured file has no character in "
+            "WordPerfect 5.0; it was written as ?.\n"
+            "The character U+1F600 in line 7 of the structured file has no character in "
+            "WordPerfect 5.0; it was written as ?.\n"
+            "The character U+2019 in line 8 of the structured file has no character in "
+            "WordPerfect 4.2; it was written as ?.\n");
+}
+
+// A 4.2 footnote ends at the first E2h: a character whose code holds it is
+// left out of a footnote (in UTF-8 the capital gamma); the bytes E2h that
+// begin a character of several bytes stay.
+TEST_F(TranslationTest, A42FootnoteHoldsNoE2hInEveryCodePage) {
+  settings_.CodePage = kCodePageUtf8;
+  EXPECT_BYTES(Translate("\xCE\x93 \xE2\x80\x99 \xE2 \xC3\xA9", false, Footnote),
+               " ?  " + Hex("E1 82 E1"));
+  Restart();
+  settings_.CodePage = kCodePage850;
+  // Code page 850's E2h is a capital O with circumflex, which 4.2 lacks.
+  EXPECT_BYTES(Translate("\xE2", false, Footnote), "?");
+  EXPECT_EQ(fake_.Screen(),
+            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
+            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
+            "The character U+2019 in line 0 of the structured file has no character in "
+            "WordPerfect 4.2; it was written as ?.\n"
+            "The character U+00D4 in line 0 of the structured file has no character in "
+            "WordPerfect 4.2; it was written as ?.\n");
+}
+
 // The driver hands over a line with its leading tabs and its end code apart
 // from the text: the bytes are those of the whole line, also where a rule
 // looks at a neighbour (a hyphen after the tabs or in front of the end

@@ -259,11 +259,11 @@ TEST(HtmlPage, AFullDiskIsARunTimeError) {
 }
 
 // The page on 5.0 codes written by hand: an 8-bit character as its 5.0
-// character, a code the program never writes, and a stream cut anywhere.
+// character, one that means nothing to libwpd, and a stream cut anywhere.
 TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
   const std::string stream = Hex("D8 01 18 00 80 00") + std::string(18, '\0') +
                              Hex("18 00 01 D8 C2 00 00 00 00 00 00 00 00 00 C2") + "Caf" +
-                             Hex("C0 29 01 C0") + " " + Hex("C0 07 09 C0") + "\n";
+                             Hex("C0 29 01 C0") + " " + Hex("C0 05 00 C0") + "\n";
   const std::string expected = H(1, "I.", "Caf\u00E9 \uFFFD");
   for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{5}}) {
     SCOPED_TRACE(piece);

@@ -135,6 +135,11 @@ std::size_t TextFile::ReadChars(unsigned char* out, std::size_t max) {
   return n;
 }
 
+bool TextFile::AtLineEnd() {
+  unsigned char c = 0;
+  return !Peek(c) || EndsLineHere();
+}
+
 bool TextFile::SkipLine() {
   unsigned char rest[256];
   bool skipped = false;

@@ -44,15 +44,15 @@ class TextFile {
   // Skips the rest of the current line and its line end; true when that
   // rest held characters.
   bool SkipLine();
+  // True in front of the current line's end, or at the end of the file.
+  bool AtLineEnd();
   // As ReadChars then SkipLine, without a copy, when the line and its end
-  // lie in the read buffer with more behind them and the line-end rule is
-  // settled (CR or LF): chars then shows at most max characters of the line
-  // inside the buffer, valid until the file is read again (AtEnd keeps it
-  // valid), readable how many bytes of the buffer from its start may be read
-  // (the line and more), and longer says whether the line held more. False,
-  // with nothing read, when the line or its end reaches the end of the
-  // buffer.
-  bool ViewLine(std::size_t max, Bytes& chars, std::size_t& readable, bool& longer);
+  // lie in the read buffer with more behind them, the line holds at most max
+  // characters and the line-end rule is settled (CR or LF): chars then shows
+  // the line inside the buffer, valid until the file is read again (AtEnd
+  // keeps it valid), readable how many bytes of the buffer from its start
+  // may be read (the line and more). False, with nothing read, otherwise.
+  bool ViewLine(std::size_t max, Bytes& chars, std::size_t& readable);
   // True at the physical end of the file or in front of a 1A byte.
   bool AtEnd() {
     // In front of the block's first 1A the next byte is there and no 1A.
@@ -92,7 +92,7 @@ class TextFile {
 };
 
 // Inline: it is the common case of every line read.
-inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, std::size_t& readable, bool& longer) {
+inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, std::size_t& readable) {
   if (handle_ == kNoFile || pos_ >= fill_) return false;
   if (ends_ != LineEnds::kCr && ends_ != LineEnds::kLf) return false;
   const unsigned char* p = buffer_ + pos_;
@@ -124,9 +124,9 @@ inline bool TextFile::ViewLine(std::size_t max, Bytes& chars, std::size_t& reada
     // the line.
     if (next == fill_) return false;
   }
-  chars = Bytes(p, length < max ? length : max);
+  if (length > max) return false;
+  chars = Bytes(p, length);
   readable = fill_ - pos_;
-  longer = length > max;
   pos_ = next;
   return true;
 }

@@ -32,9 +32,8 @@ std::vector<std::string> ReadAllOnce(const std::string& bytes, std::size_t max, 
       EXPECT_EQ(std::string(chars.begin(), chars.end()), lines.back());
     }
     chars = Bytes();
-    bool longer = false;
     std::size_t readable = 0;
-    if (views && file.ViewLine(max, chars, readable, longer)) {
+    if (views && file.ViewLine(max, chars, readable)) {
       // What may be read behind the line lies in the buffer.
       EXPECT_GE(readable, chars.size() + 1);
       EXPECT_LE(chars.data() + readable,
@@ -132,6 +131,33 @@ TEST(TextFile, SkipLineSaysWhetherItSkippedCharacters) {
     skipped.push_back(file.SkipLine());
   }
   EXPECT_EQ(skipped, (std::vector<bool>{false, true, false}));
+}
+
+// A long line is read in parts: AtLineEnd says whether the line goes on,
+// also across a refill of the buffer and in front of a 1A; a view is only
+// given of a line that fits.
+TEST(TextFile, AtLineEndSaysWhetherTheLineGoesOn) {
+  testing::FakePlatform fake;
+  testing::StartFresh(fake);
+  std::string bytes(TextFile::kBufferSize - 3, 'a');
+  bytes += "\r\nbc\x1A";
+  fake.AddFile("C:\\WORK\\T.TXT", bytes);
+  TextFile file;
+  ASSERT_EQ(file.Open(AsBytes("T.TXT")), 0);
+  Bytes chars;
+  std::size_t readable = 0;
+  EXPECT_FALSE(file.ViewLine(10, chars, readable));
+  unsigned char part[TextFile::kBufferSize];
+  EXPECT_EQ(file.ReadChars(part, 10), 10u);
+  EXPECT_FALSE(file.AtLineEnd());
+  EXPECT_EQ(file.ReadChars(part, sizeof part), TextFile::kBufferSize - 13);
+  EXPECT_TRUE(file.AtLineEnd());
+  EXPECT_FALSE(file.SkipLine());
+  EXPECT_EQ(file.ReadChars(part, 1), 1u);
+  EXPECT_FALSE(file.AtLineEnd());
+  EXPECT_EQ(file.ReadChars(part, 5), 1u);
+  EXPECT_TRUE(file.AtLineEnd());
+  EXPECT_TRUE(file.AtEnd());
 }
 
 TEST(TextFile, ALongLineIsCutAndItsRestSkippedAcrossBufferRefills) {

@@ -122,6 +122,8 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
       return SetLanguage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kTextCode:
       return SetTextCode(param.subspan(param.size() < 4 ? param.size() : 4), s);
+    case OptionKind::kCodePage:
+      return SetCodePage(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kConfigFile:
       return SetConfigFileName(param, s);
   }

@@ -121,6 +121,10 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/XT=437"}, [](auto& s) { s.TextInCp437 = s.TextCodeAnswered = true; }},
       {{"/xt=u8"}, [](auto& s) { s.TextCodeAnswered = true; }},
       {{"/XT=437", "/XT=U8"}, [](auto& s) { s.TextCodeAnswered = true; }},
+      // The input's code page: 437, 850 or U8 from position 5 on, in either case.
+      {{"/XC=850"}, [](auto& s) { s.CodePage = kCodePage850, s.CodePageAnswered = true; }},
+      {{"-xc:u8"}, [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; }},
+      {{"/XC=U8", "/XC=437"}, [](auto& s) { s.CodePageAnswered = true; }},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
@@ -173,6 +177,11 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
       {{"/X1=\\"}, "/X1=\\"},
       {{"/x2=\\24a"}, "/X2=\\24A"},
       {{"/X2=\\$1g"}, "/X2=\\$1G"},
+      {{"/XC=1252"}, "/XC=1252"},
+      {{"/XC=U"}, "/XC=U"},
+      {{"/XC=U8X"}, "/XC=U8X"},
+      {{"/XC="}, "/XC="},
+      {{"/XC"}, "/XC"},
       // Too short to hold an option letter, or the value at position 5.
       {{""}, ""},
       {{"/I"}, "/I"},

@@ -75,6 +75,15 @@ void SetFormatFromLine(Str255& value, ConversionSettings& s) {
   s.FormatFromConfigFile = true;
 }
 
+// The first line answers it; the value loses its trailing blanks.
+bool SetCodePageFromLine(Str255& value, ConversionSettings& s) {
+  if (s.CodePageAnswered) return true;
+  StripTrailingChar(value, ' ');
+  if (!SetCodePage(value, s)) return false;
+  s.CodePageAnswered = true;
+  return true;
+}
+
 // Returns false for a bad line. A line too short to hold a setting letter
 // or a value is bad, except for R, whose missing number counts as 0.
 bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
@@ -104,6 +113,8 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
       StripTrailingChar(value, ' ');
       s.TextCodeAnswered = SetTextCode(value, s);
       return s.TextCodeAnswered;
+    case OptionKind::kCodePage:
+      return SetCodePageFromLine(value, s);
     case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }

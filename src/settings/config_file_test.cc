@@ -114,6 +114,14 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"IH=Y\r\nIH=N\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       {"IH=Y\r\nIH=Q\r\nIH\r\n",
        [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
+      // The input's code page, in either case, trailing blanks dropped.
+      {"XC=850\r\n", [](auto& s) { s.CodePage = kCodePage850, s.CodePageAnswered = true; }},
+      {"XC=u8  \r\nXC=437\r\n",
+       [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; }},
+      {"XC=1252\r\n",
+       [](auto& s) { s.CodePage = kCodePageUtf8, s.CodePageAnswered = true; },
+       "",
+       {"/XC=U8"}},
       // The last line wins for R, 1 and 2.
       {"XR=50\r\nXR=42\r\n", [](auto& s) { s.Format = OutputFormat::Wp42; }},
       {"XR=42\r\nXR=50\r\n", [](auto& s) { s.Format = OutputFormat::Wp50; }},
@@ -218,6 +226,9 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
       // The trailing blanks of a bad number are gone from the report.
       {"X2=\\ 24A   \r\n", "X2=\\ 24A"},
       {"X2=\\   \r\n", "X2=\\"},
+      {"XC=1252\r\n", "XC=1252"},
+      {"XC=UTF-8\r\n", "XC=UTF-8"},
+      {"XC=\r\n", "XC="},
       // Too short for a setting letter or a value.
       {"I\r\n", "I"},
       {"IH\r\n", "IH"},

@@ -55,6 +55,26 @@ bool SetTextCode(Bytes value, ConversionSettings& s) {
   return true;
 }
 
+bool SetCodePage(Bytes value, ConversionSettings& s) {
+  struct Name {
+    std::string_view value;
+    std::uint8_t codePage;
+  };
+  for (const Name& n :
+       {Name{"437", kCodePage437}, Name{"850", kCodePage850}, Name{"U8", kCodePageUtf8}}) {
+    if (value.size() != n.value.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      same = same && UpperAscii(value[i]) == static_cast<unsigned char>(n.value[i]);
+    }
+    if (same) {
+      s.CodePage = n.codePage;
+      return true;
+    }
+  }
+  return false;
+}
+
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
   if (Stop stop = SettleWithoutQuestions(s, run)) return stop;
 

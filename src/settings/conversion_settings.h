@@ -35,6 +35,8 @@ struct ConversionSettings {
   CountedString<35> Language;
   // Plain text in code page 437 instead of UTF-8.
   bool TextInCp437 = false;
+  // The structured file's characters: code page 437 or 850, or UTF-8.
+  std::uint8_t CodePage = 0;
 
   // Answered flags.
   bool HeadingsIndentedAnswered = false;
@@ -50,6 +52,7 @@ struct ConversionSettings {
   bool FormatAnswered = false;
   bool LanguageAnswered = false;
   bool TextCodeAnswered = false;
+  bool CodePageAnswered = false;
   // A configuration line chose the format (such lines set no answered
   // flag); with an option it keeps the output name's extension from
   // choosing a WordPerfect version.
@@ -76,6 +79,13 @@ bool SetLanguage(Bytes value, ConversionSettings& s);
 // The code of plain text: 437 (code page 437) or U8 (UTF-8), in either case.
 // False, and nothing set, for any other value.
 bool SetTextCode(Bytes value, ConversionSettings& s);
+inline constexpr std::uint8_t kCodePage437 = 0;
+inline constexpr std::uint8_t kCodePage850 = 1;
+inline constexpr std::uint8_t kCodePageUtf8 = 2;
+
+// The value of a code-page setting: 437, 850 or U8 (UTF-8), in either
+// case; false, with nothing set, for any other.
+bool SetCodePage(Bytes value, ConversionSettings& s);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";

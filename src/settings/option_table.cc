@@ -31,6 +31,7 @@ const Option kOptions[] = {
     {0, 'R', OptionKind::kFormat, &S::FormatAnswered},
     {'X', 'L', OptionKind::kLanguage, &S::LanguageAnswered},
     {'X', 'T', OptionKind::kTextCode, &S::TextCodeAnswered},
+    {'X', 'C', OptionKind::kCodePage, &S::CodePageAnswered},
     {0, 'F', OptionKind::kConfigFile, nullptr},
 };
 

@@ -19,6 +19,7 @@ enum class OptionKind : std::uint8_t {
   kFormat,       // 42, 50 or the page
   kLanguage,     // a language tag
   kTextCode,     // 437 or U8
+  kCodePage,     // 437, 850 or U8
   kConfigFile,   // the command line only: the configuration file's name
 };
 

@@ -50,12 +50,13 @@ inline std::string Describe(const ConversionSettings& s) {
   o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
     << "Language '" << s.Language.view() << "'\n"
     << "TextInCp437 " << s.TextInCp437 << "\n"
+    << "CodePage " << int(s.CodePage) << "\n"
     << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
     << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << " XT" << s.TextCodeAnswered
-    << "\n"
+    << " XC" << s.CodePageAnswered << "\n"
     << "KeepLevelNumbers " << s.KeepLevelNumbers << " CurrentContext " << int(s.CurrentContext)
     << "\n";
   return o.str();

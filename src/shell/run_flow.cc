@@ -13,7 +13,6 @@
 #include "shell/usage.h"
 #include "textutil/integer.h"
 #include "underline/underline_changer.h"
-#include "wpout/document.h"
 
 namespace talvo {
 
@@ -21,16 +20,16 @@ namespace {
 
 // The one record the end hook must reach: it runs from a run-time error deep
 // in the conversion, with nothing handed to it.
-Document* gDocumentInProgress = nullptr;
+DriverState* gConversionInProgress = nullptr;
 
 }  // namespace
 
-DocumentInProgress::DocumentInProgress(Document& doc) {
-  gDocumentInProgress = &doc;
+ConversionInProgress::ConversionInProgress(DriverState& conversion) {
+  gConversionInProgress = &conversion;
 }
 
-DocumentInProgress::~DocumentInProgress() {
-  gDocumentInProgress = nullptr;
+ConversionInProgress::~ConversionInProgress() {
+  gConversionInProgress = nullptr;
 }
 
 void RunProgram() {
@@ -89,26 +88,26 @@ void RunConversionMode(const RunState& run, ConversionSettings& settings) {
 
 Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle) {
   DriverState conversion(settings);
-  DocumentInProgress inProgress(conversion.Doc);
+  ConversionInProgress inProgress(conversion);
   // The document is begun before the settings are asked for, so that a
   // disk that cannot take it is known first.
-  if (Stop stop = CreateOutputDocument(conversion.Doc, run)) return stop;
+  if (Stop stop = BeginConversion(conversion, run)) return stop;
   Stop stop = settle ? SettleConversionSettings(settings, run) : Stop::None();
   if (!stop) stop = ConvertStructuredFile(conversion, settings);
   if (stop) {
     // Nothing of it stays: the run may go on with other files.
     platform::FileHandle out = conversion.Doc.Output;
     conversion.Doc.Output = platform::kNoFile;
-    conversion.Doc.Input.Close();
+    conversion.Input.Close();
     platform::Get().DiscardTempFile(out);
     return stop;
   }
-  FinishDocument(conversion.Doc, settings);
+  EndConversion(conversion, settings);
   return Stop::None();
 }
 
-void FinishConversion(Document& doc, const ConversionSettings& settings) {
-  FinishDocument(doc, settings);
+void FinishConversion(DriverState& conversion, const ConversionSettings& settings) {
+  EndConversion(conversion, settings);
   ConBellLine("DONE");
   if (WritesWp42(settings.Format)) ShowWp42Warning();
   platform::Get().Exit(0);
@@ -146,7 +145,7 @@ void ExitHandler(int exitCode, bool runTimeError) {
   ConWriteLine(DecimalText(exitCode).view());
   if (exitCode == platform::dos::kShortWrite) ConWriteLine("The disk is full.");
 
-  if (gDocumentInProgress != nullptr) AbandonDocument(*gDocumentInProgress);
+  if (gConversionInProgress != nullptr) AbandonConversion(*gConversionInProgress);
 }
 
 }  // namespace talvo

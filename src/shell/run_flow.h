@@ -2,10 +2,10 @@
 // window, run mode and file names, dispatch, and the normal end.
 #pragma once
 
+#include "convert/driver.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/usage.h"
-#include "wpout/document.h"
 
 namespace talvo {
 
@@ -23,20 +23,20 @@ void ShowBanner();
 Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle);
 // The document finished and in the output's place, "DONE" and, for 4.2,
 // the warning; exit code 0.
-[[noreturn]] void FinishConversion(Document& doc, const ConversionSettings& settings);
+[[noreturn]] void FinishConversion(DriverState& conversion, const ConversionSettings& settings);
 void ShowWp42Warning();
 // Installed as the platform's end hook: after a run-time error it reports the
-// error and closes the files of the document in progress; after an orderly
+// error and closes the files of the conversion in progress; after an orderly
 // end it does nothing.
 void ExitHandler(int exitCode, bool runTimeError);
-// While one lives, doc is the document whose files the end hook closes
+// While one lives, conversion is the one whose files the end hook closes
 // after a run-time error.
-class DocumentInProgress {
+class ConversionInProgress {
  public:
-  explicit DocumentInProgress(Document& doc);
-  ~DocumentInProgress();
-  DocumentInProgress(const DocumentInProgress&) = delete;
-  DocumentInProgress& operator=(const DocumentInProgress&) = delete;
+  explicit ConversionInProgress(DriverState& conversion);
+  ~ConversionInProgress();
+  ConversionInProgress(const ConversionInProgress&) = delete;
+  ConversionInProgress& operator=(const ConversionInProgress&) = delete;
 };
 
 }  // namespace talvo

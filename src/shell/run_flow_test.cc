@@ -143,19 +143,20 @@ TEST_F(RunFlowTest, ModeOneHandsOverToTheConversionWhichEndsTheRunItself) {
 
 // The conversion's two files open (the document beside an older output),
 // three bytes waiting in the output buffer.
-void OpenConversionFiles(FakePlatform& fake, Document& doc) {
+void OpenConversionFiles(FakePlatform& fake, DriverState& conversion) {
   fake.AddFile("C:\\WORK\\IN.PCO", ".HEAD 1 x\r\n");
   fake.AddFile("C:\\WORK\\OUT.WP", "old");
-  ASSERT_EQ(doc.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
-  ASSERT_EQ(fake.CreateTempFile(AsBytes("C:\\WORK\\OUT.WP"), doc.Output), 0);
-  doc.Buffer.AppendText(AsBytes("abc"));
+  ASSERT_EQ(conversion.Input.Open(AsBytes("C:\\WORK\\IN.PCO")), 0);
+  ASSERT_EQ(fake.CreateTempFile(AsBytes("C:\\WORK\\OUT.WP"), conversion.Doc.Output), 0);
+  conversion.Doc.Buffer.AppendText(AsBytes("abc"));
 }
 
 // What the document holds is not kept: the older output stays as it was.
 TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
-  Document doc;
-  DocumentInProgress inProgress(doc);
-  OpenConversionFiles(fake, doc);
+  ConversionSettings settings;
+  DriverState conversion(settings);
+  ConversionInProgress inProgress(conversion);
+  OpenConversionFiles(fake, conversion);
   EXPECT_EQ(RunUntilEnd([] {
               ConWrite("half a line");
               platform::Get().RunTimeError(101);
@@ -181,9 +182,10 @@ TEST_F(RunFlowTest, OrderlyEndsLeaveTheFilesAlone) {
     SCOPED_TRACE(code);
     fake = FakePlatform();
     StartFresh(fake, &ExitHandler);
-    Document doc;
-    DocumentInProgress inProgress(doc);
-    OpenConversionFiles(fake, doc);
+    ConversionSettings settings;
+    DriverState conversion(settings);
+    ConversionInProgress inProgress(conversion);
+    OpenConversionFiles(fake, conversion);
     EXPECT_EQ(RunUntilEnd([code] { platform::Get().Exit(code); }), code);
     EXPECT_EQ(fake.Screen(), "");
     EXPECT_EQ(fake.OpenFileCount(), 1);

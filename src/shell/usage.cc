@@ -51,6 +51,8 @@ constexpr std::string_view kUsageLines[] = {
     "  /XL=tag     the language of the text, such as en or de-CH, which",
     "              the web page names",
     "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)",
+    "  /XC=437|850|U8  the structured file's characters: code page 437 (the",
+    "              default) or 850, or UTF-8",
     "  -h, --help     print this text and exit",
     "  -V, --version  print the version and exit",
     "",

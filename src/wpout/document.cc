@@ -31,15 +31,12 @@ int FileSink::Take(const unsigned char* bytes, std::size_t count, std::size_t& w
 }
 
 Stop CreateOutputDocument(Document& doc, const RunState& run) {
-  int err = run.InputIsStandard ? doc.Input.OpenStandardInput() : doc.Input.Open(run.InputHostName);
-  if (err != 0) platform::Get().RunTimeError(err);
   // The document is written beside the output and takes its place only at
   // the normal end: every other end leaves an existing output as it was.
   platform::FileHandle out = platform::kNoFile;
-  err = run.OutputIsStandard ? platform::Get().OpenStandardOutput(out)
-                             : platform::Get().CreateTempFile(run.OutputHostName, out);
+  int err = run.OutputIsStandard ? platform::Get().OpenStandardOutput(out)
+                                 : platform::Get().CreateTempFile(run.OutputHostName, out);
   if (err != 0) {
-    doc.Input.Close();
     if (out != platform::kNoFile) platform::Get().Close(out);
     return Stop::Paused("Cannot create output file. Disk probably full.")
         .Of(StopFile::kOutput, err);
@@ -49,7 +46,6 @@ Stop CreateOutputDocument(Document& doc, const RunState& run) {
 }
 
 void AbandonDocument(Document& doc) {
-  doc.Input.Close();
   if (doc.Output != platform::kNoFile) {
     platform::Get().Close(doc.Output);
     doc.Output = platform::kNoFile;
@@ -73,12 +69,12 @@ void FinishDocument(Document& doc, const ConversionSettings& s) {
   doc.Buffer.FlushAll();
   int sinkErr = doc.Sink().Finish();
   if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);
+}
 
-  int err = doc.Input.Close();
-  if (err != 0) platform::Get().RunTimeError(err);
+void CommitDocument(Document& doc) {
   platform::FileHandle out = doc.Output;
   doc.Output = platform::kNoFile;  // nothing more goes to it, not even from the end handler
-  err = platform::Get().CommitTempFile(out);
+  int err = platform::Get().CommitTempFile(out);
   if (err != 0) platform::Get().RunTimeError(err);
 }
 

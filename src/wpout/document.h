@@ -1,13 +1,13 @@
-// The document of a conversion: the two files, the output buffer in front
-// of the output, the footnote codes' bookkeeping, the 5.0 file prefix, and
-// the end of the document: what is still open closed, the buffer written
-// out, the document in the output's place.
+// The document of a conversion: the output, the output buffer in front of
+// it, the footnote codes' bookkeeping, the 5.0 file prefix, and the end of
+// the document: what is still open closed, the buffer written out, the
+// document in the output's place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/text_file.h"
 #include "settings/conversion_settings.h"
 #include "settings/output_format.h"
 #include "settings/run_state.h"
@@ -16,6 +16,7 @@
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 #include "wpout/role_codes.h"
+#include "wpout/wp_codes.h"
 
 namespace talvo {
 
@@ -29,6 +30,15 @@ class FileSink final : public DocumentSink {
 
  private:
   const platform::FileHandle& file_;
+};
+
+// Where the next code stands on its line, and the line's left margin, in
+// WordPerfect units as 5.0 lays out the document. Followed from the start
+// of a line through the codes in front of its text, which is where the
+// conversion writes every code that has a position.
+struct CodePosition {
+  std::int32_t At = wp::Wp50LeftMargin;
+  std::int32_t Margin = wp::Wp50LeftMargin;
 };
 
 struct Document {
@@ -45,7 +55,6 @@ struct Document {
   // Where the buffer's bytes go.
   DocumentSink& Sink() { return sink_ ? *sink_ : static_cast<DocumentSink&>(file_); }
 
-  platform::TextFile Input;  // the structured file, read in blocks of 64 KiB
   platform::FileHandle Output = platform::kNoFile;
   // The format written, fixed by the conversion once the settings are: 4.2
   // codes for 4.2, 5.0 codes for every other format.
@@ -55,6 +64,9 @@ struct Document {
   const wp::RoleCodes& Codes() const { return wp::CodesFor(Wp50()); }
   // From the moment a heading is written until the paragraph after it ends.
   bool HeadingParagraphOpen = false;
+  // In the text written now, and in the main text while a footnote is open.
+  CodePosition Position;
+  CodePosition MainTextPosition;
   OutputBuffer Buffer;
   FootnoteCodeState Footnotes;
 
@@ -65,20 +77,22 @@ struct Document {
 
 inline constexpr std::size_t kWp50PrefixSize = 66;
 
-// Opens the structured file and creates the output document (a temporary
-// file beside the output); when it cannot be created, a paused stop whose
-// message the shell writes.
+// Creates the output document (a temporary file beside the output, or the
+// standard output); when it cannot be created, a paused stop whose message
+// the shell writes.
 Stop CreateOutputDocument(Document& doc, const RunState& run);
-// After a run-time error: closes the two files, as far as they were opened,
-// and writes out nothing; a failure here is no second error. What the
-// document holds so far is not kept: the platform removes it at the end,
-// and an existing output stays as it was.
+// After a run-time error: closes the output, when it was created, and
+// writes out nothing; a failure here is no second error. What the document
+// holds so far is not kept: the platform removes it at the end, and an
+// existing output stays as it was.
 void AbandonDocument(Document& doc);
 // What comes before the text in the version being written: the 5.0
 // prefix; nothing in 4.2.
 void WriteFilePrefix(Document& doc);
-// Closes what is open (a heading's block protection, a footnote), writes
-// out the buffer, closes the input, puts the document in the output's place.
+// Closes what is open (a heading's block protection, a footnote) and
+// writes out the buffer.
 void FinishDocument(Document& doc, const ConversionSettings& s);
+// Puts the finished document in the output's place.
+void CommitDocument(Document& doc);
 
 }  // namespace talvo

@@ -57,14 +57,15 @@ TEST(Document, OutputThatCannotBeCreatedStopsWithBothFilesClosed) {
 TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   FakePlatform fake;
   const RunState run = StartWith(fake);
-  Document doc;
+  ConversionSettings s;
+  s.Format = OutputFormat::Wp50;
+  DriverState conversion(s);
+  Document& doc = conversion.Doc;
   ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
   doc.Format = OutputFormat::Wp50;
   WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
-  ConversionSettings s;
-  s.Format = OutputFormat::Wp50;
-  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
+  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
@@ -86,16 +87,17 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
       {"4.2 inside a footnote", false, true, "body" + Hex("E2")},
       // No block-protect-off: the footnote context has no protection.
       {"5.0 inside a footnote", true, true,
-       Hex("D6 00 18 00 00 00 00 00 C8") + std::string(10, '\0') + Hex("8D") + "body" +
+       Hex("D6 00 18 00 00 01 00 00 C8") + std::string(10, '\0') + Hex("8D") + "body" +
            Hex("18 00 00 D6")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     const RunState run = StartWith(fake);
-    Document doc;
-    ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     ConversionSettings s;
+    DriverState conversion(s);
+    Document& doc = conversion.Doc;
+    ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     s.Format = doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s.ProtectHeadings[MainText] = true;
     doc.HeadingParagraphOpen = true;
@@ -104,7 +106,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
       s.CurrentContext = Footnote;
     }
     doc.Buffer.AppendText(AsBytes("body"));
-    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(doc, s); }), 0);
+    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
     std::string out = fake.FileData(kOut);
     ASSERT_GE(out.size(), c.expectedTail.size());
     EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);

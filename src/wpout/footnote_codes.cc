@@ -26,7 +26,13 @@ void OpenFootnote(Document& doc) {
   doc.Footnotes.FootnoteLengthPosition =
       out.FillPosition() + static_cast<std::int32_t>(wp::Wp50FootnoteStartLengthOffset);
   out.HoldFrom(out.FillPosition());
-  out.AppendText(wp::B(wp::Wp50FootnoteStartTemplate));
+  wp::Code<wp::Wp50FootnoteStartTemplate.size()> start = wp::Wp50FootnoteStartTemplate;
+  const auto number = static_cast<std::uint16_t>(++doc.Footnotes.Count);
+  start[wp::Wp50FootnoteNumberOffset] = static_cast<unsigned char>(number & 0xFF);
+  start[wp::Wp50FootnoteNumberOffset + 1] = static_cast<unsigned char>(number >> 8);
+  out.AppendText(wp::B(start));
+  doc.MainTextPosition = doc.Position;
+  doc.Position = CodePosition{};
 }
 
 std::int32_t OpenFootnoteLength(Document& doc) {
@@ -47,6 +53,7 @@ void CloseFootnote(Document& doc) {
   endCode[1] = static_cast<unsigned char>(n >> 8);
   out.AppendText(wp::B(endCode));
   out.Release();
+  doc.Position = doc.MainTextPosition;
 }
 
 }  // namespace talvo

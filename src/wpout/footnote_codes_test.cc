@@ -38,14 +38,36 @@ std::string Written(FakePlatform& fake, bool wp50, std::string_view text) {
 }
 
 // The 5.0 length counts from the start code's fifth byte through the end
-// code's last: 16 + the text + 4, in both length fields.
+// code's last: 16 + the text + 4, in both length fields; the start code
+// numbers the note, the document's first being 1.
 TEST(FootnoteCodes, StartAndEndCodesOfBothVersions) {
   FakePlatform fake;
   EXPECT_BYTES(Written(fake, false, "Note."),
                "ab" + Hex("E2 00 00 00 01 01 01 01 FF 00 00 8D") + "Note." + Hex("E2"));
-  EXPECT_BYTES(Written(fake, true, "Note."), "ab" + Hex("D6 00 19 00 00 00 00 00 C8") +
+  EXPECT_BYTES(Written(fake, true, "Note."), "ab" + Hex("D6 00 19 00 00 01 00 00 C8") +
                                                  std::string(10, '\0') + Hex("8D") + "Note." +
                                                  Hex("19 00 00 D6"));
+}
+
+// Each note has the next number, the 300th 2C 01; the text inside a note
+// has positions of its own, and the main text goes on at its own behind it.
+TEST(FootnoteCodes, NotesAreNumberedAndKeepTheMainTextsPositions) {
+  Document doc;
+  doc.Format = OutputFormat::Wp50;
+  doc.Position = {2400, 1800};
+  for (int i = 1; i <= 300; ++i) {
+    OpenFootnote(doc);
+    EXPECT_EQ(doc.Position.At, 1200);
+    EXPECT_EQ(doc.Position.Margin, 1200);
+    doc.Position = {3000, 3000};
+    CloseFootnote(doc);
+    EXPECT_EQ(doc.Position.At, 2400);
+    EXPECT_EQ(doc.Position.Margin, 1800);
+  }
+  const Bytes pending = doc.Buffer.PendingBytes();
+  const std::size_t last = pending.size() - 24;
+  EXPECT_BYTES(std::string(reinterpret_cast<const char*>(pending.data()) + last, 8),
+               Hex("D6 00 14 00 00 2C 01 00"));
 }
 
 // A footnote starts with fewer than 4,096 bytes pending, so that it can be

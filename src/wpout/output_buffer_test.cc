@@ -104,7 +104,7 @@ TEST_F(OutputBufferTest, WritingEarlyKeepsAnOpenFootnoteWhole) {
   std::uint32_t n = 16 + 100 + static_cast<std::uint32_t>(text.size()) + 1 + 4;
   std::string len = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
   std::string start =
-      Hex("D6 00") + len + Hex("00 00 00 00 C8") + std::string(10, '\0') + Hex("8D");
+      Hex("D6 00") + len + Hex("00 01 00 00 C8") + std::string(10, '\0') + Hex("8D");
   EXPECT_BYTES(File(), before + start + note + text + "!" + len + Hex("00 D6"));
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "textutil/ascii.h"
+#include "wpout/characters.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/wp_codes.h"
@@ -45,9 +46,6 @@ static_assert(Wp42IbmCharacterTemplate.size() <= kMostCharacterCode);
 }  // namespace
 
 constinit const RoleCodes kWp42Codes{
-    .Indent = B(Wp42Indent),
-    .LeftRightIndent = B(Wp42LeftRightIndent),
-    .EndOfIndent = B(Wp42EndOfIndent),
     .BlockProtectOn = B(Wp42BlockProtectOn),
     .BlockProtectOff = B(Wp42BlockProtectOff),
     .Tab = Bytes(kTabCode),
@@ -63,15 +61,14 @@ constinit const RoleCodes kWp42Codes{
     .SubscriptOff = {},
     .SuperscriptOff = {},
     .Character = Wp42Character,
+    .CharacterOf = Wp42CharacterCode,
+    .Name = "4.2",
     .FootnoteEndsAtByte = true,
     .FootnoteEndByte = Wp42FootnoteEnd,
     .MaxFootnoteLength = 0,
 };
 
 constinit const RoleCodes kWp50Codes{
-    .Indent = B(Wp50IndentTemplate),
-    .LeftRightIndent = B(Wp50IndentFlag1Template),
-    .EndOfIndent = B(Wp50EndOfIndent),
     .BlockProtectOn = B(Wp50BlockProtectOn),
     .BlockProtectOff = B(Wp50BlockProtectOff),
     .Tab = B(Wp50TabTemplate),
@@ -87,6 +84,8 @@ constinit const RoleCodes kWp50Codes{
     .SubscriptOff = B(Wp50SubscriptOff),
     .SuperscriptOff = B(Wp50SuperscriptOff),
     .Character = Wp50Character,
+    .CharacterOf = Wp50CharacterCode,
+    .Name = "5.0",
     .FootnoteEndsAtByte = false,
     .FootnoteEndByte = 0,
     .MaxFootnoteLength = kMaxWp50FootnoteLength,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "textutil/counted_string.h"
 
@@ -15,10 +16,8 @@ namespace talvo::wp {
 inline constexpr std::size_t kMostCharacterCode = 4;
 
 struct RoleCodes {
-  // Around headings and paragraphs.
-  Bytes Indent;
-  Bytes LeftRightIndent;
-  Bytes EndOfIndent;
+  // Around headings and paragraphs; the emitters write the indents, whose
+  // 5.0 form carries positions.
   Bytes BlockProtectOn;
   Bytes BlockProtectOff;
 
@@ -42,6 +41,10 @@ struct RoleCodes {
   // Puts the code of a code-page-437 character from 80h up at out, which
   // has room for kMostCharacterCode bytes; its length.
   std::size_t (*Character)(unsigned char c, unsigned char* out);
+  // The same for any Unicode character; 0 where the version has none.
+  std::size_t (*CharacterOf)(char32_t c, unsigned char* out);
+  // The version as the user names it: "4.2" or "5.0".
+  std::string_view Name;
 
   // Footnotes. 4.2: a footnote ends at the first FootnoteEndByte after its
   // start code, so its text cannot hold that byte, and the end is a byte of

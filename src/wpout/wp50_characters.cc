@@ -1,21 +1,20 @@
 #include "wpout/wp50_characters.h"
 
-#include "wpout/cp437_characters.h"
-#include "wpout/wp_codes.h"
+#include <algorithm>
+
+#include "wpout/wp_characters.h"
 
 namespace talvo::wp {
 
 char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character) {
-  // The two signs of the translation (set 4: typographic symbols).
-  if (set == Wp50SectionSign[2] && character == Wp50SectionSign[1]) return U'\u00A7';
-  if (set == Wp50ParagraphSign[2] && character == Wp50ParagraphSign[1]) return U'\u00B6';
-  // The 8-bit characters of the structured file, by their 5.0 character.
-  for (const Cp437Character& c : kCp437Characters) {
-    if (!IsHardSpaceEntry(c) && c.Wp50Set == set && c.Wp50Character == character) {
-      return c.Unicode;
-    }
-  }
-  return kReplacementCharacter;
+  const auto* end = kWp50Meanings.data() + kWp50Meanings.size();
+  const auto key = static_cast<unsigned>(set << 8 | character);
+  const auto* at =
+      std::lower_bound(kWp50Meanings.data(), end, key, [](const Wp50Meaning& m, unsigned k) {
+        return static_cast<unsigned>(m.Set << 8 | m.Character) < k;
+      });
+  if (at == end || at->Set != set || at->Character != character) return kReplacementCharacter;
+  return at->Unicode;
 }
 
 }  // namespace talvo::wp

@@ -6,9 +6,8 @@
 
 namespace talvo::wp {
 
-// The Unicode character of a 5.0 extended character: one of the two signs,
-// or the character of code page 437 that is written as it; U+FFFD for one
-// this program never writes.
+// The Unicode character of a 5.0 extended character, as libwpd shows it
+// (wpout/wp_characters.h); U+FFFD for one that it shows as none.
 char32_t UnicodeOfWp50Character(unsigned char set, unsigned char character);
 
 }  // namespace talvo::wp

@@ -194,27 +194,50 @@ constexpr Code<3> Wp50Off(unsigned char attribute) {
   return Function<3>(Wp50AttributeOff, {attribute});
 }
 
+// --- WordPerfect 5.0: where things stand on a line.
+// Positions count WordPerfect units (1,200 to the inch) from the page's left
+// edge. A document whose prefix sets nothing has WordPerfect's defaults: a
+// letter-size page with margins of one inch, and a tab stop every half inch.
+inline constexpr int Wp50UnitsPerInch = 1200;
+inline constexpr int Wp50LeftMargin = Wp50UnitsPerInch;
+inline constexpr int Wp50TabStopDistance = Wp50UnitsPerInch / 2;
+// The middle between the margins of a page 8.5 inches wide.
+inline constexpr int Wp50CentrePosition = Wp50UnitsPerInch * 17 / 4;
+
 // --- WordPerfect 5.0: the codes written.
 inline constexpr Code<4> Wp50FileId = {0xFF, 0x57, 0x50, 0x43};
+// The tab group: its kind (00 a left tab), where the text after it starts,
+// the tab's (or the centre's) position, and a column that WordPerfect fills
+// in by its font.
 inline constexpr Code<9> Wp50TabTemplate = Function<9>(Wp50TabFunction, {});
 inline constexpr std::size_t Wp50CentreOffset = 1;  // E0 there makes the tab a centre code
 inline constexpr unsigned char Wp50CentreFlag = 0xE0;
+inline constexpr std::size_t Wp50TabTextStartOffset = 2;
+inline constexpr std::size_t Wp50TabPositionOffset = 4;
 inline constexpr Code<12> Wp50LineSpacingTemplate =
     Wp50Group<12>(Wp50FormatGroup, Wp50LineSpacingSubgroup);
 inline constexpr std::size_t Wp50LineSpacingOffset = 6;  // new spacing, 16 bits, 1/256 lines
 inline constexpr Code<28> Wp50ParagraphNumberTemplate =
     Wp50Group<28>(Wp50ParagraphNumberGroup, Wp50ParagraphNumberSubgroup);
 inline constexpr std::size_t Wp50ParagraphNumberLevelOffset = 4;
+// The indent: its kind (00 left, 01 left and right), how far it moves, the
+// new left margin twice, and a column that WordPerfect fills in by its font.
 inline constexpr Code<11> Wp50IndentTemplate = Function<11>(Wp50IndentFunction, {});
 inline constexpr unsigned char Wp50LeftRightIndentFlag = 0x01;
 inline constexpr Code<11> Wp50IndentFlag1Template =
     Function<11>(Wp50IndentFunction, {Wp50LeftRightIndentFlag});
+inline constexpr std::size_t Wp50IndentMoveOffset = 2;
+inline constexpr std::size_t Wp50IndentPositionOffset = 4;
+inline constexpr std::size_t Wp50IndentMarginOffset = 6;
+// The end of an indent carries the left margin that it ends.
 inline constexpr Code<6> Wp50EndOfIndent = Function<6>(Wp50EndOfIndentFunction, {});
+inline constexpr std::size_t Wp50EndOfIndentMarginOffset = 3;
 inline constexpr Code<5> Wp50BlockProtectOn = Function<5>(Wp50BlockProtect, {0x00});
 inline constexpr Code<5> Wp50BlockProtectOff = Function<5>(Wp50BlockProtect, {0x01});
 // The footnote's start: the group and subgroup 00, the length (filled in at
-// its end), five bytes, the text mark, ten 00, the number mark; its end is
-// the length again, the subgroup and the group byte.
+// its end), a flag byte (00: the note is numbered), the note's number, the
+// number of further pages it runs onto, the text mark, ten 00, the number
+// mark; its end is the length again, the subgroup and the group byte.
 inline constexpr Code<20> Wp50FootnoteStartTemplate = {Wp50FootnoteGroup,
                                                        0x00,
                                                        0x00,
@@ -236,6 +259,7 @@ inline constexpr Code<20> Wp50FootnoteStartTemplate = {Wp50FootnoteGroup,
                                                        0,
                                                        Wp50FootnoteNumberMark};
 inline constexpr std::size_t Wp50FootnoteStartLengthOffset = 2;
+inline constexpr std::size_t Wp50FootnoteNumberOffset = 5;
 inline constexpr Code<4> Wp50FootnoteEndTemplate = {0x00, 0x00, 0x00, Wp50FootnoteGroup};
 
 // In-line codes of the 5.0 translation.

@@ -22,15 +22,7 @@ const char* const kCp437Rows[8] = {
 
 // The UTF-8 text of byte b (80h-FFh) in code page 437.
 std::string Cp437(unsigned char b) {
-  std::string row = kCp437Rows[(b - 0x80) / 16];
-  int wanted = (b - 0x80) % 16;
-  std::size_t start = 0;
-  for (int k = 0;; ++k) {
-    std::size_t end = start + 1;
-    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
-    if (k == wanted) return row.substr(start, end - start);
-    start = end;
-  }
+  return CodePageCharacter(kCp437Rows, b);
 }
 
 // The bytes that stay markers under the default settings.

@@ -224,6 +224,8 @@ const std::string kUsage =
     "  /XL=tag     the language of the text, such as en or de-CH, which\n"
     "              the web page names\n"
     "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)\n"
+    "  /XC=437|850|U8  the structured file's characters: code page 437 (the\n"
+    "              default) or 850, or UTF-8\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"

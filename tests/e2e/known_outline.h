@@ -34,12 +34,15 @@ inline const std::string kOutline42 = Wp42Heading('\x80', "Introduction") +
 inline const std::string kWp50Prefix =
     testing::Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
     Zeros(40);
+// 5.0: the indent after the number moves from the margin to the first tab
+// stop, 1,800 units from the page's edge, which its end names; the tab goes
+// to that stop too.
 inline std::string Wp50Heading(char levelByte, const std::string& text) {
   return testing::Hex("D8 01 18 00") + levelByte + Zeros(19) + testing::Hex("18 00 01 D8") +
-         testing::Hex("C2") + Zeros(9) + testing::Hex("C2") + text + "\n" +
-         testing::Hex("C6 00 00 00 00 C6");
+         testing::Hex("C2 00 58 02 08 07 08 07 00 00 C2") + text + "\n" +
+         testing::Hex("C6 00 00 08 07 C6");
 }
-inline const std::string kWp50Tab = testing::Hex("C1") + Zeros(7) + testing::Hex("C1");
+inline const std::string kWp50Tab = testing::Hex("C1 00 08 07 08 07 00 00 C1");
 inline const std::string kOutline50 = kWp50Prefix + Wp50Heading('\x80', "Introduction") + kWp50Tab +
                                       "This is the text.\n" + Wp50Heading('\x81', "Details") +
                                       kWp50Tab + "More text.\n";

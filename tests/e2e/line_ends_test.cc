@@ -59,26 +59,34 @@ TEST(LineEnds, TheLfOnlyTwinOfEveryExampleOutlineConvertsToTheSameBytes) {
   }
 }
 
-TEST(LineEnds, ALongLineIsCutWithANoticeAndTheRunEndsNormally) {
+// A line of a LF-only file that a current editor saved as one long line
+// keeps every character: it goes on in pieces of its paragraph, a word
+// longer than a line straight on, and nothing is said.
+TEST(LineEnds, ALongLineKeepsEveryCharacter) {
   TempDir dir;
   std::vector<std::string> settings = kSettings;
   settings.push_back("/XR=50");
-  RunResult run = ConvertOutline(dir, "long.pco",
-                                 OutlineFile({".HEAD 1  Long", "short", std::string(300, 'x'),
-                                              "after", std::string(256, 'y')}),
-                                 "long.wp", settings);
+  std::string words;
+  for (int i = 0; i < 2000; ++i) words += "word" + std::to_string(i) + " ";
+  dir.Write("long.pco",
+            ".HEAD 1  Long\nshort\n" + std::string(300, 'x') + "\nafter\n" + words + "\nend\n");
+  std::vector<std::string> args = {"1", "long.pco", "long.wp"};
+  args.insert(args.end(), settings.begin(), settings.end());
+  RunResult run = RunTalvo(args, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("Beginning to read Structured File\n"
-                            "Line 3 of the structured file is longer than 255 characters; the rest "
-                            "of it was left out.\n"
-                            "Line 5 of the structured file is longer than 255 characters; the rest "
-                            "of it was left out.\n"),
-            std::string::npos)
-      << run.output;
+  EXPECT_EQ(run.output.find("longer than 255"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("DONE"), std::string::npos) << run.output;
   const std::string doc = dir.Read("long.wp");
-  EXPECT_NE(doc.find(std::string(255, 'x') + "\r" + "after"), std::string::npos);
-  EXPECT_EQ(doc.find(std::string(256, 'x')), std::string::npos);
+  EXPECT_NE(doc.find("short\r" + std::string(300, 'x') + "\r" + "after\r"), std::string::npos);
+  // Every word, in order; the blanks between them are blanks or soft returns.
+  std::size_t at = doc.find("after\r");
+  for (int i = 0; i < 2000 && at != std::string::npos; ++i) {
+    const std::string word = "word" + std::to_string(i);
+    at = doc.find(word, at);
+    ASSERT_NE(at, std::string::npos) << word;
+    at += word.size();
+    EXPECT_TRUE(doc[at] == ' ' || doc[at] == '\r' || doc[at] == '\n') << word;
+  }
 }
 
 // A talvo.cnf written by a Unix editor answers every question as one written

@@ -67,18 +67,20 @@ std::string ReadWithLibwpd(const std::string& tool, const TempDir& dir, const st
 // profile of its own so that parallel tests do not meet. The WordPerfect
 // filter is named so that a document it cannot read is not taken in as plain
 // text instead.
-std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
-                                                   const std::vector<std::string>& files,
-                                                   std::string& output) {
+std::map<std::string, std::string> LibreOfficeConvert(const std::string& soffice,
+                                                      const TempDir& dir,
+                                                      const std::vector<std::string>& files,
+                                                      const std::string& format,
+                                                      std::string& output) {
   std::vector<std::string> argv = {soffice,
                                    "-env:UserInstallation=file://" + dir.At("profile"),
                                    "--headless",
                                    "--norestore",
                                    "--infilter=WordPerfect",
                                    "--convert-to",
-                                   "html",
+                                   format,
                                    "--outdir",
-                                   dir.At("html")};
+                                   dir.At(format)};
   argv.insert(argv.end(), files.begin(), files.end());
   RunOptions options;
   options.timeoutMs = 240000;
@@ -86,14 +88,63 @@ std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, c
   output = run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
-  std::map<std::string, std::string> html;
+  std::map<std::string, std::string> written;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.At("html"), ec)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    html[entry.path().stem().string()] = {std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+  for (const auto& entry : std::filesystem::directory_iterator(dir.At(format), ec)) {
+    written[entry.path().stem().string()] = entry.path().string();
+  }
+  return written;
+}
+
+std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, const TempDir& dir,
+                                                   const std::vector<std::string>& files,
+                                                   std::string& output) {
+  std::map<std::string, std::string> html;
+  for (const auto& [stem, path] : LibreOfficeConvert(soffice, dir, files, "html", output)) {
+    std::ifstream in(path, std::ios::binary);
+    html[stem] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   return html;
+}
+
+std::string CodePageCharacter(const char* const rows[8], unsigned char b) {
+  const std::string row = rows[(b - 0x80) / 16];
+  const int wanted = (b - 0x80) % 16;
+  std::size_t start = 0;
+  for (int k = 0;; ++k) {
+    std::size_t end = start + 1;
+    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+    if (k == wanted) return row.substr(start, end - start);
+    start = end;
+  }
+}
+
+std::string ChromiumText(const std::string& chromium, const TempDir& dir, const std::string& page) {
+  RunOptions options;
+  options.timeoutMs = 120000;
+  // Chromium refuses to run as root inside its sandbox.
+  RunResult dom =
+      RunCommand({"/bin/sh", "-c",
+                  chromium + (geteuid() == 0 ? " --no-sandbox" : "") +
+                      " --headless --disable-gpu --no-first-run --disable-background-networking"
+                      " --disable-component-update --disable-sync --user-data-dir=" +
+                      dir.At("chromium-profile") + " --dump-dom file://" + page + " 2>/dev/null"},
+                 dir.path(), options);
+  EXPECT_EQ(dom.exitCode, 0) << dom.output;
+  std::string text;
+  bool inTag = false;
+  for (char c : dom.output) {
+    if (c == '<') inTag = true;
+    if (!inTag) text += c;
+    if (c == '>') {
+      inTag = false;
+      text += ' ';
+    }
+  }
+  for (std::size_t at = text.find("&nbsp;"); at != std::string::npos; at = text.find("&nbsp;")) {
+    text.replace(at, 6, "\u00A0");
+  }
+  return text;
 }
 
 std::vector<std::string> RawLines(const std::string& raw) {

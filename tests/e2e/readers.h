@@ -52,6 +52,25 @@ std::map<std::string, std::string> LibreOfficeHtml(const std::string& soffice, c
                                                    const std::vector<std::string>& files,
                                                    std::string& output);
 
+// Has LibreOffice (soffice: its path) open the documents (full paths) in one
+// run and save each in format (an extension LibreOffice converts to, such
+// as pdf) in dir/format; the files it wrote, by stem. What it printed goes
+// to output.
+std::map<std::string, std::string> LibreOfficeConvert(const std::string& soffice,
+                                                      const TempDir& dir,
+                                                      const std::vector<std::string>& files,
+                                                      const std::string& format,
+                                                      std::string& output);
+
+// The UTF-8 text of byte b (80h-FFh) in a code page given as 8 rows of 16
+// characters in UTF-8, from 80h.
+std::string CodePageCharacter(const char* const rows[8], unsigned char b);
+
+// The text of the page (a full path) as headless Chromium (chromium: its
+// path) renders it into its DOM: each tag a blank, and the no-break space,
+// which the DOM is written out with as an entity, as itself.
+std::string ChromiumText(const std::string& chromium, const TempDir& dir, const std::string& page);
+
 // wpd2raw's output a line each, without the indent that shows nesting.
 std::vector<std::string> RawLines(const std::string& raw);
 

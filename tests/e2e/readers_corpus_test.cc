@@ -484,6 +484,32 @@ std::vector<std::string> LongOutline() {
   return lines;
 }
 
+// Words numbered from first on, each followed by a blank: n of them.
+std::string NumberedWords(int first, int n) {
+  std::string words;
+  for (int i = first; i < first + n; ++i) words += "w" + std::to_string(i) + " ";
+  return words;
+}
+
+// Lines longer than 255 characters, broken where the reader must: markers,
+// a footnote and a tab on both sides of the breaks, a word longer than a
+// line, and a command line that is cut.
+std::vector<std::string> LongLineOutline() {
+  return {
+      ".HEAD 1  Long lines",
+      "     " + NumberedWords(1, 40) + kUnderlineOn + NumberedWords(41, 20) + kUnderlineOff +
+          NumberedWords(61, 5) + kBoldOn + "bold" + kBoldOff + " " + NumberedWords(66, 30) +
+          "@** note " + NumberedWords(96, 50) + "\\ " + NumberedWords(146, 40) + "a\tb " +
+          NumberedWords(186, 60),
+      "next line.",
+      "@L1" + std::string(300, '9'),
+      "     " + std::string(400, 'z') + " " + NumberedWords(246, 10),
+      "@E",
+      ".HEAD 2  After",
+      "     " + NumberedWords(256, 120) + "end.",
+  };
+}
+
 TEST_F(ReadersCorpus, GeneratedOutlinesWithEveryFeature) {
   std::vector<Document> docs;
   const std::vector<std::vector<std::string>> featureSettings = {
@@ -503,6 +529,8 @@ TEST_F(ReadersCorpus, GeneratedOutlinesWithEveryFeature) {
                   {"/XI=N", "/CN=N", "/IH=Y", "/IT=N", "/ST=1", "/SH=1", "/XP=N", "/PN=A"});
   AddBothVersions(docs, "l1", LongOutline(),
                   {"/XI=N", "/CN=N", "/IH=N", "/IT=N", "/ST=1", "/SH=1", "/XP=Y", "/PN=F"});
+  AddBothVersions(docs, "ll", LongLineOutline(),
+                  {"/XI=N", "/CN=N", "/IH=Y", "/IT=Y", "/ST=2", "/SH=1", "/XP=N", "/PN=A"});
   Judge(docs);
 }
 
