@@ -153,6 +153,11 @@ void XmlWriter::Text(Bytes utf8) {
   }
 }
 
+void XmlWriter::Markup(Bytes fixed) {
+  if (writer_ == nullptr || fixed.empty()) return;
+  Check(xmlTextWriterWriteRawLen(W(writer_), fixed.data(), static_cast<int>(fixed.size())));
+}
+
 void XmlWriter::Text(const char* text) {
   Text(AsBytes(text));
 }
