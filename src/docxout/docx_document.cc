@@ -198,12 +198,19 @@ void DocxDocument::Tab() {
   Element(AsBytes("<w:tab/>"));
 }
 
+// A character the document puts in, not one of the outline's texts: it
+// needs no escaping and joins the markup.
+void DocxDocument::FixedText(Bytes utf8) {
+  EnsureText();
+  Put(utf8);
+}
+
 void DocxDocument::SoftReturn(bool blank) {
-  if (blank) Text(AsBytes(" "));
+  if (blank) FixedText(AsBytes(" "));
 }
 
 void DocxDocument::HardSpace() {
-  Text(AsBytes(kHardSpace));
+  FixedText(AsBytes(kHardSpace));
 }
 void DocxDocument::HardHyphen() {
   Element(AsBytes("<w:noBreakHyphen/>"));

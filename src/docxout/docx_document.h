@@ -49,6 +49,7 @@ class DocxDocument : public events::Listener {
   void CloseText();
   void CloseRun();
   void Element(Bytes tag);
+  void FixedText(Bytes utf8);
   void NoteMark();
   static void AppendIndents(CountedString<256>& p, const events::Block& b);
   void Put(Bytes markup);

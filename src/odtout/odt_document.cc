@@ -40,9 +40,15 @@ unsigned Bit(events::Attribute a) {
 }
 
 // Where the second space of the next two stands, from at on; n for none.
+// A plain look at every other byte: a search for the pair would stop at
+// every single blank, which prose is full of.
 std::size_t NextDoubleSpace(const unsigned char* b, std::size_t at, std::size_t n) {
-  std::size_t found = std::string_view(reinterpret_cast<const char*>(b), n).find("  ", at);
-  return found == std::string_view::npos ? n : found + 1;
+  for (std::size_t i = at + 1; i < n; i += 2) {
+    if (b[i] != ' ') continue;
+    if (b[i - 1] == ' ') return i;
+    if (i + 1 < n && b[i + 1] == ' ') return i + 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -235,18 +241,28 @@ void OdtDocument::Tab() {
   spaceBefore_ = true;
 }
 
+// A character the document puts in, not one of the outline's texts: it
+// needs no escaping and joins the markup.
+void OdtDocument::PutFixed(Bytes utf8) {
+  EnsureBlock();
+  EnsureSpan();
+  const bool space = utf8.size() == 1 && utf8[0] == ' ';
+  Put(space && spaceBefore_ ? AsBytes("<text:s/>") : utf8);
+  spaceBefore_ = space;
+}
+
 void OdtDocument::SoftReturn(bool blank) {
-  if (blank) PutText(AsBytes(" "));
+  if (blank) PutFixed(AsBytes(" "));
 }
 
 void OdtDocument::HardSpace() {
-  PutText(AsBytes(kHardSpace));
+  PutFixed(AsBytes(kHardSpace));
 }
 void OdtDocument::HardHyphen() {
-  PutText(AsBytes(kHardHyphen));
+  PutFixed(AsBytes(kHardHyphen));
 }
 void OdtDocument::SoftHyphen() {
-  PutText(AsBytes(kSoftHyphen));
+  PutFixed(AsBytes(kSoftHyphen));
 }
 
 void OdtDocument::AttributeOn(events::Attribute a) {

@@ -60,6 +60,7 @@ class OdtDocument : public events::Listener {
   void Put(Bytes markup);
   void PutPending();
   void PutEscaped(Bytes utf8);
+  void PutFixed(Bytes utf8);
 
   platform::FileHandle out_;
   zip::ZipPackage package_;
