@@ -68,12 +68,15 @@ class XmlWriter {
   }
 
   static int ToSink(void* context, const char* buffer, int length);
+  void Settle();
 
   SinkFunction sink_ = nullptr;
   void* sinkContext_ = nullptr;
   void* writer_ = nullptr;
   void* out_ = nullptr;  // the writer's output buffer
   int depth_ = 0;
+  bool tagOpen_ = false;  // the last start tag still waits for its '>'
+  bool indented_ = false;
   bool failed_ = false;
 };
 
