@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake.SetParams({"1", "IN.PCO", "OUT.WP"});
     fake.AddFile("C:\\WORK\\IN.PCO", text);
     talvo::RunState runState;
-    runState.RunMode = 1;
+    runState.Mode = talvo::RunMode::Convert;
     runState.InputFileName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
     runState.InputHostName.Assign(std::string_view("C:\\WORK\\IN.PCO"));
     runState.OutputFileName.Assign(std::string_view("C:\\WORK\\OUT.WP"));

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::testing::StartFresh(fake);
   fake.AddFile(kIn, input);
   talvo::RunState run;
-  run.RunMode = 2;
+  run.Mode = talvo::RunMode::ChangeUnderlines;
   run.InputFileName.Assign(kIn);
   run.InputHostName.Assign(kIn);
   run.OutputFileName.Assign(kOut);

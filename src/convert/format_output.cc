@@ -1,5 +1,6 @@
 #include "convert/format_output.h"
 
+#include <array>
 #include <memory>
 
 #include "docxout/docx_document.h"
@@ -9,11 +10,20 @@
 #include "odtout/odt_document.h"
 #include "opmlout/opml_document.h"
 #include "textout/plain_text.h"
+#include "wpout/cp437_characters.h"
 #include "wpout/event_source.h"
 
 namespace talvo {
 
 namespace {
+
+// The characters of the bytes 80h to FFh of code page 437, for plain text in
+// that code page.
+constexpr std::array<char32_t, 128> kCp437Upper = [] {
+  std::array<char32_t, 128> upper{};
+  for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = wp::kCp437Characters[i].Unicode;
+  return upper;
+}();
 
 // The listener of each format made from the events; none for WordPerfect.
 std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::FileHandle out,
@@ -33,7 +43,7 @@ std::unique_ptr<events::Listener> MakeListener(OutputFormat format, platform::Fi
     case OutputFormat::Markdown:
       return std::make_unique<md::MarkdownDocument>(out);
     case OutputFormat::Text:
-      return std::make_unique<text::PlainText>(out);
+      return std::make_unique<text::PlainText>(out, s.TextInCp437 ? kCp437Upper.data() : nullptr);
   }
   return nullptr;
 }

@@ -44,7 +44,7 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   for (const std::string& line : lines) file += line + "\r\n";
   fake.AddFile(kInputName, file);
   RunState run;
-  run.RunMode = 1;
+  run.Mode = RunMode::Convert;
   run.InputFileName.Assign(std::string_view(kInputName));
   run.InputHostName.Assign(std::string_view(kInputName));
   run.OutputFileName.Assign(std::string_view(kOutputName));

@@ -471,6 +471,8 @@ void HtmlPage::EndDocument() {
   main_.Flush();
   if (notes_.IsOpen()) {
     platform::Get().Close(notes_.File());  // a scratch file: nothing is lost
+    // A failed write of the notes outlives their stream.
+    if (scratchError_ == 0) scratchError_ = notes_.Error();
     notes_.Open(platform::kNoFile);
   }
 }

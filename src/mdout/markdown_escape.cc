@@ -103,15 +103,19 @@ bool NeedsEscape(unsigned char c, const MarkdownPosition& at) {
   }
 }
 
-// The bytes that may need a backslash anywhere on a line: those that are
-// always markup and those that are markup after what they follow.
-constexpr std::array<bool, 256> kLooked = [] {
-  std::array<bool, 256> looked{};
+// What a byte needs a backslash after, once the first word of a line is
+// past: 0 nothing, 1 anything, otherwise the byte it must follow.
+constexpr std::array<unsigned char, 256> kAfter = [] {
+  std::array<unsigned char, 256> after{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    looked[b] = AlwaysMarkup(b) || b == '.' || b == '-' || b == ':' || b == '(';
+    if (AlwaysMarkup(b)) after[b] = 1;
   }
-  return looked;
+  after['.'] = '.';  // an ellipsis that smart punctuation would make
+  after['-'] = '-';  // a dash of two or three hyphens
+  after[':'] = ']';  // after the writer's own note reference: a definition
+  after['('] = ']';  // or a link
+  return after;
 }();
 
 }  // namespace
@@ -129,25 +133,35 @@ std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out)
     at.lineStart = false;
     at.last = c;
   }
-  // The rest: only what a byte follows counts. Runs of bytes that need no
-  // look are copied whole.
-  const unsigned char* p = text.data();
-  while (k < text.size()) {
-    std::size_t run = k;
-    while (run < text.size() && !kLooked[p[run]]) ++run;
-    if (run > k) {
-      std::memcpy(out + n, p + k, run - k);
-      n += run - k;
-      at.last = p[run - 1];
-      k = run;
-      continue;
+  // The rest in one pass: only what a byte follows counts.
+  if (k == text.size()) return n;
+  const unsigned char* const begin = text.data() + k;
+  const unsigned char* const end = text.data() + text.size();
+  unsigned char* o = out + n;
+  const unsigned char* p = begin;
+  while (p < end) {
+    // Eight bytes at a time while none of them needs a look.
+    const unsigned char* stop = end;
+    if (end - p >= 8) {
+      const unsigned look = kAfter[p[0]] | kAfter[p[1]] | kAfter[p[2]] | kAfter[p[3]] |
+                            kAfter[p[4]] | kAfter[p[5]] | kAfter[p[6]] | kAfter[p[7]];
+      if (look == 0) [[likely]] {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+        continue;
+      }
+      stop = p + 8;
     }
-    const unsigned char c = p[k++];
-    if (NeedsEscape(c, at)) out[n++] = '\\';
-    out[n++] = c;
-    at.last = c;
+    for (; p < stop; ++p) {
+      const unsigned char c = *p;
+      const unsigned char after = kAfter[c];
+      if (after != 0 && (after == 1 || after == (p > begin ? p[-1] : at.last))) *o++ = '\\';
+      *o++ = c;
+    }
   }
-  return n;
+  at.last = end[-1];
+  return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace talvo::md

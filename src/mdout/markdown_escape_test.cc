@@ -79,6 +79,12 @@ TEST(MarkdownEscape, WhereTheCharacterStands) {
   afterReference.After(']');
   EXPECT_BYTES(Escaped("(x)", afterReference), "\\(x)");
 
+  // In a long run what a character follows may stand in the eight bytes
+  // before its own.
+  MarkdownPosition inside3 = inside;
+  EXPECT_BYTES(Escaped("abcdefg..hijklm--nopqrs*tu:(", inside3),
+               "abcdefg.\\.hijklm-\\-nopqrs\\*tu:(");
+
   // The position runs on from one piece to the next.
   MarkdownPosition at;
   EXPECT_BYTES(Escaped("12", at), "12");

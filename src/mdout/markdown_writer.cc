@@ -29,9 +29,6 @@ constexpr std::string_view kBlanks = "                                ";
 // The deepest heading that Markdown has: ######.
 constexpr int kAtxLevels = 6;
 
-// A word is escaped this much at a time.
-constexpr std::size_t kPiece = 1024;
-
 // A note's definition begins "[^n]:" and what follows.
 Str255 NoteLabel(std::int32_t ordinal, std::string_view after) {
   Str255 label;
@@ -61,7 +58,7 @@ void MarkdownWriter::Flush() {
   Drain(noteStage_);
 }
 
-void MarkdownWriter::EmitEscaped(Flow& f, Bytes text) {
+void MarkdownWriter::EmitEscapedLong(Flow& f, Bytes text) {
   Stage& s = *f.stage;
   for (std::size_t at = 0; at < text.size(); at += kPiece) {
     Bytes part = text.subspan(at, text.size() - at < kPiece ? text.size() - at : kPiece);
@@ -70,7 +67,7 @@ void MarkdownWriter::EmitEscaped(Flow& f, Bytes text) {
   }
 }
 
-void MarkdownWriter::EmitBlanks(Flow& f, int count) {
+void MarkdownWriter::EmitManyBlanks(Flow& f, int count) {
   for (int n = count; n > 0;) {
     int k = n < static_cast<int>(kBlanks.size()) ? n : static_cast<int>(kBlanks.size());
     Emit(f, kBlanks.substr(0, static_cast<std::size_t>(k)));

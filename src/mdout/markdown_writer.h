@@ -52,6 +52,8 @@ class MarkdownWriter {
 
  private:
   static constexpr std::size_t kStageBytes = 8192;
+  // Text is escaped this much at a time.
+  static constexpr std::size_t kPiece = 1024;
 
   // The bytes on their way to one sink.
   struct Stage {
@@ -96,8 +98,26 @@ class MarkdownWriter {
     s.used += bytes.size();
   }
   void Emit(Flow& f, std::string_view text) { Emit(f, AsBytes(text)); }
-  void EmitEscaped(Flow& f, Bytes text);
-  void EmitBlanks(Flow& f, int count);
+  void EmitEscaped(Flow& f, Bytes text) {
+    // Most text is a short run that fits the stage as it is.
+    Stage& s = *f.stage;
+    if (text.size() <= kPiece && EscapedRoom(text.size()) <= kStageBytes - s.used) {
+      s.used += EscapeMarkdown(text, f.at, s.bytes + s.used);
+      return;
+    }
+    EmitEscapedLong(f, text);
+  }
+  void EmitEscapedLong(Flow& f, Bytes text);
+  void EmitBlanks(Flow& f, int count) {
+    Stage& s = *f.stage;
+    if (count == 1 && s.used < kStageBytes) {
+      s.bytes[s.used++] = ' ';
+      f.at.After(' ');
+      return;
+    }
+    EmitManyBlanks(f, count);
+  }
+  void EmitManyBlanks(Flow& f, int count);
   static void Drain(Stage& s);
   void CloseSpan(Flow& f, events::Attribute a);
   void OpenSpan(Flow& f, events::Attribute a);

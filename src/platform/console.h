@@ -1,5 +1,5 @@
 // Console writing in the system's usual shapes: a text, a text and a line
-// end, a bell, a text from outside shown harmlessly. Thin helpers on the
+// end, a bell, a text from outside shown harmlessly. Helpers on the
 // installed platform.
 #pragma once
 
@@ -44,6 +44,14 @@ inline void ConWriteShown(Bytes text) {
   }
   ConWrite(text.subspan(from));
 }
+// A name or other text from the host (usually UTF-8) shown harmlessly:
+// well-formed UTF-8 as it is, a control byte as a caret and a letter, and any
+// other byte from 80h up, a C1 control's too, in hexadecimal (<9B>).
+void ConWriteHostText(Bytes text);
+// DOS text (code page 437, as a configuration line) shown harmlessly: a
+// control byte as a caret and a letter, the bytes from 80h up as the
+// characters they mean, in UTF-8.
+void ConWriteDosText(Bytes text);
 // A bell, then the text as a line: the usual shape of a message.
 inline void ConBellLine(std::string_view text) {
   ConBell();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_calls.h"
 #include "platform/platform.h"
 
 namespace talvo::platform {
@@ -62,14 +63,14 @@ std::string WithoutFinalDot(std::string component) {
 bool EntryExists(const std::string& dir, const std::string& name) {
   std::string path = (dir == "/" ? "" : dir) + "/" + name;
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  return Retrying([&] { return lstat(path.c_str(), &st); }) == 0;
 }
 
 // The first entry of dir, in byte order, that is component but for case;
 // empty when there is none.
 std::string CaseVariantInDirectory(const std::string& dir, const std::string& component) {
   std::string best;
-  if (DIR* d = opendir(dir.c_str())) {
+  if (DIR* d = Retrying([&] { return opendir(dir.c_str()); })) {
     while (dirent* e = readdir(d)) {
       std::string_view name(e->d_name);
       if (!SameIgnoringCase(name, component)) continue;

@@ -5,17 +5,24 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <type_traits>
 
 namespace talvo::platform {
 
-// Makes call() until it returns anything but -1 with errno EINTR; returns
-// that result, errno as the last call left it. Not for close(), whose
-// descriptor is gone even when it is interrupted.
+// Makes call() again while it fails (-1, or a null pointer) with errno
+// EINTR; returns the first other result, errno as that call left it. Not
+// for close(), whose descriptor is gone even when it is interrupted.
 template <typename Call>
 auto Retrying(Call call) -> decltype(call()) {
   for (;;) {
     auto result = call();
-    if (result != -1 || errno != EINTR) return result;
+    bool failed = false;
+    if constexpr (std::is_pointer_v<decltype(result)>) {
+      failed = result == nullptr;
+    } else {
+      failed = result == -1;
+    }
+    if (!failed || errno != EINTR) return result;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/host_calls.h"
+#include "platform/host_signals.h"
 
 namespace talvo::platform {
 
@@ -54,9 +55,13 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
+int StatRetrying(const std::string& path, struct stat& st) {
+  return Retrying([&] { return stat(path.c_str(), &st); });
+}
+
 bool ParentIsDirectory(const std::string& path) {
   struct stat st {};
-  return stat(ParentOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatRetrying(ParentOf(path), st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsCurrentDrive(int drive) {
@@ -67,19 +72,35 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return Retrying([&] { return open(path, flags, mode); });
 }
 
-// The path that a chain of symbolic links ends at (the last link's target,
-// whether it exists or not); the path itself when it is no link.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
+// As many links as the host follows in one name before it gives up.
+constexpr int kMostLinks = 40;
+
+// Sets target to the path that a chain of symbolic links ends at (the last
+// link's target, whether it exists or not), or to the path itself when it
+// is no link. A chain that loops or is longer than the host follows is
+// kLinkLoop; a link that cannot be read, a DOS error.
+int FollowLinks(std::string path, std::string& target) {
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (Retrying([&] { return lstat(path.c_str(), &st); }) != 0) {
+      // Nothing there (yet): the chain ends here. Anything else is a link
+      // that cannot be followed.
+      if (errno != ENOENT && errno != ENOTDIR) return OpenErrorNumber(errno);
+      target = path;
+      return 0;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = path;
+      return 0;
+    }
     char buf[PATH_MAX];
-    ssize_t n = readlink(path.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return path;
+    ssize_t n = Retrying([&] { return readlink(path.c_str(), buf, sizeof buf); });
+    if (n < 0) return OpenErrorNumber(errno);
+    if (n == 0 || static_cast<std::size_t>(n) >= sizeof buf) return dos::kPathNotFound;
     std::string link(buf, static_cast<std::size_t>(n));
     path = link[0] == '/' ? link : ParentOf(path) + "/" + link;
   }
-  return path;
+  return dos::kLinkLoop;
 }
 
 int WriteErrorNumber(int err) {
@@ -87,31 +108,19 @@ int WriteErrorNumber(int err) {
   return err == EACCES || err == EPERM ? dos::kAccessDenied : dos::kWriteFault;
 }
 
-// The termination signals, held off while a temporary file is made or put
-// in place, so that the handler never misses one nor removes a committed one.
-class TerminationSignalsHeld {
- public:
-  TerminationSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~TerminationSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
-  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
-
-// Temporary files not yet committed, where a termination handler can reach
-// them without allocating.
+// Temporary files not yet committed, and scratch files not yet unlinked,
+// where a termination handler can reach them without allocating.
 struct PendingTemp {
   char path[PATH_MAX];
   volatile sig_atomic_t used;
 };
 PendingTemp gPendingTemps[4];
+
+// Under a name that no file of the user's has: hidden, with the process's
+// number, made exclusively.
+std::string HiddenNamePattern(const std::string& folder) {
+  return folder + "/.talvo-" + std::to_string(getpid()) + "-XXXXXX";
+}
 
 int NoteTemp(const std::string& path) {
   for (std::size_t i = 0; i < std::size(gPendingTemps); ++i) {
@@ -128,11 +137,11 @@ int NoteTemp(const std::string& path) {
 
 void RemoveTempFilesAtSignal() {
   for (PendingTemp& t : gPendingTemps) {
-    if (t.used) unlink(t.path);
+    if (t.used) Retrying([&] { return unlink(t.path); });
   }
 }
 
-HostFiles::HostFiles(std::string workingDir) : cwd_(std::move(workingDir)) {
+HostFiles::HostFiles(std::string workingDir) : cwd_(std::move(workingDir)), scratchFolder_(cwd_) {
   mode_t mask = umask(0);
   umask(mask);
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
@@ -169,30 +178,41 @@ bool HostFiles::SameFile(Bytes dosNameA, Bytes dosNameB) const {
   }
   struct stat sa {
   }, sb{};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return StatRetrying(a, sa) == 0 && StatRetrying(b, sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
 int HostFiles::OpenScratch(FileHandle& handle) {
   handle = kNoFile;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  path += "/talvo-XXXXXX";
-  int fd = mkstemp(path.data());
-  if (fd < 0) return OpenErrorNumber(errno);
+  if (scratchFolder_.empty()) return dos::kPathNotFound;
+  const std::string pattern = HiddenNamePattern(scratchFolder_);
+  if (pattern.size() >= sizeof gPendingTemps[0].path) return dos::kPathNotFound;
+  std::string name;
+  int fd = -1, slot = -1;
+  {
+    TerminatingSignalsHeld held;
+    fd = Retrying([&] {
+      name = pattern;
+      return mkostemp(name.data(), O_CLOEXEC);
+    });
+    if (fd < 0) return OpenErrorNumber(errno);
+    slot = NoteTemp(name);
+  }
   // Unlinked at once: no name is left behind, whatever way the program ends.
-  unlink(path.c_str());
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  std::size_t slot = static_cast<std::size_t>(fd);
-  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
-  open_[slot] = kWriting;
+  // A name that stays is removed at the end, as a temporary output is.
+  if (Retrying([&] { return unlink(name.c_str()); }) == 0) {
+    if (slot >= 0) gPendingTemps[slot].used = 0;
+  } else {
+    temps_.push_back(TempFile{kNoFile, name, "", slot});
+  }
+  Track(fd, kWriting, true);
   handle = fd;
   return 0;
 }
 
 int HostFiles::Rewind(FileHandle h) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
-  return lseek(h, 0, SEEK_SET) == 0 ? 0 : dos::kGeneralFailure;
+  return Retrying([&] { return lseek(h, 0, SEEK_SET); }) == 0 ? 0 : dos::kGeneralFailure;
 }
 
 int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
@@ -203,7 +223,7 @@ int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
   if (mode == OpenMode::kCreate) ForgetNames();
 
   struct stat st {};
-  bool exists = stat(path.c_str(), &st) == 0;
+  bool exists = StatRetrying(path, st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return dos::kAccessDenied;
   // Checked here because root may write to anything: the mode bits are the
   // file's read-only attribute.
@@ -227,17 +247,30 @@ int HostFiles::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
     if (e == ENOENT && !ParentIsDirectory(path)) return dos::kPathNotFound;
     return OpenErrorNumber(e);
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int fl = Retrying([&] { return fcntl(fd, F_GETFL); });
+  if (fl >= 0) Retrying([&] { return fcntl(fd, F_SETFL, fl & ~O_NONBLOCK); });
+  const bool known = Retrying([&] { return fstat(fd, &st); }) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     close(fd);
     return dos::kAccessDenied;
   }
-  std::size_t slot = static_cast<std::size_t>(fd);
-  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
-  open_[slot] = mode == OpenMode::kRead ? kReading : kWriting;
+  Track(fd, mode == OpenMode::kRead ? kReading : kWriting, known && S_ISREG(st.st_mode));
   handle = fd;
   return 0;
+}
+
+void HostFiles::Track(int fd, unsigned char use, bool regular) {
+  const std::size_t slot = static_cast<std::size_t>(fd);
+  if (open_.size() <= slot) {
+    open_.resize(slot + 1, kClosed);
+    regular_.resize(slot + 1, false);
+  }
+  open_[slot] = use;
+  regular_[slot] = regular;
+}
+
+bool HostFiles::IsRegularFile(FileHandle h) const {
+  return IsOpen(h) && regular_[static_cast<std::size_t>(h)];
 }
 
 bool HostFiles::IsOpen(FileHandle h) const {
@@ -269,7 +302,7 @@ int HostFiles::Write(FileHandle h, const unsigned char* buf, std::size_t count,
 int HostFiles::Size(FileHandle h, std::int64_t& size) {
   if (!IsOpen(h)) return dos::kInvalidHandle;
   struct stat st {};
-  if (fstat(h, &st) != 0) return dos::kGeneralFailure;
+  if (Retrying([&] { return fstat(h, &st); }) != 0) return dos::kGeneralFailure;
   size = static_cast<std::int64_t>(st.st_size);
   return 0;
 }
@@ -282,6 +315,8 @@ int HostFiles::Close(FileHandle h) {
   for (TempFile& t : temps_) {
     if (t.handle == h) t.handle = kNoFile;
   }
+  // Never made again: the descriptor is gone even when a signal interrupts
+  // the close.
   if (close(h) == 0 || errno == EINTR) return 0;
   if (errno == ENOSPC || errno == EDQUOT) return dos::kShortWrite;
   return errno == EIO ? dos::kWriteFault : dos::kGeneralFailure;
@@ -289,37 +324,41 @@ int HostFiles::Close(FileHandle h) {
 
 int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   handle = kNoFile;
-  std::string path;
+  std::string path, target;
   if (int err = HostPath(dosName, path); err != 0) return err;
   // What is made below may be a name that an earlier answer did not see.
   ForgetNames();
   struct stat st {};
   // A device or a pipe, also one that a name in /dev/fd or /proc leads to
   // (where the links do not end in a path), is written where it is.
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (StatRetrying(path, st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     int err = Open(dosName, OpenMode::kCreate, handle);
     if (err == 0) temps_.push_back(TempFile{handle, "", path, -1});
+    scratchFolder_ = cwd_;
     return err;
   }
-  std::string target = FollowLinks(path);
-  if (stat(target.c_str(), &st) == 0) {
+  if (int err = FollowLinks(path, target); err != 0) return err;
+  if (StatRetrying(target, st) == 0) {
     // What may not be written may not be replaced either.
-    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 ||
+        Retrying([&] { return access(target.c_str(), W_OK); }) != 0) {
       return dos::kAccessDenied;
     }
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe: a rename would put a file in its place.
       int err = Open(dosName, OpenMode::kCreate, handle);
       if (err == 0) temps_.push_back(TempFile{handle, "", target, -1});
+      scratchFolder_ = cwd_;
       return err;
     }
+  } else if (errno != ENOENT) {
+    return OpenErrorNumber(errno);
   }
   if (!ParentIsDirectory(target)) return dos::kPathNotFound;
 
-  // Hidden, and exclusive: no file of the user's can be met or overwritten.
-  const std::string pattern = ParentOf(target) + "/.talvo-" + std::to_string(getpid()) + "-XXXXXX";
+  const std::string pattern = HiddenNamePattern(ParentOf(target));
   if (pattern.size() >= sizeof gPendingTemps[0].path) return dos::kPathNotFound;
-  TerminationSignalsHeld held;
+  TerminatingSignalsHeld held;
   std::string name;
   int fd = Retrying([&] {
     name = pattern;
@@ -329,14 +368,36 @@ int HostFiles::CreateTempFile(Bytes dosName, FileHandle& handle) {
   int slot = NoteTemp(name);
   if (slot < 0) {
     close(fd);
-    unlink(name.c_str());
+    Retrying([&] { return unlink(name.c_str()); });
     return dos::kTooManyOpenFiles;
   }
-  std::size_t index = static_cast<std::size_t>(fd);
-  if (open_.size() <= index) open_.resize(index + 1, kClosed);
-  open_[index] = kWriting;
+  Track(fd, kWriting, true);
   temps_.push_back(TempFile{fd, name, target, slot});
+  scratchFolder_ = ParentOf(target);
   handle = fd;
+  return 0;
+}
+
+// The permission bits of the file replaced, and its owner where the host
+// lets the program keep it (only a privileged user may give a file away);
+// a new file's bits where there is none. Any other failure is reported.
+int HostFiles::TakeModeOf(FileHandle h, const std::string& target) const {
+  struct stat st {};
+  if (StatRetrying(target, st) != 0) {
+    if (errno != ENOENT) return OpenErrorNumber(errno);
+    st.st_mode = static_cast<mode_t>(newFileMode_);
+  } else if (S_ISREG(st.st_mode)) {
+    // The owner first, as changing it may clear the set-id bits.
+    struct stat mine {};
+    if (Retrying([&] { return fstat(h, &mine); }) != 0) return dos::kGeneralFailure;
+    if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+        Retrying([&] { return fchown(h, st.st_uid, st.st_gid); }) != 0 && errno != EPERM) {
+      return OpenErrorNumber(errno);
+    }
+  } else {
+    st.st_mode = static_cast<mode_t>(newFileMode_);
+  }
+  if (Retrying([&] { return fchmod(h, st.st_mode & 07777); }) != 0) return OpenErrorNumber(errno);
   return 0;
 }
 
@@ -352,29 +413,25 @@ int HostFiles::CommitTempFile(FileHandle h) {
   const std::string path = temp->path, target = temp->target;
   const int slot = temp->slot;
 
-  struct stat st {};
-  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    // The owner first, as changing it may clear the set-id bits; only a
-    // privileged user may give a file away, and the bits follow anyway.
-    int ignored = fchown(h, st.st_uid, st.st_gid);
-    (void)ignored;
-    fchmod(h, st.st_mode & 07777);
-  } else {
-    fchmod(h, static_cast<mode_t>(newFileMode_));
-  }
+  // Everything that can fail comes before the rename, which is the last
+  // step: after a failure the old output is as it was.
+  if (int err = TakeModeOf(h, target); err != 0) return err;
   int syncError = Retrying([&] { return fsync(h); }) == 0 ? 0 : errno;
   if (int err = Close(h); err != 0) return err;
   if (syncError != 0) return WriteErrorNumber(syncError);
 
   {
-    TerminationSignalsHeld held;
-    if (rename(path.c_str(), target.c_str()) != 0) return OpenErrorNumber(errno);
+    TerminatingSignalsHeld held;
+    if (Retrying([&] { return rename(path.c_str(), target.c_str()); }) != 0) {
+      return OpenErrorNumber(errno);
+    }
     gPendingTemps[slot].used = 0;
   }
-  // The rename itself reaches the disk with the folder.
+  // The rename itself reaches the disk with the folder; the document is in
+  // place by now, and a failure here has nothing left to keep.
   int dir = OpenRetrying(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    fsync(dir);
+    Retrying([&] { return fsync(dir); });
     close(dir);
   }
   temps_.erase(temp);
@@ -386,7 +443,7 @@ void HostFiles::RemoveTempFiles() {
   for (const TempFile& t : temps_) {
     if (IsOpen(t.handle)) Close(t.handle);
     if (t.slot < 0) continue;
-    unlink(t.path.c_str());
+    Retrying([&] { return unlink(t.path.c_str()); });
     gPendingTemps[t.slot].used = 0;
   }
   temps_.clear();
@@ -406,12 +463,11 @@ bool HostFiles::CurrentDirectory(int drive, DirText& dir) const {
 
 std::int64_t HostFiles::FreeBytes(Bytes dosName) const {
   if (dosName.size() >= 2 && dosName[1] == ':' && (dosName[0] | 0x20) != 'c') return -1;
-  std::string path;
+  std::string path, target;
   if (HostPath(dosName, path) != 0) return kUnknownFree;
+  if (FollowLinks(path, target) != 0) return kUnknownFree;
   struct statvfs vfs {};
-  if (Retrying([&] { return statvfs(ParentOf(FollowLinks(path)).c_str(), &vfs); }) != 0) {
-    return kUnknownFree;
-  }
+  if (Retrying([&] { return statvfs(ParentOf(target).c_str(), &vfs); }) != 0) return kUnknownFree;
   std::uint64_t blockSize = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   return FreeBytesOf(vfs.f_bavail, blockSize);
 }
@@ -470,7 +526,7 @@ int HostFiles::ListFolder(Bytes dosName, std::vector<std::string>& names) const 
     if (entry->d_name[0] == '.') continue;  // hidden, and . and ..
     // Files only, behind links.
     struct stat st {};
-    if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+    if (Retrying([&] { return fstatat(fd, entry->d_name, &st, 0); }) == 0 && S_ISREG(st.st_mode)) {
       names.emplace_back(entry->d_name);
     }
   }
@@ -484,9 +540,9 @@ int HostFiles::OpenStandard(int fd, bool writing, FileHandle& handle) {
   handle = kNoFile;
   int own = Retrying([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 3); });
   if (own < 0) return OpenErrorNumber(errno);
-  std::size_t slot = static_cast<std::size_t>(own);
-  if (open_.size() <= slot) open_.resize(slot + 1, kClosed);
-  open_[slot] = writing ? kWriting : kReading;
+  struct stat st {};
+  const bool regular = Retrying([&] { return fstat(own, &st); }) == 0 && S_ISREG(st.st_mode);
+  Track(own, writing ? kWriting : kReading, regular);
   if (writing) temps_.push_back(TempFile{own, "", "", -1});
   handle = own;
   return 0;
@@ -499,6 +555,7 @@ int HostFiles::OpenStandardInput(FileHandle& handle) {
 int HostFiles::OpenStandardOutput(FileHandle& handle) {
   // A document's bytes on the screen are of no use and may act on it.
   if (isatty(STDOUT_FILENO) == 1) return dos::kAccessDenied;
+  scratchFolder_ = cwd_;
   return OpenStandard(STDOUT_FILENO, true, handle);
 }
 
@@ -509,8 +566,8 @@ void HostFiles::DiscardTempFile(FileHandle h) {
   if (temp == temps_.end()) return;
   if (IsOpen(h)) Close(h);
   if (temp->slot >= 0) {
-    TerminationSignalsHeld held;
-    unlink(temp->path.c_str());
+    TerminatingSignalsHeld held;
+    Retrying([&] { return unlink(temp->path.c_str()); });
     gPendingTemps[temp->slot].used = 0;
   }
   temps_.erase(temp);

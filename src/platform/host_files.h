@@ -36,7 +36,8 @@ class HostFiles {
   int CreateTempFile(Bytes dosName, FileHandle& handle);
   // As Platform's: the permission bits (and, where the host allows, the
   // owner) of the file replaced, else those a new file gets; then fsync,
-  // close, rename, and the folder synced too.
+  // close, and the rename, the last step; then the folder synced too. A
+  // failure before the rename leaves the file replaced as it was.
   int CommitTempFile(FileHandle h);
   // Removes every temporary file not committed (the end of the program).
   void RemoveTempFiles();
@@ -52,8 +53,13 @@ class HostFiles {
   bool IsFifo(Bytes dosName) const;
   bool IsStandardOutput(Bytes dosName) const;
   int ListFolder(Bytes dosName, std::vector<std::string>& names) const;
-  // An unnamed file in the host's temporary directory (TMPDIR, else /tmp).
+  // As Platform's: a hidden file beside the last temporary output made (in
+  // the working directory before one is made, or when it is a device or a
+  // pipe), unlinked at once; a name that stays is removed at the end, as a
+  // temporary output is.
   int OpenScratch(FileHandle& handle);
+  // Whether an open file is a regular file (not a device, pipe or folder).
+  bool IsRegularFile(FileHandle h) const;
   int Rewind(FileHandle h);
 
   // The current directory of a drive (0 is the current drive, C:); false
@@ -73,6 +79,8 @@ class HostFiles {
     int slot;            // in the list the termination handler sees; -1: none
   };
   bool IsOpen(FileHandle h) const;
+  void Track(int fd, unsigned char use, bool regular);
+  int TakeModeOf(FileHandle h, const std::string& target) const;
   // HostPathOfDosName, the last few answers kept until a file is made or
   // removed: the input and the output of a file are asked for in turn.
   int HostPath(Bytes dosName, std::string& path) const;
@@ -81,7 +89,9 @@ class HostFiles {
 
   std::string cwd_;
   std::vector<unsigned char> open_;  // by descriptor
-  std::vector<TempFile> temps_;
+  std::vector<bool> regular_;        // by descriptor
+  std::vector<TempFile> temps_;      // a scratch file's name, kept to be removed, has no handle
+  std::string scratchFolder_;
   unsigned newFileMode_;  // what the user's file-creation mask leaves of 0666
   struct Resolved {
     bool valid = false;
@@ -92,8 +102,9 @@ class HostFiles {
   mutable std::size_t nextResolved_ = 0;
 };
 
-// Removes the temporary files not yet committed; safe in a signal handler
-// (it only unlinks names kept in fixed storage).
+// Removes the temporary files not yet committed and the scratch files not
+// yet unlinked; safe in a signal handler (it only unlinks names kept in
+// fixed storage).
 void RemoveTempFilesAtSignal();
 
 }  // namespace talvo::platform

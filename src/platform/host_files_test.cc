@@ -64,33 +64,6 @@ TEST_F(HostFilesTest, CreateWriteReadBack) {
   EXPECT_EQ(dir_.Read("work/notes.wp"), "");
 }
 
-// A scratch file takes bytes, gives them back after Rewind, and has no name
-// in the temporary directory from the start.
-TEST_F(HostFilesTest, ScratchFileReadsBackAndLeavesNoName) {
-  dir_.MakeDir("tmp");
-  const char* was = getenv("TMPDIR");
-  std::string saved = was != nullptr ? was : "";
-  setenv("TMPDIR", dir_.At("tmp").c_str(), 1);
-  FileHandle h = kNoFile;
-  ASSERT_EQ(files_.OpenScratch(h), 0);
-  if (was != nullptr) {
-    setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.At("tmp")));
-  const std::string data = "notes, twice: notes";
-  std::size_t n = 0;
-  ASSERT_EQ(files_.Write(h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), n),
-            0);
-  ASSERT_EQ(files_.Rewind(h), 0);
-  unsigned char back[64];
-  ASSERT_EQ(files_.Read(h, back, sizeof back, n), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), n), data);
-  EXPECT_EQ(files_.Close(h), 0);
-  EXPECT_EQ(files_.Rewind(h), dos::kInvalidHandle);
-}
-
 TEST_F(HostFilesTest, NoWriteBitIsReadOnlyEvenForRoot) {
   ASSERT_EQ(chmod(dir_.At("work/Notes.PCO").c_str(), 0444), 0);
   FileHandle h = kNoFile;
@@ -283,6 +256,46 @@ TEST_F(HostFilesTest, TempFileNotCommittedIsRemoved) {
   files_.RemoveTempFiles();
 }
 
+// A scratch file takes bytes, gives them back after Rewind, and has no name
+// from the start. It lies beside the output being written, on its disk
+// (before any output, in the working folder); the host's temporary folder
+// plays no part, even when it is missing.
+TEST_F(HostFilesTest, ScratchFileBesideTheOutputReadsBackAndLeavesNoName) {
+  const char* was = getenv("TMPDIR");
+  std::string saved = was != nullptr ? was : "";
+  setenv("TMPDIR", dir_.At("missing").c_str(), 1);
+  FileHandle early = kNoFile, out = kNoFile, h = kNoFile;
+  ASSERT_EQ(files_.OpenScratch(early), 0);
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("SUB\\OUT.WP"), out), 0);
+  ASSERT_EQ(files_.OpenScratch(h), 0);
+  if (was != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "sub"}));
+  EXPECT_EQ(Entries(dir_.At("work/sub")).size(), 1u);  // the temporary output alone
+  struct stat scratch {
+  }, folder{};
+  ASSERT_EQ(fstat(h, &scratch), 0);
+  ASSERT_EQ(stat(dir_.At("work/sub").c_str(), &folder), 0);
+  EXPECT_EQ(scratch.st_dev, folder.st_dev);
+  EXPECT_EQ(scratch.st_nlink, 0u);
+  const std::string data = "notes, twice: notes";
+  std::size_t n = 0;
+  ASSERT_EQ(files_.Write(h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), n),
+            0);
+  ASSERT_EQ(files_.Rewind(h), 0);
+  unsigned char back[64];
+  ASSERT_EQ(files_.Read(h, back, sizeof back, n), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), n), data);
+  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Rewind(h), dos::kInvalidHandle);
+  EXPECT_EQ(files_.Close(early), 0);
+  files_.RemoveTempFiles();
+  EXPECT_TRUE(Entries(dir_.At("work/sub")).empty());
+}
+
 // A link stays a link: the file it leads to is replaced, beside itself.
 TEST_F(HostFilesTest, TempFileForALinkReplacesTheFileItLeadsTo) {
   dir_.MakeDir("elsewhere");
@@ -321,6 +334,33 @@ TEST_F(HostFilesTest, TempFileRefusals) {
     EXPECT_EQ(h, kNoFile);
   }
   EXPECT_EQ(Entries(dir_.At("work")), (std::vector<std::string>{"Notes.PCO", "ro.wp", "sub"}));
+}
+
+// Links that loop, or a chain longer than the host follows, are refused as
+// the shell refuses them; the links stay as they were and nothing is made.
+TEST_F(HostFilesTest, TempFileForALinkLoopIsRefused) {
+  ASSERT_EQ(symlink("b.wp", dir_.At("work/a.wp").c_str()), 0);
+  ASSERT_EQ(symlink("a.wp", dir_.At("work/b.wp").c_str()), 0);
+  ASSERT_EQ(symlink("self.wp", dir_.At("work/self.wp").c_str()), 0);
+  // l0 -> l1 -> ... -> l41 -> end.wp: 42 links, two more than the host follows.
+  for (int i = 0; i <= 41; ++i) {
+    std::string next = i == 41 ? "end.wp" : "l" + std::to_string(i + 1);
+    ASSERT_EQ(symlink(next.c_str(), dir_.At("work/sub/l" + std::to_string(i)).c_str()), 0);
+  }
+  const auto before = Entries(dir_.At("work"));
+  const auto beforeSub = Entries(dir_.At("work/sub"));
+  for (const char* name : {"A.WP", "SELF.WP", "SUB\\L0"}) {
+    FileHandle h = 7;
+    EXPECT_EQ(files_.CreateTempFile(AsBytes(name), h), dos::kLinkLoop) << name;
+    EXPECT_EQ(h, kNoFile);
+  }
+  EXPECT_EQ(Entries(dir_.At("work")), before);
+  EXPECT_EQ(Entries(dir_.At("work/sub")), beforeSub);
+  // Forty links are followed.
+  FileHandle h = kNoFile;
+  ASSERT_EQ(files_.CreateTempFile(AsBytes("SUB\\L2"), h), 0);
+  ASSERT_EQ(files_.CommitTempFile(h), 0);
+  EXPECT_EQ(dir_.Read("work/sub/end.wp"), "");
 }
 
 // A device cannot be replaced by a rename: it is written itself.

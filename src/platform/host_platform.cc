@@ -1,6 +1,7 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "platform/host_calls.h"
 #include "platform/host_clock.h"
 #include "platform/host_files.h"
+#include "platform/host_signals.h"
 #include "platform/host_terminal.h"
 
 namespace talvo::platform {
@@ -36,7 +38,7 @@ int PauseFromEnvironment() {
 // The absolute working directory; empty when the host cannot tell it.
 std::string WorkingDirectory() {
   std::vector<char> buf(4096);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
+  while (Retrying([&] { return getcwd(buf.data(), buf.size()); }) == nullptr) {
     if (errno != ERANGE) return {};
     buf.resize(buf.size() * 2);
   }
@@ -91,6 +93,7 @@ class Host final : public Platform {
   // A pause gives a reader at the screen time to read; a script or a log
   // has nobody waiting there, and a batch of runs would wait for each.
   void Pause(int milliseconds) override {
+    terminal_.Flush();
     if (!terminal_.IsTerminal()) return;
     int fromEnv = PauseFromEnvironment();
     if (fromEnv >= 0) milliseconds = fromEnv;
@@ -114,7 +117,9 @@ class Host final : public Platform {
     std::exit(code);
   }
 
-  // --- Files, drives and directories.
+  // --- Files, drives and directories. The console's held output is written
+  // before a file is read or written, so that it shows as the work goes on
+  // and in its order with a file that is the terminal itself.
 
   int Open(Bytes dosName, OpenMode mode, FileHandle& handle) override {
     return files_.Open(dosName, mode, handle);
@@ -124,18 +129,27 @@ class Host final : public Platform {
     // acted on at the file reads too, so that Ctrl-C stops it at once (and
     // stops a run on an input that never ends).
     terminal_.CheckBreak();
+    terminal_.Flush();
     return files_.Read(h, buf, count, got);
   }
   int Write(FileHandle h, const unsigned char* buf, std::size_t count,
             std::size_t& written) override {
+    terminal_.Flush();
     return files_.Write(h, buf, count, written);
   }
   int Size(FileHandle h, std::int64_t& size) override { return files_.Size(h, size); }
   int Close(FileHandle h) override { return files_.Close(h); }
   bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
   // A FIFO is written once a reader has opened it, as the shell's > waits
-  // for one; the break key ends the wait.
+  // for one; the break key ends the wait. A run that begins another output
+  // after one was put in place goes on as before: stoppable again.
   int CreateTempFile(Bytes dosName, FileHandle& handle) override {
+    if (committed_) {
+      committed_ = false;
+      terminal_.SetWorkDone(false);
+      sigprocmask(SIG_SETMASK, &beforeCommit_, nullptr);
+    }
+    terminal_.Flush();
     for (;;) {
       int err = files_.CreateTempFile(dosName, handle);
       if (err != dos::kNotReady || !files_.IsFifo(dosName)) return err;
@@ -144,14 +158,27 @@ class Host final : public Platform {
       nanosleep(&wait, nullptr);
     }
   }
-  // The last point at which the break key stops the run: once the file is
-  // in place the run has done its work and ends as a normal one, so that
-  // the exit code always tells whether the output was replaced.
+  // The last point at which the break key or a signal stops the run: once
+  // the file is in place the run has done its work, and it ends as a normal
+  // one whatever comes, so that the exit code always tells whether the
+  // output was replaced. The terminating signals are held (the console's
+  // last lines are still written); the break key and a console that fails
+  // change nothing. A console that fails before it fails the run here, as
+  // it would have at its write.
   int CommitTempFile(FileHandle h) override {
     terminal_.CheckBreak();
+    terminal_.Flush();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &TerminatingSignals(), &before);
     int err = files_.CommitTempFile(h);
-    if (err == 0) terminal_.ForgetBreak();
-    return err;
+    if (err != 0) {
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return err;
+    }
+    if (!committed_) beforeCommit_ = before;
+    committed_ = true;
+    terminal_.SetWorkDone(true);
+    return 0;
   }
   void DiscardTempFile(FileHandle h) override { files_.DiscardTempFile(h); }
   int OpenStandardInput(FileHandle& handle) override { return files_.OpenStandardInput(handle); }
@@ -164,6 +191,7 @@ class Host final : public Platform {
     return files_.ListFolder(dosName, names);
   }
   int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
+  bool IsRegularFile(FileHandle h) override { return files_.IsRegularFile(h); }
   int Rewind(FileHandle h) override { return files_.Rewind(h); }
 
   void CurrentDirectory(int drive, DirText& dir) override {
@@ -190,6 +218,8 @@ class Host final : public Platform {
   char** argv_;
   EndHook hook_ = nullptr;
   bool ending_ = false;
+  bool committed_ = false;  // an output was put in place, and no other begun since
+  sigset_t beforeCommit_{};
   HostFiles files_;
   HostTerminal terminal_;
 };

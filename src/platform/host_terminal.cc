@@ -12,6 +12,7 @@
 
 #include "platform/host_calls.h"
 #include "platform/host_keys.h"
+#include "platform/host_signals.h"
 #include "textutil/ascii.h"
 
 namespace talvo::platform {
@@ -25,9 +26,16 @@ constexpr int kEscapeWaitMs = 50;
 
 // Set by the SIGINT handler; the console acts on it at its next operation.
 volatile sig_atomic_t gBreakPressed = 0;
+// The break was typed while the terminal showed control keys as ^X itself:
+// it has shown this one.
+volatile sig_atomic_t gBreakShown = 0;
 
-void OnInterrupt(int) {
+bool TerminalShowsControlKeys();
+
+void OnInterrupt(int, siginfo_t* info, void*) {
   gBreakPressed = 1;
+  // Sent by the terminal for a key, not by another process.
+  gBreakShown = info != nullptr && info->si_code == SI_KERNEL && TerminalShowsControlKeys();
 }
 
 void SetModes(int fd, const termios& t) {
@@ -50,7 +58,43 @@ struct TerminalRestore {
 };
 TerminalRestore gRestore;
 
+bool TerminalShowsControlKeys() {
+  constexpr tcflag_t kShown = ECHO | ECHOCTL;
+  return gRestore.haveCurrent && (gRestore.current.c_lflag & kShown) == kShown;
+}
+
+// Console output not yet written, where the handler of a terminating signal
+// finds it. The program appends and then counts what it appended, so the
+// handler sees only whole bytes.
+struct HeldOutput {
+  unsigned char data[32768];
+  volatile sig_atomic_t length;
+  volatile sig_atomic_t writing;  // the program is writing it out itself
+};
+HeldOutput gHeld;
+
 void (*gAtTermination)() = nullptr;
+
+// The held output, as far as the console takes it within a moment: a
+// console that takes nothing more must not keep the signal from ending the
+// program.
+void ShowHeldOutputAtSignal() {
+  if (gHeld.writing) return;
+  const std::size_t n = static_cast<std::size_t>(gHeld.length);
+  std::size_t done = 0;
+  while (done < n) {
+    pollfd p{gRestore.outFd, POLLOUT, 0};
+    if (poll(&p, 1, 200) <= 0) break;
+    const std::size_t chunk = n - done < 512 ? n - done : 512;
+    ssize_t w = write(gRestore.outFd, gHeld.data + done, chunk);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+    } else if (w == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  gHeld.length = 0;
+}
 
 void GiveTerminalBack() {
   std::size_t written = 0;
@@ -58,13 +102,47 @@ void GiveTerminalBack() {
   if (gRestore.fd >= 0) SetModes(gRestore.fd, gRestore.modes);
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: the temporary output goes, the terminal is given
-// back as at any end, then the signal takes its usual course.
+// What each terminating signal did before the program took it: the default
+// action, or a handler a sanitizer put there.
+struct sigaction gPrevious[NSIG];
+
+// A terminating signal: the temporary files go, the console shows what it
+// was given, the terminal is given back as at any end, then the signal
+// takes its course as it would have without the program's handler, so the
+// exit status says which signal ended the run.
 void OnTerminate(int sig) {
   if (gAtTermination != nullptr) gAtTermination();
+  ShowHeldOutputAtSignal();
   GiveTerminalBack();
-  signal(sig, SIG_DFL);
+  sigaction(sig, &gPrevious[sig], nullptr);
+  // Held until the handler returns (a fault comes again at once).
   raise(sig);
+}
+
+// Room for the handler when the stack itself has overflowed.
+alignas(16) unsigned char gSignalStack[1 << 16];
+
+void HandleTerminatingSignals() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t ours{};
+    ours.ss_sp = gSignalStack;
+    ours.ss_size = sizeof gSignalStack;
+    sigaltstack(&ours, nullptr);
+  }
+  struct sigaction term {};
+  term.sa_handler = OnTerminate;
+  term.sa_mask = TerminatingSignals();
+  for (int sig : {SIGINT, SIGTSTP, SIGCONT}) sigaddset(&term.sa_mask, sig);
+  term.sa_flags = SA_ONSTACK;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&TerminatingSignals(), sig) != 1) continue;
+    // One ignored when the program starts (nohup's hang-up) stays ignored.
+    if (sigaction(sig, nullptr, &gPrevious[sig]) != 0 || gPrevious[sig].sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(sig, &term, nullptr);
+  }
 }
 
 // After a stop, in the foreground again: the program's modes, and its window
@@ -97,6 +175,7 @@ void HandleStops() {
 
 // Ctrl-Z: the terminal is given back, the program stops as it would without
 // a handler, and takes the terminal again when it is continued (SIGCONT).
+// Output still held back is written after the continue, in its order.
 void OnStop(int) {
   int savedErrno = errno;
   GiveTerminalBack();
@@ -131,16 +210,13 @@ HostTerminal::HostTerminal(Platform& owner, void (*atTermination)()) : owner_(ow
   gAtTermination = atTermination;
   // No SA_RESTART: a read that is waiting when the break key comes returns.
   struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
+  sa.sa_sigaction = OnInterrupt;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;
+  sa.sa_flags = SA_SIGINFO;
   sigaction(SIGINT, &sa, nullptr);
   // A closed console pipe is a failed write, not a silent death.
   signal(SIGPIPE, SIG_IGN);
-  struct sigaction term {};
-  term.sa_handler = OnTerminate;
-  sigemptyset(&term.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &term, nullptr);
+  HandleTerminatingSignals();
   TakeConsole(STDOUT_FILENO);
 }
 
@@ -169,6 +245,10 @@ void HostTerminal::TakeConsole(int outFd) {
     lineMode_ = saved_;
     lineMode_.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
     lineMode_.c_lflag |= ICANON | ECHO | ISIG;
+    // While a line is typed the terminal shows a control key as ^X: typed or
+    // pasted, it cannot act on the terminal.
+    typingMode_ = lineMode_;
+    typingMode_.c_lflag |= ECHOCTL;
     keyMode_ = lineMode_;
     keyMode_.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     keyMode_.c_cc[VMIN] = 1;
@@ -195,8 +275,9 @@ void HostTerminal::TakeConsole(int outFd) {
 }
 
 void HostTerminal::ToStandardError() {
-  // The modes taken for the standard output go back before those of the
-  // standard error are taken.
+  // What is held goes where it was written; the modes taken for the
+  // standard output go back before those of the standard error are taken.
+  Flush();
   if (termiosSaved_) Retrying([&] { return tcsetattr(termFd_, TCSADRAIN, &saved_); });
   termiosSaved_ = false;
   gRestore.haveCurrent = 0;
@@ -272,8 +353,16 @@ void HostTerminal::Blink(bool on) {
 
 std::size_t HostTerminal::ReadLine(unsigned char* buf, std::size_t cap) {
   CheckBreak();
+  Flush();
   hasPendingKey_ = false;
-  if (ttyIn_ && termiosSaved_) SetTermios(lineMode_);
+  const bool typing = ttyIn_ && termiosSaved_;
+  if (typing) SetTermios(typingMode_);
+  std::size_t kept = ReadTypedLine(buf, cap);
+  if (typing) SetTermios(lineMode_);
+  return kept;
+}
+
+std::size_t HostTerminal::ReadTypedLine(unsigned char* buf, std::size_t cap) {
   std::size_t kept = 0;
   bool any = false;
   bool crHeld = false;  // a CR is dropped when LF follows it
@@ -301,6 +390,7 @@ unsigned char HostTerminal::ReadKey() {
 
 bool HostTerminal::ReadKeyOrEnd(unsigned char& c) {
   CheckBreak();
+  Flush();
   if (hasPendingKey_) {
     hasPendingKey_ = false;
     c = pendingKey_;
@@ -319,6 +409,7 @@ bool HostTerminal::ReadKeyOrEnd(unsigned char& c) {
 bool HostTerminal::ReadAnswer(unsigned char& key) {
   if (ttyIn_) return ReadKeyOrEnd(key);
   CheckBreak();
+  Flush();
   do {
     if (!ReadByte(key)) return false;
   } while (key == kCr || key == kLf);
@@ -349,10 +440,23 @@ void HostTerminal::ClearStatus() {
   EmitText("\r\x1b[K", 4);
 }
 
+void HostTerminal::Flush() {
+  const std::size_t n = static_cast<std::size_t>(gHeld.length);
+  if (n == 0) return;
+  gHeld.writing = 1;
+  std::size_t written = 0;
+  const int err = WriteAll(outFd_, gHeld.data, n, written);
+  gHeld.length = 0;
+  gHeld.writing = 0;
+  // A failed write is a run-time error, except while the program is ending,
+  // when there is nobody left to tell.
+  if (err != 0 && !ending_ && !quiet_ && !workDone_) owner_.RunTimeError(dos::kWriteFault);
+}
+
 // A pending break: waiting input goes, the console shows ^C, and the
 // program ends with 255 as an orderly end.
 void HostTerminal::CheckBreak() {
-  if (!gBreakPressed || ending_) return;
+  if (!gBreakPressed || ending_ || workDone_) return;
   gBreakPressed = 0;
   hasPendingKey_ = false;
   if (ttyIn_) Retrying([] { return tcflush(STDIN_FILENO, TCIFLUSH); });
@@ -360,7 +464,7 @@ void HostTerminal::CheckBreak() {
   // changes nothing about how the program ends.
   quiet_ = true;
   ClearStatus();
-  EmitText("^C", 2);
+  if (!gBreakShown || !ttyOut_) EmitText("^C", 2);
   EmitLineEnd();
   quiet_ = false;
   owner_.EndProgram(255, false);
@@ -370,7 +474,8 @@ bool HostTerminal::BreakPending() const {
   return gBreakPressed != 0;
 }
 
-void HostTerminal::ForgetBreak() {
+void HostTerminal::SetWorkDone(bool done) {
+  workDone_ = done;
   gBreakPressed = 0;
 }
 
@@ -381,6 +486,7 @@ void HostTerminal::Restore() {
   gRestore.resumeLength = 0;
   ClearStatus();
   if (ttyOut_ && (styled_ || windowSet_)) EmitText(RestoreSequence());
+  Flush();
   if (termiosSaved_) Retrying([&] { return tcsetattr(termFd_, TCSADRAIN, &saved_); });
 }
 
@@ -471,11 +577,22 @@ bool HostTerminal::ByteWithin(int ms, unsigned char& c) {
   return Retrying([&] { return read(STDIN_FILENO, &c, 1); }) == 1;
 }
 
-// Console output. A failed write is a run-time error, except while the
-// program is ending, when there is nobody left to tell.
+// Console output is held back and written in blocks.
 void HostTerminal::Emit(const unsigned char* data, std::size_t n) {
+  std::size_t held = static_cast<std::size_t>(gHeld.length);
+  if (n > sizeof gHeld.data - held) {
+    Flush();
+    held = static_cast<std::size_t>(gHeld.length);
+  }
+  if (n > sizeof gHeld.data - held) return Send(data, n);
+  std::memcpy(gHeld.data + held, data, n);
+  gHeld.length = static_cast<sig_atomic_t>(held + n);
+}
+
+// Straight to the console, for a text larger than what is held back.
+void HostTerminal::Send(const unsigned char* data, std::size_t n) {
   std::size_t written = 0;
-  if (WriteAll(outFd_, data, n, written) != 0 && !ending_ && !quiet_) {
+  if (WriteAll(outFd_, data, n, written) != 0 && !ending_ && !quiet_ && !workDone_) {
     owner_.RunTimeError(dos::kWriteFault);
   }
 }

@@ -1,7 +1,8 @@
 // The host's console: an ANSI/VT100 terminal when standard output is one,
 // plain bytes on a pipe. It owns the terminal's modes, the break key
 // (SIGINT), the stop and continue signals and the terminating ones, which
-// give the terminal back; and the keys a terminal sends as escape sequences.
+// give the terminal back; the keys a terminal sends as escape sequences; and
+// the console output, held back and written in blocks.
 #pragma once
 
 #include <termios.h>
@@ -36,19 +37,23 @@ class HostTerminal {
   // The console writes to the standard error from here on.
   void ToStandardError();
 
+  // Writes out the console output held back. Every read of the console does
+  // it first; the platform does it before it turns to a file, pauses or ends.
+  void Flush();
   // Acts on a pending break: waiting input goes, "^C", and the program ends
   // with 255.
   void CheckBreak();
   bool BreakPending() const;
-  // A break that comes from here on is not acted on (the run's work is done).
-  void ForgetBreak();
+  // While the run's work is done (its output in place), a break is not
+  // acted on and a console that fails to take a write changes nothing.
+  void SetWorkDone(bool done);
   bool IsTerminal() const { return ttyOut_; }
   // The program is ending: a break is no longer acted on, and a console that
   // fails to take a write changes nothing.
   void BeginEnd() { ending_ = true; }
   // Leaves the user's terminal as it was: whole-screen scrolling, plain
   // attributes, the cursor on a fresh line below the window, the saved
-  // modes.
+  // modes; then every byte is written out.
   void Restore();
 
  private:
@@ -56,6 +61,7 @@ class HostTerminal {
   bool ReadKeyOrEnd(unsigned char& c);
   void ClearStatus();
   void SetTermios(const termios& t);
+  std::size_t ReadTypedLine(unsigned char* buf, std::size_t cap);
   [[noreturn]] void EndOfInput();
   void WaitForInput();
   bool ReadByte(unsigned char& c);
@@ -67,6 +73,7 @@ class HostTerminal {
   void EmitLineEnd();
   std::string RestoreSequence() const;
   void NoteRestoreSequence();
+  void Send(const unsigned char* data, std::size_t n);
 
   Platform& owner_;
   int outFd_ = 1;  // the standard output, or the standard error
@@ -77,6 +84,7 @@ class HostTerminal {
   bool termiosSaved_ = false;
   termios saved_{};
   termios lineMode_{};
+  termios typingMode_{};  // line mode while a line is typed
   termios keyMode_{};
   int screenRows_ = 25;
   int screenColumns_ = 80;
@@ -87,6 +95,7 @@ class HostTerminal {
   unsigned char pendingKey_ = 0;
   bool hasPendingKey_ = false;
   bool ending_ = false;
+  bool workDone_ = false;
   bool quiet_ = false;  // console write failures ignored
 };
 

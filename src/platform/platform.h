@@ -31,6 +31,8 @@ inline constexpr int kGeneralFailure = 31;
 inline constexpr int kShortRead = 100;   // a block read returned fewer bytes
 inline constexpr int kShortWrite = 101;  // a block write wrote fewer (disk full)
 inline constexpr int kFileNotOpen = 103;
+// Not DOS's: a chain of links that loops, or is longer than the host follows.
+inline constexpr int kLinkLoop = 40;
 inline constexpr int kHeapOverflow = 203;
 }  // namespace dos
 
@@ -172,9 +174,15 @@ class Platform {
   // (behind links; no folders, no hidden files), in no set order. Returns 0
   // or a DOS error.
   virtual int ListFolder(Bytes dosName, std::vector<std::string>& names) = 0;
-  // A file with no name, for writing and then reading back after Rewind;
-  // it is gone when closed or when the program ends.
+  // A file with no name, for writing and then reading back after Rewind,
+  // made beside the output being written (on its disk, never in a folder of
+  // the host's own; in the working folder before any CreateTempFile, or when
+  // the output is a device or the standard output); it is gone when closed
+  // or when the program ends, whatever the end.
   virtual int OpenScratch(FileHandle& handle) = 0;
+  // Whether an open file is a regular file: not a device, a pipe or the
+  // like, which may never end.
+  virtual bool IsRegularFile(FileHandle h) = 0;
   // Moves to the start of an open file.
   virtual int Rewind(FileHandle h) = 0;
 

@@ -40,6 +40,22 @@ void TextFile::Reset() {
   pos_ = fill_ = ctrlZ_ = 0;
   physicalEnd_ = false;
   ends_ = LineEnds::kCr;
+  unlimited_ = true;
+}
+
+void TextFile::SetReadLimit(std::size_t bytes) {
+  unlimited_ = false;
+  // One byte more, to tell a file of the bound's length from a longer one.
+  left_ = bytes + 1;
+}
+
+int TextFile::ReadBlock(unsigned char* to, std::size_t count, std::size_t& got) {
+  got = 0;
+  if (!unlimited_ && count > left_) count = left_;
+  if (count == 0) return 0;
+  int err = Get().Read(handle_, to, count, got);
+  if (!unlimited_) left_ -= got;
+  return err;
 }
 
 bool TextFile::Peek(unsigned char& c) {
@@ -47,7 +63,7 @@ bool TextFile::Peek(unsigned char& c) {
   if (pos_ == fill_) {
     if (physicalEnd_) return false;
     std::size_t got = 0;
-    int err = Get().Read(handle_, buffer_, kBufferSize, got);
+    int err = ReadBlock(buffer_, kBufferSize, got);
     if (err != 0) Get().RunTimeError(err);
     pos_ = 0;
     fill_ = got;
@@ -67,7 +83,7 @@ bool TextFile::PeekSecond(unsigned char& c) {
     // The next byte moves to the front and the rest of the buffer is read.
     buffer_[0] = buffer_[pos_];
     std::size_t got = 0;
-    int err = Get().Read(handle_, buffer_ + 1, kBufferSize - 1, got);
+    int err = ReadBlock(buffer_ + 1, kBufferSize - 1, got);
     if (err != 0) Get().RunTimeError(err);
     pos_ = 0;
     fill_ = 1 + got;

@@ -33,6 +33,11 @@ class TextFile {
   void SetLineEnds(LineEnds ends) { ends_ = ends; }
   LineEnds lineEnds() const { return ends_; }
   bool IsOpen() const { return handle_ != kNoFile; }
+  FileHandle Handle() const { return handle_; }
+  // Reads no more than this many bytes of the file from now on (and one to
+  // tell whether there are more): past them it ends, and PastLimit says so.
+  void SetReadLimit(std::size_t bytes);
+  bool PastLimit() const { return !unlimited_ && left_ == 0; }
   // Reads characters of the current line, at most max, stopping in front of
   // its line end or the end of the file; returns how many it read.
   std::size_t ReadChars(unsigned char* out, std::size_t max);
@@ -72,6 +77,8 @@ class TextFile {
   bool EndsLineHere();
   // Where the first 1A of the block just read lies.
   void FindCtrlZ();
+  // One read of the file, within the read limit.
+  int ReadBlock(unsigned char* to, std::size_t count, std::size_t& got);
 
   FileHandle handle_ = kNoFile;
   LineEnds ends_ = LineEnds::kCr;
@@ -79,6 +86,8 @@ class TextFile {
   std::size_t fill_ = 0;
   std::size_t ctrlZ_ = 0;  // where the block's first 1A lies, fill_ when it holds none
   bool physicalEnd_ = false;
+  bool unlimited_ = true;
+  std::size_t left_ = 0;  // bytes that may still be read, under a limit
   unsigned char buffer_[kBufferSize] = {};
 };
 

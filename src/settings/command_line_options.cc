@@ -120,6 +120,8 @@ bool ParseOption(Bytes param, ConversionSettings& s) {
       return true;
     case OptionKind::kLanguage:
       return SetLanguage(param.subspan(param.size() < 4 ? param.size() : 4), s);
+    case OptionKind::kTextCode:
+      return SetTextCode(param.subspan(param.size() < 4 ? param.size() : 4), s);
     case OptionKind::kConfigFile:
       return SetConfigFileName(param, s);
   }

@@ -117,6 +117,10 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/xl=en"}, [](auto& s) { s.Language.Assign(AsBytes("en")), s.LanguageAnswered = true; }},
       {{"/XL=zh-Hant-TW"},
        [](auto& s) { s.Language.Assign(AsBytes("zh-Hant-TW")), s.LanguageAnswered = true; }},
+      // The code of plain text.
+      {{"/XT=437"}, [](auto& s) { s.TextInCp437 = s.TextCodeAnswered = true; }},
+      {{"/xt=u8"}, [](auto& s) { s.TextCodeAnswered = true; }},
+      {{"/XT=437", "/XT=U8"}, [](auto& s) { s.TextCodeAnswered = true; }},
       // Options for different items add up.
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
@@ -178,6 +182,7 @@ TEST(CommandLineOptions, BadParameterIsReportedAndStops) {
       {{"/XP"}, "/XP"},
       {{"/X1="}, "/X1="},
       {{"/PN="}, "/PN="},
+      {{"/XT=850"}, "/XT=850"},
       // Nothing of an earlier parameter is read for a short one.
       {{"/IH=Y", "/IH"}, "/IH"},
       {{"/X1=\\97", "/X1="}, "/X1="},

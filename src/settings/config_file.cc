@@ -99,6 +99,11 @@ bool ApplyLine(const KeyPart& key, Str255& value, ConversionSettings& s) {
       StripTrailingChar(value, ' ');
       s.LanguageAnswered = SetLanguage(value, s);
       return s.LanguageAnswered;
+    case OptionKind::kTextCode:
+      if (s.TextCodeAnswered) return true;
+      StripTrailingChar(value, ' ');
+      s.TextCodeAnswered = SetTextCode(value, s);
+      return s.TextCodeAnswered;
     case OptionKind::kConfigFile:  // a file does not name another
       return false;
   }
@@ -110,11 +115,26 @@ Stop BadLine(platform::TextFile& file, const KeyPart& key, const Str255& value) 
   file.Close();
   ConBell();
   ConWriteLine("Error in configuration file.  Bad line is:");
-  ConWriteShown(key);
-  ConWriteShown(value);
+  ConWriteDosText(key);
+  ConWriteDosText(value);
   ConEndLine();
   return Stop::AtOnce();
 }
+
+// A configuration file that is not a regular file (a device, a pipe) or is
+// longer than its lines can make: named, and the end at once, as a bad line.
+Stop BadFile(platform::TextFile& file, Bytes name, std::string_view why) {
+  file.Close();
+  ConBell();
+  ConWrite("Error in configuration file ");
+  ConWriteHostText(name);
+  ConWriteLine(why);
+  return Stop::AtOnce();
+}
+
+// Longer than any file of settings: each setting is a line, and there are
+// few of them.
+constexpr std::size_t kMostConfigBytes = 64 * 1024;
 
 }  // namespace
 
@@ -123,6 +143,10 @@ Stop ReadConfigurationFile(ConversionSettings& s) {
   if (s.ConfigFileName.empty()) return Stop::None();
   platform::TextFile file;
   if (file.Open(s.ConfigFileName) != 0) return Stop::None();
+  if (!platform::Get().IsRegularFile(file.Handle())) {
+    return BadFile(file, s.ConfigFileName.bytes(), ": not a regular file.");
+  }
+  file.SetReadLimit(kMostConfigBytes);
   // Written by any editor: a line ends at CR LF, a lone CR or a lone LF.
   file.SetLineEnds(platform::LineEnds::kAny);
   KeyPart key;
@@ -131,9 +155,12 @@ Stop ReadConfigurationFile(ConversionSettings& s) {
     key.SetLength(file.ReadChars(key.data(), key.capacity()));
     value.SetLength(file.ReadChars(value.data(), value.capacity()));
     file.SkipLine();
+    if (file.PastLimit()) break;
     if (key.empty()) continue;
     if (!ApplyLine(key, value, s)) return BadLine(file, key, value);
   }
+  if (file.PastLimit())
+    return BadFile(file, s.ConfigFileName.bytes(), ": longer than 65536 bytes.");
   int err = file.Close();
   if (err != 0) platform::Get().RunTimeError(err);
   return Stop::None();

@@ -96,6 +96,9 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"XL=fr  \r\n", [](auto& s) { s.Language.Assign(AsBytes("fr")), s.LanguageAnswered = true; }},
       {"XL=pt-BR\r\nXL=en\r\n",
        [](auto& s) { s.Language.Assign(AsBytes("pt-BR")), s.LanguageAnswered = true; }},
+      // The code of plain text; the first good line wins.
+      {"XT=437 \r\nXT=U8\r\n", [](auto& s) { s.TextInCp437 = s.TextCodeAnswered = true; }},
+      {"XT=u8\r\n", [](auto& s) { s.TextCodeAnswered = true; }},
       {"XR=od\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
       {"XR=ODT\r\n", [](auto& s) { s.Format = OutputFormat::Odt; }},
       {"XR=DX\r\n", [](auto& s) { s.Format = OutputFormat::Docx; }},
@@ -208,6 +211,7 @@ TEST(ConfigurationFile, BadLineIsReportedAndEndsAtOnce) {
       {"PN=b\r\n", "PN=b"},
       {"CN=?\r\n", "CN=?"},
       {"XL=en_GB\r\n", "XL=en_GB"},
+      {"XT=UTF8\r\n", "XT=UTF8"},
       {"X1=\\256\r\n", "X1=\\256"},
       {"X1=\\\r\n", "X1=\\"},
       {"X1=\\24A\r\n", "X1=\\24A"},
@@ -276,6 +280,53 @@ TEST(ConfigurationFile, FileIsFoundByItsNameOnly) {
     EXPECT_EQ(Read(fake, "IH=Y\r\n", {"/XF"}, s), -1);
     EXPECT_FALSE(s.HeadingsIndentedAnswered);
     EXPECT_TRUE(fake.FileLog().empty());
+  }
+}
+
+// The bytes of a bad line are DOS text: from 80h up they are shown as the
+// characters they mean (9Bh, the 8-bit CSI, is a cent sign), a control
+// byte as a caret and a letter; nothing reaches the terminal as a control.
+TEST(ConfigurationFile, BadLineShowsItsEightBitBytesAsTheirCharacters) {
+  FakePlatform fake;
+  ConversionSettings s;
+  EXPECT_EQ(Read(fake, "IH=\x1b[2J\x9bQ\x81\xff\xe1\r\n", {}, s), 3);
+  EXPECT_BYTES(fake.Screen(),
+               "\aError in configuration file.  Bad line is:\n"
+               "IH=^[[2J\xc2\xa2Q\xc3\xbc\xc2\xa0\xc3\x9f\n");
+}
+
+// The file must be one of settings: a regular file of at most 64 KiB. A
+// device or a longer file (an endless one) is named and ends the run at
+// once, as a bad line does, instead of being read for ever.
+TEST(ConfigurationFile, DeviceOrOverlongFileIsNamedAndEndsAtOnce) {
+  const std::string fill = "IH=Y\r\n";
+  std::string exact;
+  while (exact.size() + fill.size() <= 65536) exact += fill;
+  exact += std::string(65536 - exact.size(), '\r');  // empty lines
+  const struct {
+    const char* why;
+    std::string content;
+    bool device;
+    std::string screen;
+  } cases[] = {
+      {"a device", "IH=Y\r\n", true,
+       "\aError in configuration file talvo.cnf: not a regular file.\n"},
+      {"one byte past 64 KiB", exact + "\n", false,
+       "\aError in configuration file talvo.cnf: longer than 65536 bytes.\n"},
+      {"one line without an end", std::string(200000, 'x'), false,
+       "\aError in configuration file talvo.cnf: longer than 65536 bytes.\n"},
+      {"exactly 64 KiB", exact, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakePlatform fake;
+    StartConversion(fake);
+    fake.AddFile(kConfig, c.content).stream = c.device;
+    ConversionSettings s;
+    EXPECT_EQ(RunUntilStop([&s] { return ReadConfigurationFile(s); }), c.screen.empty() ? -1 : 3);
+    EXPECT_BYTES(fake.Screen(), c.screen);
+    EXPECT_EQ(fake.PauseCount(), 0);
+    EXPECT_EQ(fake.OpenFileCount(), 0);
   }
 }
 

@@ -47,6 +47,14 @@ bool SetLanguage(Bytes value, ConversionSettings& s) {
   return true;
 }
 
+bool SetTextCode(Bytes value, ConversionSettings& s) {
+  const bool cp437 = value.size() == 3 && value[0] == '4' && value[1] == '3' && value[2] == '7';
+  const bool utf8 = value.size() == 2 && (value[0] == 'U' || value[0] == 'u') && value[1] == '8';
+  if (!cp437 && !utf8) return false;
+  s.TextInCp437 = cp437;
+  return true;
+}
+
 Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
   if (Stop stop = SettleWithoutQuestions(s, run)) return stop;
 

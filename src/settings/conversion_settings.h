@@ -33,6 +33,8 @@ struct ConversionSettings {
   // The language of the text, a tag such as en or de-CH, for the formats
   // that name it; none when empty.
   CountedString<35> Language;
+  // Plain text in code page 437 instead of UTF-8.
+  bool TextInCp437 = false;
 
   // Answered flags.
   bool HeadingsIndentedAnswered = false;
@@ -47,6 +49,7 @@ struct ConversionSettings {
   bool NumberStyleAnswered = false;
   bool FormatAnswered = false;
   bool LanguageAnswered = false;
+  bool TextCodeAnswered = false;
   // A configuration line chose the format (such lines set no answered
   // flag); with an option it keeps the output name's extension from
   // choosing a WordPerfect version.
@@ -69,6 +72,10 @@ void SetOutputFormat(Bytes value, ConversionSettings& s);
 // eight letters or digits, each after a hyphen. False, and nothing set, for
 // any other value.
 bool SetLanguage(Bytes value, ConversionSettings& s);
+
+// The code of plain text: 437 (code page 437) or U8 (UTF-8), in either case.
+// False, and nothing set, for any other value.
+bool SetTextCode(Bytes value, ConversionSettings& s);
 
 inline constexpr std::string_view YesNoChars = "NYny";
 inline constexpr std::string_view YesChars = "Yy";

@@ -30,6 +30,7 @@ const Option kOptions[] = {
      [](S& s) -> unsigned char& { return s.UnderlineOffChar; }},
     {0, 'R', OptionKind::kFormat, &S::FormatAnswered},
     {'X', 'L', OptionKind::kLanguage, &S::LanguageAnswered},
+    {'X', 'T', OptionKind::kTextCode, &S::TextCodeAnswered},
     {0, 'F', OptionKind::kConfigFile, nullptr},
 };
 

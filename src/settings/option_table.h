@@ -18,6 +18,7 @@ enum class OptionKind : std::uint8_t {
   kNumberStyle,  // A or F
   kFormat,       // 42, 50 or the page
   kLanguage,     // a language tag
+  kTextCode,     // 437 or U8
   kConfigFile,   // the command line only: the configuration file's name
 };
 

@@ -14,9 +14,16 @@ namespace talvo {
 // another file.
 using FileName = CountedString<255>;
 
+// What a run does, numbered as the menu and the command line number it.
+enum class RunMode : std::int16_t {
+  None = 0,
+  Convert = 1,           // a structured file into a document
+  ChangeUnderlines = 2,  // a .PCO file's underline codes into ~ and ^
+};
+
 struct RunState {
-  std::int16_t RunMode = 0;  // 1 convert, 2 change underline codes
-  FileName InputFileName;    // expanded upper-case full paths after set-up
+  RunMode Mode = RunMode::None;
+  FileName InputFileName;  // expanded upper-case full paths after set-up
   FileName OutputFileName;
   // The names as typed, which the files are opened by: the host matches the
   // user's spelling first, and a new file takes it. Set by file set-up.

@@ -49,11 +49,13 @@ inline std::string Describe(const ConversionSettings& s) {
   hex(s.UnderlineOffChar);
   o << "\nConfigFileName '" << s.ConfigFileName.view() << "'\n"
     << "Language '" << s.Language.view() << "'\n"
+    << "TextInCp437 " << s.TextInCp437 << "\n"
     << "Answered IH" << s.HeadingsIndentedAnswered << " IT" << s.TextIndentedAnswered << " ST"
     << s.TextSpacingAnswered << " SH" << s.HeadingSpacingAnswered << " I" << s.TitleFirstAnswered
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
-    << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << "\n"
+    << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << " XT" << s.TextCodeAnswered
+    << "\n"
     << "KeepLevelNumbers " << s.KeepLevelNumbers << " CurrentContext " << int(s.CurrentContext)
     << "\n";
   return o.str();

@@ -38,9 +38,11 @@ void ShowMenu(RunState& run) {
   ConWriteLine("1: STRUCTURED FILE INPUT, WORDPERFECT OUTPUT");
   ConWriteLine("2: CHANGE PCO UNDERLINE CODES");
   ConEndLine();
+  std::int16_t choice = 0;
   do {
-    EnterChoiceNumber(run.RunMode);
-  } while (run.RunMode != 1 && run.RunMode != 2);
+    EnterChoiceNumber(choice);
+  } while (choice != 1 && choice != 2);
+  run.Mode = static_cast<RunMode>(choice);
   platform::Get().ClearWindow();
   AskFileNames(run);
 }
@@ -62,7 +64,7 @@ void EnterChoiceNumber(std::int16_t& choice) {
 void AskFileNames(RunState& run) {
   ReadFileName("Enter input  filename -->", run.InputFileName);
   ReadFileName("Enter output filename -->", run.OutputFileName);
-  if (run.RunMode == 1) ShowFormatOfName(run.OutputFileName.bytes());
+  if (run.Mode == RunMode::Convert) ShowFormatOfName(run.OutputFileName.bytes());
 }
 
 void ShowFormatOfName(Bytes outputName) {
@@ -79,7 +81,7 @@ void ShowFormatOfName(Bytes outputName) {
 
 void ReportInvalidName(Bytes name) {
   ConBell();
-  ConWriteShown(name);
+  ConWriteHostText(name);
   ConWriteLine(" is not a valid filename");
 }
 

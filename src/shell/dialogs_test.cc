@@ -35,7 +35,7 @@ class DialogsTest : public ::testing::Test {
 TEST_F(DialogsTest, MenuShowsItsLinesAsksUntilOneOrTwoThenClearsAndAsksNames) {
   fake.SetInput("\n0\n2x\nin.pco\nOut.WP\n");
   EXPECT_EQ(RunUntilEnd([&] { ShowMenu(run); }), -1);
-  EXPECT_EQ(run.RunMode, 2);
+  EXPECT_EQ(run.Mode, RunMode::ChangeUnderlines);
   EXPECT_BYTES(fake.Log(), std::string(kMenu) + kPrompt + "\nYou must enter a number.\n" + kPrompt +
                                "0\n" + kPrompt + "2x\n" +
                                "[CLW]Enter input  filename -->in.pco\n"
@@ -81,7 +81,7 @@ TEST_F(DialogsTest, ChoiceNumberTakesOnlyTheFirstCharacterOfTheLine) {
 TEST_F(DialogsTest, MenuRepeatsThePromptSilentlyForOtherDigits) {
   fake.SetInput("0\n3\n9\n1\na\nb\n");
   EXPECT_EQ(RunUntilEnd([&] { ShowMenu(run); }), -1);
-  EXPECT_EQ(run.RunMode, 1);
+  EXPECT_EQ(run.Mode, RunMode::Convert);
   EXPECT_BYTES(fake.Screen(), std::string(kMenu) + kPrompt + "0\n" + kPrompt + "3\n" + kPrompt +
                                   "9\n" + kPrompt + "1\n" +
                                   "Enter input  filename -->a\nEnter output filename -->b\n" +
@@ -112,7 +112,7 @@ TEST_F(DialogsTest, TheOutputNameOfAConversionSaysWhichFormatItAsksFor) {
     StartFresh(fake, &ExitHandler);
     fake.ClearScreenLog();
     fake.SetInput(std::string("in.pco\n") + c.name + "\n");
-    run.RunMode = c.mode;
+    run.Mode = static_cast<RunMode>(c.mode);
     EXPECT_EQ(RunUntilEnd([&] { AskFileNames(run); }), -1);
     EXPECT_BYTES(fake.Screen(), std::string("Enter input  filename -->in.pco\n") +
                                     "Enter output filename -->" + c.name + "\n" + c.line);

@@ -14,7 +14,7 @@ namespace {
 void WriteNameLine(std::string_view before, Bytes name, std::string_view after) {
   if (name.size() > 1 && name.back() == '.') name = name.first(name.size() - 1);
   ConWrite(before);
-  ConWriteShown(name);
+  ConWriteHostText(name);
   ConWriteLine(after);
 }
 
@@ -54,6 +54,9 @@ void ReportFileReason(int error, Bytes dosName) {
       return;
     case dos::kTooManyOpenFiles:
       ConWriteLine("Too many files are open.");
+      return;
+    case dos::kLinkLoop:
+      WriteNameLine("Too many levels of symbolic links: ", dosName, "");
       return;
     default:
       return;

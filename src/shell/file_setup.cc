@@ -87,7 +87,7 @@ void ReadCommandLineFiles(RunState& run) {
   if (!ParseInteger(p.Param(1), mode) || (mode != 1 && mode != 2)) {
     BadCommandLine("error in first parameter; aborting");
   }
-  run.RunMode = static_cast<std::int16_t>(mode);
+  run.Mode = static_cast<RunMode>(mode);
   StoreParam(2, run.InputFileName, run.InputIsStandard);
   StoreParam(3, run.OutputFileName, run.OutputIsStandard);
   run.OutputIsStandard = OutputIsStandardOutput();
@@ -150,7 +150,8 @@ bool CheckFiles(RunState& run, SetupState& setup) {
   }
   // A conversion reads its configuration file after it has begun its output:
   // an output in its place would be read as settings by every later run.
-  if (run.RunMode == 1 && !run.OutputIsStandard && OutputIsConfigFile(run, setup, outputExists)) {
+  if (run.Mode == RunMode::Convert && !run.OutputIsStandard &&
+      OutputIsConfigFile(run, setup, outputExists)) {
     ConBellLine("Output file cannot be the configuration file.");
     return false;
   }

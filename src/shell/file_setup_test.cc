@@ -172,7 +172,7 @@ TEST_F(FileSetupTest, CommandLineGivesModeAndNames) {
   fake.AddFile("C:\\WORK\\A", "text");
   EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), -1);
   EXPECT_TRUE(run.NamesFromCommandLine);
-  EXPECT_EQ(run.RunMode, 1);
+  EXPECT_EQ(run.Mode, RunMode::Convert);
   EXPECT_EQ(RunUntilEnd([&] { SetUpFiles(run, setup); }), -1);
   EXPECT_TRUE(run.FilesReady);
   EXPECT_EQ(run.InputFileName.view(), "C:\\WORK\\A.");
@@ -222,7 +222,7 @@ TEST_F(FileSetupTest, CommandLineParameterRules) {
     EXPECT_EQ(RunUntilEnd([&] { ReadCommandLineFiles(run); }), c.exitCode);
     EXPECT_BYTES(fake.Screen(), c.exitCode == 3 ? std::string(c.message) + kFatalTail : "");
     EXPECT_EQ(fake.PausedMilliseconds(), c.exitCode == 3 ? 5000 : 0);
-    EXPECT_EQ(run.RunMode, c.runMode);
+    EXPECT_EQ(static_cast<int>(run.Mode), c.runMode);
   }
 }
 
@@ -495,7 +495,7 @@ TEST_F(FileSetupTest, OutputCannotBeTheConfigurationFile) {
     if (c.configExists) fake.AddFile("C:\\WORK\\TALVO.CNF", "IH=Y\r\n");
     if (c.link != nullptr) fake.AddLink(c.link, "C:\\WORK\\TALVO.CNF");
     fake.SetParams(c.params);
-    run.RunMode = static_cast<std::int16_t>(c.params[0][0] - '0');
+    run.Mode = static_cast<RunMode>(c.params[0][0] - '0');
     int code = SetUp2(c.params[1], c.params[2], true);
     if (c.isRefused) {
       EXPECT_EQ(code, 3);
@@ -512,7 +512,7 @@ TEST_F(FileSetupTest, OutputCannotBeTheConfigurationFile) {
   // At the menu the names are asked for again.
   Fresh();
   fake.AddFile("C:\\WORK\\IN.PCO", "abc");
-  run.RunMode = 1;
+  run.Mode = RunMode::Convert;
   EXPECT_EQ(SetUp2("in.pco", "TALVO.CNF", false), -1);
   EXPECT_FALSE(run.FilesReady);
   EXPECT_BYTES(fake.Screen(), refused);

@@ -86,6 +86,7 @@ class HeldConsole final : public platform::Platform {
     return inner_.ListFolder(dosName, names);
   }
   int OpenScratch(platform::FileHandle& handle) override { return inner_.OpenScratch(handle); }
+  bool IsRegularFile(platform::FileHandle h) override { return inner_.IsRegularFile(h); }
   int Rewind(platform::FileHandle h) override { return inner_.Rewind(h); }
   void CurrentDirectory(int drive, platform::DirText& dir) override {
     inner_.CurrentDirectory(drive, dir);

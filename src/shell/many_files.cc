@@ -284,7 +284,7 @@ void RunManyFiles(RunState& run, int folderParam) {
   run.ConsoleAnswers = false;
   run.NamesFromCommandLine = true;
   run.InputIsStandard = run.OutputIsStandard = false;
-  const bool converting = run.RunMode == 1;
+  const bool converting = run.Mode == RunMode::Convert;
 
   SetupState setup;
   ReadCurrentDirectory(setup);

@@ -29,7 +29,7 @@ std::vector<FileName> GatherInputs(int folderParam, int& failed);
 // (run mode 2).
 FileName OutputNameIn(Bytes folder, Bytes input, std::string_view extension);
 
-// Runs mode run.RunMode on every input into the folder of parameter
+// Runs mode run.Mode on every input into the folder of parameter
 // folderParam, with no questions, and ends the program: 0 when every file
 // was converted, else the exit code of the first that was not.
 [[noreturn]] void RunManyFiles(RunState& run, int folderParam);

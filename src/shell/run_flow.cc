@@ -62,13 +62,16 @@ void RunProgram() {
     SetUpFiles(run, setup);
   }
 
-  if (run.RunMode == 1) {
+  if (run.Mode == RunMode::Convert) {
     ConversionSettings settings;
     RunConversionMode(run, settings);
   }
-  if (run.RunMode == 2) {
+  if (run.Mode == RunMode::ChangeUnderlines) {
     UnderlineChanger changer;
-    EndOnStop(changer.Run(run));
+    if (Stop stop = changer.Run(run)) {
+      WriteStopMessage(stop, run);
+      EndAfterStop(stop);
+    }
   }
   ConBellLine("Done.");
   p.Exit(0);

@@ -50,6 +50,7 @@ constexpr std::string_view kUsageLines[] = {
     "  /XF=name    read the configuration file name instead of talvo.cnf",
     "  /XL=tag     the language of the text, such as en or de-CH, which",
     "              the web page names",
+    "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)",
     "  -h, --help     print this text and exit",
     "  -V, --version  print the version and exit",
     "",

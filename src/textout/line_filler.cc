@@ -1,6 +1,10 @@
 #include "textout/line_filler.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "textutil/byte_scan.h"
 
 namespace talvo::text {
 
@@ -12,10 +16,22 @@ constexpr int kLeastColumns = 20;
 
 constexpr int kTabColumns = 5;
 
+// The characters of UTF-8 text: its bytes less those that go on a
+// character (10xxxxxx), counted eight at a time.
 int Columns(Bytes utf8) {
-  int columns = 0;
-  for (unsigned char b : utf8) columns += (b & 0xC0) != 0x80;
-  return columns;
+  const unsigned char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t following = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    // One bit a following byte, summed over the eight by a multiply.
+    const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
+    following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
+  }
+  for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
+  return static_cast<int>(n - following);
 }
 
 int IndentWithin(int indent, int right) {
@@ -79,12 +95,17 @@ void LineFiller::Text(Bytes utf8) {
       ++i;
       continue;
     }
-    std::size_t wordEnd = i;
-    while (wordEnd < n && utf8[wordEnd] != ' ') ++wordEnd;
+    // The end of the word at i, found only where it is needed.
+    auto wordEnd = [utf8, i, n] {
+      std::size_t e = i;
+      while (e < n && utf8[e] != ' ') ++e;
+      return e;
+    };
     if (!word_.empty()) {
       // The word that the last text began goes on.
-      Word(utf8.subspan(i, wordEnd - i));
-      i = wordEnd;
+      const std::size_t e = wordEnd();
+      Word(utf8.subspan(i, e - i));
+      i = e;
       continue;
     }
     // As much as fits goes onto the line at once, up to its last blank.
@@ -94,6 +115,17 @@ void LineFiller::Text(Bytes utf8) {
     std::size_t fit = i;  // [i, fit) fits and ends before a blank
     if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
       k = n;  // no more characters than bytes
+    } else if (const std::size_t line = static_cast<std::size_t>(room) + 1;
+               room >= 0 && PrintableAsciiSpan(utf8.data() + i, line) == line) {
+      // ASCII, a column a byte: the line ends before the character at
+      // i + room, at the last blank up to there.
+      k = i + static_cast<std::size_t>(room);
+      for (std::size_t b = k; b > i; --b) {
+        if (utf8[b] == ' ') {
+          fit = b;
+          break;
+        }
+      }
     } else {
       int columns = 0;
       for (; k < n; ++k) {
@@ -118,8 +150,9 @@ void LineFiller::Text(Bytes utf8) {
       if (!line_.empty()) {
         BreakLine();
       } else {
-        Word(utf8.subspan(i, wordEnd - i));
-        i = wordEnd;
+        const std::size_t e = wordEnd();
+        Word(utf8.subspan(i, e - i));
+        i = e;
       }
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bytes_diff.h"
 
@@ -56,6 +57,34 @@ TEST(LineFiller, ARunFillsAsItsWordsAndBlanksDo) {
     a.Finish();
     b.Finish();
     ASSERT_BYTES(byRuns.text, byWords.text) << "round " << round;
+  }
+}
+
+// A character of two or three bytes takes one column, in runs longer than
+// eight bytes as in short ones: the line is full at exactly the edge.
+TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
+  const std::string e = "\xC3\xA9";         // U+00E9
+  const std::string euro = "\xE2\x82\xAC";  // U+20AC
+  std::string ten;
+  for (int k = 0; k < 5; ++k) ten += e + euro;
+  struct Case {
+    std::vector<std::string> runs;
+    std::string expected;
+  } const kCases[] = {
+      // Twenty columns in 38 bytes: the line holds them.
+      {{ten + " aaaa", " bbbb"}, ten + " aaaa bbbb\n"},
+      // Twenty-one: the last word goes onto the next line.
+      {{ten + " aaaa", " bbbbb"}, ten + " aaaa\nbbbbb\n"},
+      // A word of twenty columns taken whole.
+      {{ten + "abcdefghij", " x"}, ten + "abcdefghij\nx\n"},
+  };
+  for (const Case& c : kCases) {
+    StringSink sink;
+    LineFiller filler(sink);
+    filler.Start(0, 0, 20, false);
+    for (const std::string& run : c.runs) filler.Text(AsBytes(run));
+    filler.Finish();
+    EXPECT_BYTES(sink.text, c.expected);
   }
 }
 

@@ -19,8 +19,13 @@ CountedString<16> NoteMark(std::int32_t ordinal) {
 
 }  // namespace
 
-PlainText::PlainText(platform::FileHandle out)
-    : out_(out), mainFiller_(out_), noteFiller_(notes_) {}
+PlainText::PlainText(platform::FileHandle out, const char32_t* cp437)
+    : out_(out),
+      cp437_(out_, cp437),
+      inCp437_(cp437 != nullptr),
+      text_(inCp437_ ? static_cast<events::ByteSink&>(cp437_) : out_),
+      mainFiller_(text_),
+      noteFiller_(notes_) {}
 
 void PlainText::StartBlock(const events::Block& block) {
   LineFiller& f = *filler_;
@@ -77,8 +82,9 @@ void PlainText::EndNote() {
 void PlainText::EndDocument() {
   if (!notes_.Empty()) {
     out_.Put("\n");
-    notes_.MoveTo(out_);
+    notes_.MoveTo(text_);
   }
+  if (inCp437_) cp437_.Finish();
   out_.Flush();
 }
 

@@ -2,8 +2,9 @@
 // laid out as the 5.0 document lays it out (a tab stop is five columns) and
 // filled to 78 columns, headings with their numbers, an empty line where the
 // document has one, attributes left out, footnotes as [n] in the text and
-// listed after it. The notes wait in a scratch file; memory stays the same
-// whatever the outline holds.
+// listed after it; or, with a code page given, that code page's bytes for
+// the characters it holds and '?' for the others. The notes wait in a scratch file; memory stays
+// the same whatever the outline holds.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "events/listener.h"
 #include "events/output_stream.h"
 #include "platform/platform.h"
+#include "textout/cp437_sink.h"
 #include "textout/line_filler.h"
 
 namespace talvo::text {
@@ -20,7 +22,9 @@ class PlainText final : public events::Listener {
  public:
   static constexpr int kColumns = 78;
 
-  explicit PlainText(platform::FileHandle out);
+  // cp437: the characters of the bytes 80h to FFh of code page 437 (128 of
+  // them), to write the text in that code page; none: UTF-8.
+  explicit PlainText(platform::FileHandle out, const char32_t* cp437 = nullptr);
 
   void StartDocument() override {}
   void DocumentTitle(Bytes) override {}
@@ -42,6 +46,10 @@ class PlainText final : public events::Listener {
 
  private:
   events::OutputStream out_;
+  Cp437Sink cp437_;
+  bool inCp437_;
+  // Where the text goes: out_, or cp437_ in front of it.
+  events::ByteSink& text_;
   events::HeldText notes_;
   LineFiller mainFiller_;
   LineFiller noteFiller_;

@@ -194,8 +194,9 @@ Stop UnderlineChanger::Run(const RunState& run) {
   MarkUnderlineCodes(std::span<unsigned char>(image, size), start, count);
 
   WriteOrFail(output, image, size);
-  if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
+  // Nothing that can fail comes after the copy takes the output's place.
   CloseOrFail(input);
+  if (int commit = host.CommitTempFile(output); commit != 0) host.RunTimeError(commit);
   return Stop::None();
 }
 

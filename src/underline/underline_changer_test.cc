@@ -40,7 +40,7 @@ int RunChanger(FakePlatform& fake, const std::string& inName = kIn) {
   StartFresh(fake, &RecordEnd);
   gRunTimeError = false;
   RunState run;
-  run.RunMode = 2;
+  run.Mode = RunMode::ChangeUnderlines;
   run.InputFileName.Assign(inName);
   run.InputHostName.Assign(inName);
   run.OutputFileName.Assign(kOut);
@@ -75,8 +75,8 @@ std::vector<std::string> NormalFileLog(std::size_t size) {
           "create C:\\WORK\\NOTES.OUT",
           "read " + std::to_string(size),
           "write " + std::to_string(size),
-          "commit",
-          "close"};
+          "close",
+          "commit"};
 }
 
 void ExpectFatalStop(const FakePlatform& fake, int code, const std::string& message) {
@@ -224,7 +224,7 @@ TEST(ChangeUnderlineCodes, ReadsInAtMostTwoPiecesAndWritesInOne) {
     EXPECT_BYTES(fake.FileData(kIn), input);
     std::vector<std::string> log = {"open C:\\WORK\\NOTES.PCO", "create C:\\WORK\\NOTES.OUT"};
     log.insert(log.end(), c.reads.begin(), c.reads.end());
-    log.insert(log.end(), {"write " + std::to_string(c.size), "commit", "close"});
+    log.insert(log.end(), {"write " + std::to_string(c.size), "close", "commit"});
     EXPECT_EQ(fake.FileLog(), log);
   }
 }
@@ -378,11 +378,13 @@ TEST(ChangeUnderlineCodes, FailedTransfersAndClosesAreRunTimeErrors) {
       {"write fails", [](File&, File& out) { out.writeError = dos::kWriteFault; }, dos::kWriteFault,
        false, 1},
       {"disk full", [](File&, File& out) { out.limit = 100; }, dos::kShortWrite, false, 1},
+      // The input is closed by then.
       {"output close fails", [](File&, File& out) { out.closeError = dos::kGeneralFailure; },
-       dos::kGeneralFailure, false, 1},
-      // The output is committed first: when the input's close fails it is in place.
+       dos::kGeneralFailure, false, 0},
+      // The input is closed before the copy takes the output's place: when
+      // its close fails, the old output stays.
       {"input close fails", [](File& in, File&) { in.closeError = dos::kGeneralFailure; },
-       dos::kGeneralFailure, true, 1},
+       dos::kGeneralFailure, false, 1},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);

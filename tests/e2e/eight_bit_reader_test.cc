@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_diff.h"
 #include "readers.h"
 #include "run_binary.h"
 
@@ -250,6 +251,45 @@ TEST_F(EightBitReaders, FiftySectionSignsAndFortyBoldPairsInOneLineEach) {
     EXPECT_EQ(Count(tex, "\\bfseries"), 40u) << tex;
   }
   ExpectLibreOfficeOpens({"marks42", "marks50"});
+}
+
+// Plain text written in code page 437 holds every 8-bit text byte of the
+// outline as it was; in UTF-8 each is its character.
+TEST(EightBitPlainText, CodePage437KeepsTheBytesAsTheyWere) {
+  TempDir dir;
+  // The text bytes in words of twenty, three to a line.
+  const std::string bytes = EightBitText();
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < bytes.size(); at += 20) words.push_back(bytes.substr(at, 20));
+  ASSERT_EQ(words.size(), 6u);
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+  auto utf8 = [](const std::string& raw) {
+    std::string out;
+    for (char ch : raw)
+      out += ch == ' ' ? std::string(1, ch) : Cp437(static_cast<unsigned char>(ch));
+    return out;
+  };
+  struct Case {
+    const char* code;
+    std::string expected;
+  } const kCases[] = {
+      // The line joins the heading's text; the text's next line stands
+      // under it.
+      {"/XT=437", "I.   x " + words[0] + " " + words[1] + " " + words[2] + "\n     " + words[3] +
+                      " " + words[4] + " " + words[5] + "\n"},
+      {"/XT=U8", "I.   x " + utf8(words[0] + " " + words[1] + " " + words[2]) + "\n     " +
+                     utf8(words[3] + " " + words[4] + " " + words[5]) + "\n"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> settings = kSettings;
+    settings.push_back("/XR=TX");
+    settings.push_back(c.code);
+    RunResult run =
+        ConvertOutline(dir, "bytes.pco", OutlineFile({".HEAD 1  x", line}), "bytes.txt", settings);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_BYTES(dir.Read("bytes.txt"), c.expected) << c.code;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "bytes_diff.h"
 #include "console_texts.h"
+#include "end_state.h"
 #include "known_outline.h"
 #include "run_binary.h"
 #include "vt_screen.h"
@@ -50,138 +51,6 @@ std::vector<std::string> Args(std::vector<std::string> head, const std::vector<s
 }
 std::vector<std::string> Convert(const std::string& out, const std::string& version) {
   return {"1", "in.pco", out, version, "/XI=N", "/IH=N", "/ST=1"};
-}
-
-// A structured file of several megabytes and the 4.2 document it gives:
-// sections of one-line paragraphs. With warnings, every section ends with an
-// @S command that only complains on the console and writes nothing.
-struct LongOutline {
-  std::string input;
-  std::string document;
-};
-LongOutline MakeLongOutline(bool withWarnings) {
-  LongOutline o;
-  o.input = ".HEAD 1  Long outline\r\n";
-  o.document = Wp42Heading('\x80', "Long outline");
-  for (int section = 1; o.input.size() < 8'000'000; ++section) {
-    std::string title = "Section " + std::to_string(section);
-    o.input += ".HEAD 2  " + title + "\r\n";
-    o.document += Wp42Heading('\x81', title);
-    for (int line = 1; line <= 10; ++line) {
-      std::string text = "Line " + std::to_string(line) + " of this section holds plain words.";
-      o.input += "     " + text + "\r\n";
-      o.document += "\t" + text + "\n";
-    }
-    if (withWarnings) o.input += "@Sx\r\n";
-  }
-  return o;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Everything in a folder, one description per entry, recursively: kind,
-// mode, and for a file its size, modification time and a digest of its
-// bytes. A link is described by its target and never followed (it may point
-// at a device).
-using Snapshot = std::map<std::string, std::string>;
-Snapshot TakeSnapshot(const TempDir& dir) {
-  namespace fs = std::filesystem;
-  Snapshot entries;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string path = it->path().string();
-    std::string name = path.substr(dir.path().size() + 1);
-    struct stat st {};
-    std::ostringstream d;
-    if (lstat(path.c_str(), &st) != 0) {
-      d << "gone";
-    } else {
-      d << std::oct << (st.st_mode & 07777) << std::dec;
-      if (S_ISLNK(st.st_mode)) {
-        d << " link to " << fs::read_symlink(path, ec).string();
-      } else if (S_ISDIR(st.st_mode)) {
-        d << " folder";
-      } else if (S_ISREG(st.st_mode)) {
-        std::string bytes = ReadFile(path);
-        d << " file of " << st.st_size << " bytes, changed " << st.st_mtim.tv_sec << "."
-          << st.st_mtim.tv_nsec << ", digest " << std::hash<std::string>{}(bytes);
-      } else {
-        d << " other";
-      }
-    }
-    entries[name] = d.str();
-  }
-  return entries;
-}
-
-// An older document under the output's name, with its own bits and an old
-// modification time, so that any change to it shows.
-void WriteOldOutput(const TempDir& dir, const std::string& name) {
-  dir.Write(name, Hex("FF 57 50 43") + "an older document");
-  ASSERT_EQ(chmod(dir.At(name).c_str(), 0640), 0);
-  const timespec times[2] = {{978'307'200, 0}, {978'307'200, 0}};  // 2001-01-01
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.At(name).c_str(), times, 0), 0);
-}
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Nothing in the folder but the output document was created or changed.
-void ExpectOnlyOutputChanged(Snapshot before, Snapshot after, const std::string& output) {
-  before.erase(output);
-  after.erase(output);
-  EXPECT_EQ(after, before);
-}
-
-// The terminal as the program leaves it: the last scrolling region and the
-// last attribute change in the raw output are the whole screen and plain
-// text, the cursor is at the start of a line, and the terminal's own modes
-// are back (canonical input, echo, signals, its ^C echo).
-::testing::AssertionResult TerminalLeftUsable(TerminalRun& run) {
-  const std::string& out = run.Output();
-  std::string region = "(none)", attributes = "(none)";
-  bool windowSet = false;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
-    std::size_t j = i + 2;
-    while (j < out.size() && (out[j] < 0x40 || out[j] > 0x7E)) ++j;
-    if (j == out.size()) break;
-    std::string params = out.substr(i + 2, j - i - 2);
-    if (out[j] == 'r') {
-      region = params;
-      if (params == "10;25") windowSet = true;
-    }
-    if (out[j] == 'm') attributes = params;
-    i = j;
-  }
-  VtScreen screen;
-  screen.Feed(out);
-  auto failure = [&](const std::string& what) {
-    return ::testing::AssertionFailure() << what << "\nscreen:\n" << screen.Dump();
-  };
-  if (!windowSet) return failure("the window of rows 10 to 25 was never set");
-  if (region != "" && region != "1;25") return failure("scrolling region left as " + region);
-  if (attributes != "" && attributes != "0") return failure("attributes left as " + attributes);
-  if (screen.RegionTop() != 1 || screen.RegionBottom() != 25) return failure("region not whole");
-  if (screen.CursorColumn() != 1) return failure("cursor not at the start of a line");
-  unsigned long modes = run.LocalModes();
-  for (unsigned long mode : {ICANON, ECHO, ISIG, ECHOCTL}) {
-    if ((modes & mode) == 0) return failure("a terminal mode was not given back");
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // --- The output on a full device: the first block write fails.
@@ -225,6 +94,35 @@ TEST(OutputNotCreated, OutputInAFolderThatIsNotThere) {
   EXPECT_BYTES(r.output, kBanner + kCannotCreate + "The folder " + DosFormOf(dir.path()) +
                              "\\NODIR does not exist.\n");
   EXPECT_EQ(TakeSnapshot(dir), before);
+}
+
+// Links that loop are refused as the shell refuses them: nothing is
+// written, the links stay, and the message says why.
+TEST(OutputNotCreated, LinksThatLoopAreRefused) {
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    std::string message, after;
+  } cases[] = {
+      {"conversion", Convert("a.wp", "/XR=50"), kCannotCreate, ""},
+      {"underline changer",
+       {"2", "in.pco", "a.wp"},
+       "Cannot create output file.\n",
+       kPipeFatalStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    ASSERT_EQ(symlink("b.wp", dir.At("a.wp").c_str()), 0);
+    ASSERT_EQ(symlink("a.wp", dir.At("b.wp").c_str()), 0);
+    Snapshot before = TakeSnapshot(dir);
+    RunResult r = RunTalvo(c.args, dir.path());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_BYTES(r.output, kBanner + c.message + "Too many levels of symbolic links: " +
+                               DosFormOf(dir.path()) + "\\A.WP\n" + c.after);
+    EXPECT_EQ(TakeSnapshot(dir), before);
+  }
 }
 
 TEST(OutputNotCreated, FolderWithoutWritePermission) {
@@ -446,7 +344,9 @@ TEST(BreakKey, StopsARunOnAnInputThatNeverEnds) {
 // --- Text from outside on the console.
 
 // A bad configuration line, or a name, that holds terminal control sequences
-// is shown in caret notation: it cannot set the title or clear the screen.
+// is shown in caret notation, and a byte from 80h up as a character (a
+// configuration line's code page) or in hexadecimal (a name that is no
+// UTF-8): it cannot set the title, clear the screen or start a sequence.
 TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
   const std::string kLine = "\x1b]2;owned\x07\x1b[2J\x7f\tend";
   const std::string kShown = "^[]2;owned^G^[[2J^?\tend";
@@ -455,18 +355,29 @@ TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
     const char* why;
     std::vector<std::string> args;
     std::string console;
+    std::string config = {};  // talvo.cnf's line, when not the one above
   } cases[] = {
       {"configuration line", Convert("out.wp", "/XR=50"),
        "Error in configuration file.  Bad line is:\n" + kShown + "\n"},
       {"a name too long to hold",
        {"1", kLongName, "out.wp"},
        "^[[2J" + std::string(260, 'a') + " is not a valid filename\n" + kPipeFatalStop},
+      {"a name with the 8-bit CSI and bytes that are no UTF-8",
+       {"1",
+        "x\x9b"
+        "2J\xff\xc3\xa9" +
+            std::string(260, 'n'),
+        "out.wp"},
+       "x<9B>2J<FF>\xc3\xa9" + std::string(260, 'n') + " is not a valid filename\n" +
+           kPipeFatalStop},
+      {"a configuration line with the 8-bit CSI", Convert("out.wp", "/XR=50"),
+       "Error in configuration file.  Bad line is:\nZZ=^[[2J\xc2\xa2Q\n", "ZZ=\x1b[2J\x9bQ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     TempDir dir;
     dir.Write("in.pco", kOutline);
-    dir.Write("talvo.cnf", kLine + "\r\n");
+    dir.Write("talvo.cnf", (c.config.empty() ? kLine : c.config) + "\r\n");
     RunResult r = RunTalvo(c.args, dir.path());
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_BYTES(r.output, kBanner + c.console);
@@ -474,11 +385,62 @@ TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
     TerminalRun run(c.args, dir.path());
     EXPECT_EQ(run.Wait(), 3);
     const std::string& out = run.Output();
-    std::size_t shown = out.find("^[");
+    std::size_t shown = out.find("Ctrl-Break in response to a prompt exits");
     ASSERT_NE(shown, std::string::npos) << out;
-    for (const char* sequence : {"\x1b]", "\x1b[2J", "\x07o", "\x7f"}) {
+    for (const char* sequence : {"\x1b]", "\x1b[2J", "\x07o", "\x7f", "\x9b"}) {
       EXPECT_EQ(out.find(sequence, shown), std::string::npos) << Hex(out.substr(shown));
     }
+  }
+}
+
+// While a name is typed the terminal shows a control key as ^X: an escape
+// sequence typed or pasted at the prompt is shown, not carried out.
+TEST(EchoedText, ControlKeysTypedAtANamePromptAreShownNotCarriedOut) {
+  TempDir dir;
+  TerminalRun run({}, dir.path());
+  ASSERT_TRUE(run.WaitFor(kMenuPrompt)) << run.Output();
+  run.Type("1\r");
+  ASSERT_TRUE(run.WaitFor("Enter input  filename -->")) << run.Output();
+  const std::size_t prompt = run.Output().size();
+  run.Type("\x1b[2J\x1b]2;owned\x07x\r");
+  ASSERT_TRUE(run.WaitFor("Enter output filename -->")) << run.Output();
+  const std::string typed = run.Output().substr(prompt);
+  EXPECT_NE(typed.find("^[[2J^[]2;owned^Gx"), std::string::npos) << Hex(typed);
+  for (const char* sequence : {"\x1b[2J", "\x1b]", "\x07"}) {
+    EXPECT_EQ(typed.find(sequence), std::string::npos) << Hex(typed);
+  }
+  run.Interrupt();
+  EXPECT_EQ(run.Wait(), 255);
+  EXPECT_TRUE(TerminalLeftUsable(run));
+}
+
+// --- The configuration file.
+
+// It must be a regular file of at most 64 KiB: a device, a pipe or a longer
+// file (an endless one) is named and ends the run, instead of being read
+// for ever or waited on.
+TEST(ConfigurationFile, DeviceFifoOrOverlongFileEndsTheRun) {
+  const struct {
+    const char* why;
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"an endless device", "/dev/zero", "/dev/zero: not a regular file."},
+      {"a pipe without a writer", "fifo", "fifo: not a regular file."},
+      {"a file longer than 64 KiB", "long.cnf", "long.cnf: longer than 65536 bytes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    ASSERT_EQ(mkfifo(dir.At("fifo").c_str(), 0600), 0);
+    dir.Write("long.cnf", std::string(70000, '\n'));
+    Snapshot before = TakeSnapshot(dir);
+    RunResult r =
+        RunTalvo(Args(Convert("out.wp", "/XR=50"), {std::string("/XF=") + c.name}), dir.path());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_BYTES(r.output, kBanner + "Error in configuration file " + c.message + "\n");
+    EXPECT_EQ(TakeSnapshot(dir), before);
   }
 }
 
@@ -489,7 +451,8 @@ TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
 // read, the old output probed and the document written as without them.
 TEST(Interrupted, EveryOpenInterruptedOnceChangesNothing) {
   RunOptions shimmed;
-  shimmed.env["LD_PRELOAD"] = TALVO_EINTR_SHIM;
+  shimmed.env["LD_PRELOAD"] = TALVO_CALL_SHIM;
+  shimmed.env["TALVO_SHIM_INTERRUPT"] = "open";
   shimmed.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   {
     // The shim works: a program that does not retry fails.
@@ -516,6 +479,33 @@ TEST(Interrupted, EveryOpenInterruptedOnceChangesNothing) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Continue? (Y/N):"), std::string::npos) << r.output;
   EXPECT_BYTES(dir.Read("old.wp"), kOutline50);
+}
+
+// A signal that comes once the new document is in place changes nothing:
+// the run ends with 0, the console's last lines are written, nothing is
+// left behind.
+TEST(Interrupted, ASignalJustAfterTheRenameEndsTheRunWithZero) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    WriteOldOutput(dir, "out.wp");
+    Snapshot before = TakeSnapshot(dir);
+    RunOptions o;
+    o.env["LD_PRELOAD"] = TALVO_CALL_SHIM;
+    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    o.env["TALVO_SHIM_RAISE_AFTER_RENAME"] = std::to_string(sig);
+    RunResult r = RunTalvo(Convert("out.wp", "/XR=50"), dir.path(), o);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_BYTES(r.output, kBanner + kBegin + kDone);
+    EXPECT_BYTES(dir.Read("out.wp"), kOutline50);
+    ExpectOnlyOutputChanged(before, TakeSnapshot(dir), "out.wp");
+
+    dir.Write("in.pco", kOutline);
+    r = RunTalvo({"2", "in.pco", "out.wp"}, dir.path(), o);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_BYTES(r.output, kBanner + "Reading input file\nDone.\n");
+  }
 }
 
 // --- Job control at a prompt on a terminal.

@@ -223,6 +223,7 @@ const std::string kUsage =
     "  /XF=name    read the configuration file name instead of talvo.cnf\n"
     "  /XL=tag     the language of the text, such as en or de-CH, which\n"
     "              the web page names\n"
+    "  /XT=437|U8  plain text in code page 437 or in UTF-8 (the default)\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
@@ -409,8 +410,9 @@ TEST(Terminal, CtrlCAtTheMenuShowsOneCaretCAndRestoresTheTerminal) {
     EXPECT_EQ(screen.Row(10), "     MENU") << screen.Dump();
     EXPECT_EQ(screen.Row(14), kPromptText);
   }
-  // The terminal echoes no ^C of its own while the program runs.
-  EXPECT_EQ(run.LocalModes() & ECHOCTL, 0u);
+  // While a line is typed the terminal shows control keys as ^X, the break
+  // key's too, and the program does not show it again.
+  EXPECT_NE(run.LocalModes() & ECHOCTL, 0u);
   run.Interrupt();
   EXPECT_EQ(run.Wait(), 255);
   const std::string& out = run.Output();

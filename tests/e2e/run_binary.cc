@@ -38,8 +38,15 @@ int StatusCode(int status) {
 // single-threaded.
 [[noreturn]] void ExecIn(const std::vector<std::string>& argv, const std::string& dir,
                          const RunOptions& options) {
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  // Every signal as a shell leaves it to a program it starts: its default
+  // action, none held (a test runner, or a harness in a scripting
+  // language, may have left one ignored).
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   // No core file may appear in the folder under test (SIGQUIT makes one).
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
@@ -141,9 +148,20 @@ RunResult RunCommand(const std::vector<std::string>& argv, const std::string& di
   }
   char buf[4096];
   bool open = true;
+  auto signalAt = Clock::now() + std::chrono::microseconds(options.signalAfterUs);
+  bool signalDue = options.signal != 0;
   while (open && MsLeft(deadline) > 0) {
+    int wait = MsLeft(deadline);
+    if (signalDue) {
+      if (Clock::now() >= signalAt) {
+        kill(pid, options.signal);
+        signalDue = false;
+      } else {
+        wait = std::min(wait, MsLeft(signalAt));  // the last part of a millisecond spins
+      }
+    }
     pollfd fds[2] = {{out[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
-    if (poll(fds, toChild >= 0 ? 2 : 1, MsLeft(deadline)) < 0 && errno != EINTR) break;
+    if (poll(fds, toChild >= 0 ? 2 : 1, wait) < 0 && errno != EINTR) break;
     if (toChild >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(toChild, options.input.data() + sent, options.input.size() - sent);
       if (n > 0) sent += static_cast<std::size_t>(n);

@@ -28,6 +28,10 @@ struct RunOptions {
   // On a terminal: the program runs as a job of its own process group under
   // a small parent, as a shell starts it, so that Ctrl-Z can stop it.
   bool asJob = false;
+  // On a pipe: this signal is sent to the program so many microseconds
+  // after it was started; 0: none.
+  int signal = 0;
+  long signalAfterUs = 0;
 };
 
 // The talvo binary under test.

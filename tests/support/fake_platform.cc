@@ -10,10 +10,15 @@ namespace dos = platform::dos;
 
 namespace {
 
-const std::string kScratchPrefix = "?SCRATCH";
+// No DOS name resolves to a name that holds it.
+const std::string kScratchMark = "?SCRATCH";
 // The standard streams live under names no DOS name resolves to.
 const std::string kStandardInput = "?STDIN";
 const std::string kStandardOutput = "?STDOUT";
+
+bool IsScratch(const std::string& path) {
+  return path.find(kScratchMark) != std::string::npos;
+}
 
 std::string Upper(std::string s) {
   for (char& c : s) {
@@ -338,7 +343,7 @@ int FakePlatform::Close(FileHandle h) {
   fileLog_.push_back("close");
   int err = files_.at(it->second.path).closeError;
   if (err != 0) return err;
-  if (it->second.path.rfind(kScratchPrefix, 0) == 0) {
+  if (IsScratch(it->second.path)) {
     std::size_t size = files_.at(it->second.path).data.size();
     if (size > largestScratch_) largestScratch_ = size;
     files_.erase(it->second.path);
@@ -379,6 +384,7 @@ int FakePlatform::CreateTempFile(Bytes dosName, FileHandle& handle) {
   handle = nextHandle_++;
   open_[handle] = OpenFile{temp, 0, true};
   temps_[handle] = TempFile{temp, path};
+  scratchFolder_ = Parent(path);
   return 0;
 }
 
@@ -407,6 +413,15 @@ void FakePlatform::RemoveTempFiles() {
     if (temp.path != temp.target) files_.erase(temp.path);
   }
   temps_.clear();
+  // Scratch files go too, whatever the end.
+  for (auto it = open_.begin(); it != open_.end();) {
+    if (!IsScratch(it->second.path)) {
+      ++it;
+      continue;
+    }
+    files_.erase(it->second.path);
+    it = open_.erase(it);
+  }
 }
 
 void FakePlatform::DiscardTempFile(FileHandle h) {
@@ -439,6 +454,7 @@ int FakePlatform::OpenStandardInput(FileHandle& handle) {
 int FakePlatform::OpenStandardOutput(FileHandle& handle) {
   fileLog_.push_back("open standard output");
   files_[kStandardOutput];
+  scratchFolder_.clear();
   handle = nextHandle_++;
   open_[handle] = OpenFile{kStandardOutput, 0, true};
   temps_[handle] = TempFile{kStandardOutput, kStandardOutput};
@@ -471,16 +487,19 @@ int FakePlatform::ListFolder(Bytes dosName, std::vector<std::string>& names) {
   if (Examine(dosName, size) != platform::FileKind::kFolder) return dos::kPathNotFound;
   fileLog_.push_back("list " + path);
   for (const auto& [name, file] : files_) {
-    if (file.directory || name.size() <= 3 || Parent(name) != path) continue;
+    if (file.directory || name.size() <= 3 || Parent(name) != path || IsScratch(name)) continue;
     std::string part = name.substr(name.rfind('\\') + 1);
     if (part[0] != '.') names.push_back(part);
   }
   return 0;
 }
 
-// Scratch files live under a name no DOS name resolves to.
+// Scratch files lie in the folder of the last temporary output (the current
+// directory before one is made), under a name no DOS name resolves to.
 int FakePlatform::OpenScratch(FileHandle& handle) {
-  std::string path = kScratchPrefix + std::to_string(++scratchSerial_);
+  std::string folder = scratchFolder_.empty() ? Parent(Resolve("X")) : scratchFolder_;
+  if (folder.size() > 3) folder += "\\";
+  std::string path = folder + kScratchMark + std::to_string(++scratchSerial_);
   fileLog_.push_back("scratch");
   files_[path] = File{};
   handle = nextHandle_++;
@@ -497,8 +516,13 @@ int FakePlatform::Rewind(FileHandle h) {
 
 int FakePlatform::ScratchCount() const {
   int n = 0;
-  for (const auto& [handle, file] : open_) n += file.path.rfind(kScratchPrefix, 0) == 0;
+  for (const auto& [handle, file] : open_) n += IsScratch(file.path);
   return n;
+}
+
+bool FakePlatform::IsRegularFile(FileHandle h) {
+  auto it = open_.find(h);
+  return it != open_.end() && !files_.at(it->second.path).stream;
 }
 
 bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {

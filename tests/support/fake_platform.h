@@ -32,7 +32,7 @@ class FakePlatform : public platform::Platform {
     int writeError = 0;       // a write fails with this DOS error when non-zero
     int closeError = 0;       // a close fails with this DOS error and leaves the file open
     int sizeError = 0;        // a size query fails with this DOS error when non-zero
-    bool stream = false;      // a pipe or a device: Examine tells it apart from a file
+    bool stream = false;      // a pipe or a device: not a regular file, which Examine tells
     bool unreadable = false;  // every open fails with access denied, as without permission
   };
   struct Drive {
@@ -138,6 +138,7 @@ class FakePlatform : public platform::Platform {
   platform::FileKind Examine(Bytes dosName, std::int64_t& size) override;
   int ListFolder(Bytes dosName, std::vector<std::string>& names) override;
   int OpenScratch(platform::FileHandle& handle) override;
+  bool IsRegularFile(platform::FileHandle h) override;
   int Rewind(platform::FileHandle h) override;
   // Scratch files open now, and the most any of them has held.
   int ScratchCount() const;
@@ -191,6 +192,7 @@ class FakePlatform : public platform::Platform {
   bool memoryAvailable_ = true;
   std::vector<std::string> fileLog_;
   int scratchSerial_ = 0;
+  std::string scratchFolder_;  // of the last temporary output
   std::size_t largestScratch_ = 0;
 };
 
