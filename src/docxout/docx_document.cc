@@ -7,6 +7,9 @@ namespace talvo::docx {
 namespace {
 
 constexpr char kHardSpace[] = "\xC2\xA0";
+// A run in the footnote reference style, up to what it holds.
+constexpr char kFootnoteReferenceRun[] =
+    "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr>";
 
 unsigned Bit(events::Attribute a) {
   return 1u << static_cast<unsigned>(a);
@@ -54,67 +57,85 @@ void DocxDocument::DocumentTitle(Bytes utf8) {
   title_.Assign(utf8);
 }
 
+// The markup gathers here and goes to the writer in use in one piece, before
+// text and at a paragraph's end: it holds nothing but fixed tags and numbers.
+void DocxDocument::Put(Bytes markup) {
+  if (pending_.size() + markup.size() > pending_.capacity()) PutPending();
+  pending_.Append(markup);
+}
+
+void DocxDocument::PutPending() {
+  W().Markup(pending_);
+  pending_.Clear();
+}
+
 void DocxDocument::StartBlock(const events::Block& b) {
   if (blockOpen_) EndBlock();
-  xml::XmlWriter& w = W();
-  w.Start("w:p");
-  w.Start("w:pPr");
+  PutPending();
+  W().Start("w:p");
+  CountedString<256> p;
   const bool heading = b.Kind == events::BlockKind::Heading;
   if (heading) {
-    w.Empty("w:pStyle", "w:val", HeadingStyle(b.Level));
+    p.Append(AsBytes("<w:pStyle w:val=\""));
+    p.Append(AsBytes(HeadingStyle(b.Level)));
+    p.Append(AsBytes("\"/>"));
     const int level = b.Level & 7;
     if (!inNote_ && !placed_[level]) {
       placed_[level] = true;
       places_[level] = HeadingPlace{b.FirstLine, b.TextStart, b.Left};
     }
   } else if (inNote_) {
-    w.Empty("w:pStyle", "w:val", "FootnoteText");
+    p.Append(AsBytes("<w:pStyle w:val=\"FootnoteText\"/>"));
   } else if (b.Kind == events::BlockKind::Title) {
-    w.Empty("w:pStyle", "w:val", "Title");
+    p.Append(AsBytes("<w:pStyle w:val=\"Title\"/>"));
   }
-  if (b.Protected && heading) w.Empty("w:keepNext");
-  if (b.Protected) w.Empty("w:keepLines");
+  if (b.Protected && heading) p.Append(AsBytes("<w:keepNext/>"));
+  if (b.Protected) p.Append(AsBytes("<w:keepLines/>"));
   const int spacing = b.Spacing < 1 ? 1 : b.Spacing > 255 ? 255 : b.Spacing;
   if (spacing != 1) {
-    w.Start("w:spacing");
-    w.Attribute("w:line", spacing * 240);
-    w.Attribute("w:lineRule", "auto");
-    w.End();
+    p.Append(AsBytes("<w:spacing w:line=\""));
+    p.Append(DecimalText(spacing * 240));
+    p.Append(AsBytes("\" w:lineRule=\"auto\"/>"));
   }
   // A paragraph at the margin, as most are, leaves its indents out.
-  if (b.Left != 0 || b.Right != 0 || b.FirstLine != 0) WriteIndents(w, b);
-  if (b.Centred) w.Empty("w:jc", "w:val", "center");
-  w.End();  // w:pPr
+  if (b.Left != 0 || b.Right != 0 || b.FirstLine != 0) AppendIndents(p, b);
+  if (b.Centred) p.Append(AsBytes("<w:jc w:val=\"center\"/>"));
+  if (p.empty()) {
+    Put(AsBytes("<w:pPr/>"));
+  } else {
+    Put(AsBytes("<w:pPr>"));
+    Put(p);
+    Put(AsBytes("</w:pPr>"));
+  }
   blockOpen_ = true;
   if (inNote_ && noteMarkDue_) NoteMark();
 }
 
-void DocxDocument::WriteIndents(xml::XmlWriter& w, const events::Block& b) {
-  w.Start("w:ind");
-  w.Attribute("w:left", TwipsText(b.Left));
-  w.Attribute("w:right", TwipsText(b.Right));
+void DocxDocument::AppendIndents(CountedString<256>& p, const events::Block& b) {
+  p.Append(AsBytes("<w:ind w:left=\""));
+  p.Append(TwipsText(b.Left));
+  p.Append(AsBytes("\" w:right=\""));
+  p.Append(TwipsText(b.Right));
   if (b.FirstLine < b.Left) {
-    w.Attribute("w:hanging", TwipsText(b.Left - b.FirstLine));
+    p.Append(AsBytes("\" w:hanging=\""));
+    p.Append(TwipsText(b.Left - b.FirstLine));
   } else {
-    w.Attribute("w:firstLine", TwipsText(b.FirstLine - b.Left));
+    p.Append(AsBytes("\" w:firstLine=\""));
+    p.Append(TwipsText(b.FirstLine - b.Left));
   }
-  w.End();
+  p.Append(AsBytes("\"/>"));
 }
 
 void DocxDocument::NoteMark() {
-  xml::XmlWriter& w = notes_;
-  w.Start("w:r");
-  w.Start("w:rPr");
-  w.Empty("w:rStyle", "w:val", "FootnoteReference");
-  w.End();
-  w.Empty("w:footnoteRef");
-  w.End();
+  Put(AsBytes(kFootnoteReferenceRun));
+  Put(AsBytes("<w:footnoteRef/></w:r>"));
   noteMarkDue_ = false;
 }
 
 void DocxDocument::EndBlock() {
   if (!blockOpen_) return;
   CloseRun();
+  PutPending();
   W().End();  // w:p
   blockOpen_ = false;
 }
@@ -128,15 +149,14 @@ void DocxDocument::EnsureRun() {
   const unsigned look = Look(attributes_);
   if (runOpen_ && runLook_ == look) return;
   CloseRun();
-  xml::XmlWriter& w = W();
-  w.Start("w:r");
+  Put(AsBytes("<w:r>"));
   if (look != 0) {
-    w.Start("w:rPr");
-    if ((look & kBold) != 0) w.Empty("w:b");
-    if ((look & kUnderline) != 0) w.Empty("w:u", "w:val", "single");
-    if ((look & kSuperscript) != 0) w.Empty("w:vertAlign", "w:val", "superscript");
-    if ((look & kSubscript) != 0) w.Empty("w:vertAlign", "w:val", "subscript");
-    w.End();
+    Put(AsBytes("<w:rPr>"));
+    if ((look & kBold) != 0) Put(AsBytes("<w:b/>"));
+    if ((look & kUnderline) != 0) Put(AsBytes("<w:u w:val=\"single\"/>"));
+    if ((look & kSuperscript) != 0) Put(AsBytes("<w:vertAlign w:val=\"superscript\"/>"));
+    if ((look & kSubscript) != 0) Put(AsBytes("<w:vertAlign w:val=\"subscript\"/>"));
+    Put(AsBytes("</w:rPr>"));
   }
   runOpen_ = true;
   runLook_ = look;
@@ -145,51 +165,58 @@ void DocxDocument::EnsureRun() {
 void DocxDocument::EnsureText() {
   EnsureRun();
   if (textOpen_) return;
-  W().Start("w:t");
-  W().Attribute("xml:space", "preserve");
+  Put(AsBytes("<w:t xml:space=\"preserve\">"));
   textOpen_ = true;
 }
 
 void DocxDocument::CloseText() {
   if (!textOpen_) return;
-  W().End();
+  Put(AsBytes("</w:t>"));
   textOpen_ = false;
 }
 
 void DocxDocument::CloseRun() {
   if (!runOpen_) return;
   CloseText();
-  W().End();
+  Put(AsBytes("</w:r>"));
   runOpen_ = false;
 }
 
-void DocxDocument::Element(const char* name) {
+void DocxDocument::Element(Bytes tag) {
   EnsureRun();
   CloseText();
-  W().Empty(name);
+  Put(tag);
 }
 
 void DocxDocument::Text(Bytes utf8) {
   EnsureText();
+  PutPending();
   W().Text(utf8);
 }
 
 void DocxDocument::Tab() {
-  Element("w:tab");
+  Element(AsBytes("<w:tab/>"));
+}
+
+// A character the document puts in, not one of the outline's texts: it
+// needs no escaping and joins the markup.
+void DocxDocument::FixedText(Bytes utf8) {
+  EnsureText();
+  Put(utf8);
 }
 
 void DocxDocument::SoftReturn(bool blank) {
-  if (blank) Text(AsBytes(" "));
+  if (blank) FixedText(AsBytes(" "));
 }
 
 void DocxDocument::HardSpace() {
-  Text(AsBytes(kHardSpace));
+  FixedText(AsBytes(kHardSpace));
 }
 void DocxDocument::HardHyphen() {
-  Element("w:noBreakHyphen");
+  Element(AsBytes("<w:noBreakHyphen/>"));
 }
 void DocxDocument::SoftHyphen() {
-  Element("w:softHyphen");
+  Element(AsBytes("<w:softHyphen/>"));
 }
 
 void DocxDocument::AttributeOn(events::Attribute a) {
@@ -204,14 +231,11 @@ void DocxDocument::StartNote(std::int32_t) {
   EnsureBlock();
   CloseRun();
   const CountedString<11> id = DecimalText(++noteCount_);
-  body_.Start("w:r");
-  body_.Start("w:rPr");
-  body_.Empty("w:rStyle", "w:val", "FootnoteReference");
-  body_.End();
-  body_.Start("w:footnoteReference");
-  body_.Attribute("w:id", id);
-  body_.End();
-  body_.End();
+  Put(AsBytes(kFootnoteReferenceRun));
+  Put(AsBytes("<w:footnoteReference w:id=\""));
+  Put(id);
+  Put(AsBytes("\"/></w:r>"));
+  PutPending();
   notes_.Start("w:footnote");
   notes_.Attribute("w:id", id);
   mainAttributes_ = attributes_;
@@ -241,6 +265,7 @@ void DocxDocument::EndDocument() {
   ended_ = true;
   EndNote();
   EndBlock();
+  PutPending();
   body_.Close();
   notes_.Close();
   if (Error() == 0) {

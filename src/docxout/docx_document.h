@@ -48,9 +48,12 @@ class DocxDocument : public events::Listener {
   void EnsureText();
   void CloseText();
   void CloseRun();
-  void Element(const char* name);
+  void Element(Bytes tag);
+  void FixedText(Bytes utf8);
   void NoteMark();
-  static void WriteIndents(xml::XmlWriter& w, const events::Block& b);
+  static void AppendIndents(CountedString<256>& p, const events::Block& b);
+  void Put(Bytes markup);
+  void PutPending();
 
   platform::FileHandle out_;
   zip::ZipPackage package_;
@@ -72,6 +75,7 @@ class DocxDocument : public events::Listener {
   unsigned mainAttributes_ = 0;
   std::int32_t noteCount_ = 0;
   CountedString<256> title_;
+  CountedString<1024> pending_;  // markup not yet handed to the writer
   bool writerFailed_ = false;
 };
 

@@ -40,9 +40,15 @@ unsigned Bit(events::Attribute a) {
 }
 
 // Where the second space of the next two stands, from at on; n for none.
+// A plain look at every other byte: a search for the pair would stop at
+// every single blank, which prose is full of.
 std::size_t NextDoubleSpace(const unsigned char* b, std::size_t at, std::size_t n) {
-  std::size_t found = std::string_view(reinterpret_cast<const char*>(b), n).find("  ", at);
-  return found == std::string_view::npos ? n : found + 1;
+  for (std::size_t i = at + 1; i < n; i += 2) {
+    if (b[i] != ' ') continue;
+    if (b[i - 1] == ' ') return i;
+    if (i + 1 < n && b[i + 1] == ' ') return i + 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -132,6 +138,9 @@ void OdtDocument::StartBlock(const events::Block& block) {
   b.InNote = inNote_;
   const std::uint32_t style = StyleOf(b);
   const bool heading = b.Kind == events::BlockKind::Heading;
+  if (noteBodyDue_) Put(AsBytes("<text:note-body>"));
+  noteBodyDue_ = false;
+  PutPending();
   body_.Start(heading ? "text:h" : "text:p");
   body_.Attribute("text:style-name", Name("P", static_cast<std::int32_t>(style)));
   if (heading) {
@@ -149,6 +158,7 @@ void OdtDocument::StartBlock(const events::Block& block) {
 void OdtDocument::EndBlock() {
   if (!blockOpen_) return;
   CloseSpan();
+  PutPending();
   body_.End();
   blockOpen_ = false;
 }
@@ -162,16 +172,34 @@ void OdtDocument::EnsureSpan() {
   if (spanOpen_ && spanStyle_ == style) return;
   CloseSpan();
   if (*style == 0) return;
-  body_.Start("text:span");
-  body_.Attribute("text:style-name", style);
+  Put(AsBytes("<text:span text:style-name=\""));
+  Put(AsBytes(style));
+  Put(AsBytes("\">"));
   spanOpen_ = true;
   spanStyle_ = style;
 }
 
 void OdtDocument::CloseSpan() {
   if (!spanOpen_) return;
-  body_.End();
+  Put(AsBytes("</text:span>"));
   spanOpen_ = false;
+}
+
+// The markup gathers here and goes to the writer in one piece, before text
+// and at a paragraph's end: it holds nothing but fixed tags and numbers.
+void OdtDocument::Put(Bytes markup) {
+  if (pending_.size() + markup.size() > pending_.capacity()) PutPending();
+  pending_.Append(markup);
+}
+
+void OdtDocument::PutPending() {
+  body_.Markup(pending_);
+  pending_.Clear();
+}
+
+void OdtDocument::PutEscaped(Bytes utf8) {
+  PutPending();
+  body_.Text(utf8);
 }
 
 // A space after a space, or first in the paragraph, is written as text:s
@@ -185,16 +213,20 @@ void OdtDocument::PutText(Bytes utf8) {
   std::size_t i = n > 0 && b[0] == ' ' && spaceBefore_ ? 0 : NextDoubleSpace(b, 0, n);
   while (i < n) {
     // The space at i is lost; so are the ones after it.
-    if (i > start) body_.Text(utf8.subspan(start, i - start));
+    if (i > start) PutEscaped(utf8.subspan(start, i - start));
     std::size_t run = 0;
     while (i < n && b[i] == ' ') ++run, ++i;
-    body_.Start("text:s");
-    if (run > 1) body_.Attribute("text:c", static_cast<std::int32_t>(run));
-    body_.End();
+    if (run > 1) {
+      Put(AsBytes("<text:s text:c=\""));
+      Put(DecimalText(static_cast<std::int32_t>(run)));
+      Put(AsBytes("\"/>"));
+    } else {
+      Put(AsBytes("<text:s/>"));
+    }
     start = i;
     i = NextDoubleSpace(b, i, n);
   }
-  if (n > start) body_.Text(utf8.subspan(start, n - start));
+  if (n > start) PutEscaped(utf8.subspan(start, n - start));
   if (n > 0) spaceBefore_ = b[n - 1] == ' ';
 }
 
@@ -205,22 +237,32 @@ void OdtDocument::Text(Bytes utf8) {
 void OdtDocument::Tab() {
   EnsureBlock();
   EnsureSpan();
-  body_.Empty("text:tab");
+  Put(AsBytes("<text:tab/>"));
   spaceBefore_ = true;
 }
 
+// A character the document puts in, not one of the outline's texts: it
+// needs no escaping and joins the markup.
+void OdtDocument::PutFixed(Bytes utf8) {
+  EnsureBlock();
+  EnsureSpan();
+  const bool space = utf8.size() == 1 && utf8[0] == ' ';
+  Put(space && spaceBefore_ ? AsBytes("<text:s/>") : utf8);
+  spaceBefore_ = space;
+}
+
 void OdtDocument::SoftReturn(bool blank) {
-  if (blank) PutText(AsBytes(" "));
+  if (blank) PutFixed(AsBytes(" "));
 }
 
 void OdtDocument::HardSpace() {
-  PutText(AsBytes(kHardSpace));
+  PutFixed(AsBytes(kHardSpace));
 }
 void OdtDocument::HardHyphen() {
-  PutText(AsBytes(kHardHyphen));
+  PutFixed(AsBytes(kHardHyphen));
 }
 void OdtDocument::SoftHyphen() {
-  PutText(AsBytes(kSoftHyphen));
+  PutFixed(AsBytes(kSoftHyphen));
 }
 
 void OdtDocument::AttributeOn(events::Attribute a) {
@@ -234,13 +276,12 @@ void OdtDocument::StartNote(std::int32_t ordinal) {
   if (inNote_) EndNote();
   EnsureBlock();
   CloseSpan();
-  body_.Start("text:note");
-  body_.Attribute("text:id", Name("ftn", ++noteCount_));
-  body_.Attribute("text:note-class", "footnote");
-  body_.Start("text:note-citation");
-  body_.Text(DecimalText(ordinal));
-  body_.End();
-  body_.Start("text:note-body");
+  Put(AsBytes("<text:note text:id=\"ftn"));
+  Put(DecimalText(++noteCount_));
+  Put(AsBytes("\" text:note-class=\"footnote\"><text:note-citation>"));
+  Put(DecimalText(ordinal));
+  Put(AsBytes("</text:note-citation>"));
+  noteBodyDue_ = true;
   mainAttributes_ = attributes_;
   attributes_ = 0;
   inNote_ = true;
@@ -250,8 +291,9 @@ void OdtDocument::StartNote(std::int32_t ordinal) {
 void OdtDocument::EndNote() {
   if (!inNote_) return;
   EndBlock();
-  body_.End();  // text:note-body
-  body_.End();  // text:note
+  // A note with no paragraph has an empty body.
+  Put(AsBytes(noteBodyDue_ ? "<text:note-body/></text:note>" : "</text:note-body></text:note>"));
+  noteBodyDue_ = false;
   inNote_ = false;
   attributes_ = mainAttributes_;
   blockOpen_ = true;
@@ -263,6 +305,7 @@ void OdtDocument::EndDocument() {
   ended_ = true;
   EndNote();
   EndBlock();
+  PutPending();
   body_.Close();
   styles_.Close();
   bodyFile_.Flush();

@@ -57,6 +57,10 @@ class OdtDocument : public events::Listener {
   void EnsureSpan();
   void CloseSpan();
   void PutText(Bytes utf8);
+  void Put(Bytes markup);
+  void PutPending();
+  void PutEscaped(Bytes utf8);
+  void PutFixed(Bytes utf8);
 
   platform::FileHandle out_;
   zip::ZipPackage package_;
@@ -83,6 +87,8 @@ class OdtDocument : public events::Listener {
   bool spaceBefore_ = true;
   std::int32_t noteCount_ = 0;
   CountedString<256> title_;
+  CountedString<1024> pending_;  // markup not yet handed to the writer
+  bool noteBodyDue_ = false;     // a note's body begins with its first paragraph
   bool writerFailed_ = false;
 };
 

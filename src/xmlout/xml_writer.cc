@@ -35,6 +35,8 @@ bool XmlWriter::Open(SinkFunction sink, void* context) {
   if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
   writer_ = nullptr;
   depth_ = 0;
+  tagOpen_ = false;
+  indented_ = false;
   failed_ = false;
   sink_ = sink;
   sinkContext_ = context;
@@ -62,6 +64,7 @@ void XmlWriter::Declaration() {
 void XmlWriter::Indent() {
   if (writer_ == nullptr) return;
   Check(xmlTextWriterSetIndent(W(writer_), 1));
+  indented_ = true;
   Check(xmlTextWriterSetIndentString(W(writer_), X("  ")));
 }
 
@@ -103,6 +106,7 @@ void XmlWriter::Start(const char* name) {
   if (writer_ == nullptr) return;
   Check(xmlTextWriterStartElement(W(writer_), X(name)));
   ++depth_;
+  tagOpen_ = true;
 }
 
 void XmlWriter::Attribute(const char* name, const char* value) {
@@ -138,19 +142,36 @@ void XmlWriter::Text(Bytes utf8) {
     failed_ = true;
     return;
   }
+  // Text goes through libxml2's escaping straight into the output buffer,
+  // once the writer has closed an open start tag: the writer's own
+  // WriteString makes an escaped copy on the heap for every call.
+  if (utf8.empty()) return;
+  Settle();
   char piece[kPieceBytes + 1];
   std::size_t at = 0;
   while (at < utf8.size()) {
     std::size_t n = utf8.size() - at < kPieceBytes ? utf8.size() - at : kPieceBytes;
     std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
-    // Text goes through libxml2's escaping straight into the output buffer,
-    // once the writer has closed an open start tag: the writer's own
-    // WriteString makes an escaped copy on the heap for every call.
-    Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
     Check(xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
     at += n;
   }
+}
+
+void XmlWriter::Markup(Bytes fixed) {
+  if (writer_ == nullptr || fixed.empty()) return;
+  Settle();
+  Check(xmlOutputBufferWrite(static_cast<xmlOutputBufferPtr>(out_), static_cast<int>(fixed.size()),
+                             reinterpret_cast<const char*>(fixed.data())));
+}
+
+// Bytes that go past the writer straight into its buffer need its state
+// settled first: a start tag still open closed, and an indenting writer told
+// that content came. Between two elements' tags there is nothing to do.
+void XmlWriter::Settle() {
+  if (!tagOpen_ && !indented_) return;
+  Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
+  tagOpen_ = false;
 }
 
 void XmlWriter::Text(const char* text) {
@@ -161,6 +182,7 @@ void XmlWriter::End() {
   if (writer_ == nullptr || depth_ == 0) return;
   Check(xmlTextWriterEndElement(W(writer_)));
   --depth_;
+  tagOpen_ = false;
 }
 
 void XmlWriter::Empty(const char* name, const char* attribute, const char* value) {

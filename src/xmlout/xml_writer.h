@@ -40,6 +40,10 @@ class XmlWriter {
   void Text(const char* text);
   // Ends the innermost open element: <a/> when it holds nothing.
   void End();
+  // Fixed markup that holds no text of the document (whole tags the caller
+  // spells out, nothing in them to escape), as it stands: it closes a start
+  // tag still open. The caller keeps the elements it opens there balanced.
+  void Markup(Bytes fixed);
   // An attribute whose value comes in pieces, each escaped as it comes:
   // however long, it does not gather in memory when flushed now and then.
   void StartAttribute(const char* name);
@@ -64,12 +68,15 @@ class XmlWriter {
   }
 
   static int ToSink(void* context, const char* buffer, int length);
+  void Settle();
 
   SinkFunction sink_ = nullptr;
   void* sinkContext_ = nullptr;
   void* writer_ = nullptr;
   void* out_ = nullptr;  // the writer's output buffer
   int depth_ = 0;
+  bool tagOpen_ = false;  // the last start tag still waits for its '>'
+  bool indented_ = false;
   bool failed_ = false;
 };
 

@@ -32,6 +32,23 @@ TEST(XmlWriter, EscapesTextAndAttributesAndClosesWhatIsOpen) {
                "\xC2\xA0\xE2\x80\x91<text:tab/><text:s text:c=\"3\"/><b/></text:p>");
 }
 
+// Fixed markup goes out as it stands, after the start tag it closes; the
+// text between still goes through the escaping.
+TEST(XmlWriter, MarkupGoesOutAsItStands) {
+  std::string out;
+  XmlWriter w;
+  ASSERT_TRUE(w.Open(Append, &out));
+  w.Start("w:p");
+  w.Attribute("a", "1");
+  w.Markup(AsBytes("<w:r><w:t>"));
+  w.Text(AsBytes("a<b&c"));
+  w.Markup(AsBytes("</w:t></w:r>"));
+  w.Markup(AsBytes(""));
+  w.Close();
+  EXPECT_FALSE(w.Failed());
+  EXPECT_BYTES(out, "<w:p a=\"1\"><w:r><w:t>a&lt;b&amp;c</w:t></w:r></w:p>");
+}
+
 // Text is handed to libxml2 in pieces: a character whose bytes fall on both
 // sides of a piece's end still comes out whole.
 TEST(XmlWriter, LongTextKeepsEveryByte) {
