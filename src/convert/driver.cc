@@ -211,7 +211,7 @@ class Run {
     if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOn);
 
     if (!ReadHeadingLevel(d.HeadingLevel)) return Stop::Fatal();
-    if (!s.KeepLevelNumbers) --d.HeadingLevel;
+    if (!d.KeepLevelNumbers) --d.HeadingLevel;
     if (d.HeadingLevel > MaxOutlineLevel(s.Format)) {
       ConBellLine("too many outline levels");
       return Stop::Fatal();
@@ -313,11 +313,10 @@ Stop Run::Convert() {
 
   // A line not handed out is the end of the input, or a stop.
   bool more = NextOrEnd();
-  if (more && d.Line.View.size() >= 7 && d.Line.View.At(7) == '0') {
-    if (!s.TitleDenied) s.TitleFirst = true;
-    if (!s.TitleFirst) s.KeepLevelNumbers = true;
-  }
-  more = more && (!s.TitleFirst || WriteTitleSection());
+  const bool levelZero = more && d.Line.View.size() >= 7 && d.Line.View.At(7) == '0';
+  d.TitleFirst = s.TitleFirst || (levelZero && !s.TitleDenied);
+  d.KeepLevelNumbers = levelZero && !d.TitleFirst;
+  more = more && (!d.TitleFirst || WriteTitleSection());
   while (more) {
     if (Stop stop = ConvertLine()) return stop;
     more = NextOrEnd();

@@ -28,6 +28,11 @@ struct DriverState {
   platform::TextFile Input;
   Document Doc;
   ReadLine Line;
+  // What the structured file's first line decides, with the settings: the
+  // outline begins with a title, or its levels are kept as read (a level-0
+  // heading where a title was denied).
+  bool TitleFirst = false;
+  bool KeepLevelNumbers = false;
   bool AtParagraphStart = true;
   std::int16_t HeadingLevel = 0;
   bool IndentOpen = false;

@@ -120,14 +120,11 @@ TEST(Driver, IndentedHeadingsInBothVersions) {
 TEST(Driver, LevelZeroForcesATitleUnlessDenied) {
   FakePlatform fake;
   Conversion title = RunConversion(fake, {".HEAD 0   The Title", ".HEAD 1  First"}, 1);
-  EXPECT_TRUE(title.settings.TitleFirst);
   EXPECT_BYTES(title.document,
                "The Title\n" + Number42(0x80) + kIndent42 + "First\n" + kEndIndent42);
 
   Conversion denied = RunConversion(fake, {".HEAD 0  Zero", ".HEAD 1  One"}, 1,
                                     [](ConversionSettings& s) { s.TitleDenied = true; });
-  EXPECT_FALSE(denied.settings.TitleFirst);
-  EXPECT_TRUE(denied.settings.KeepLevelNumbers);
   EXPECT_BYTES(denied.document, Number42(0x80) + kIndent42 + "Zero\n" + kEndIndent42 +
                                     Number42(0x81) + kIndent42 + "One\n" + kEndIndent42);
 }

@@ -59,7 +59,6 @@ struct ConversionSettings {
   bool FormatFromConfigFile = false;
 
   // Derived during the conversion.
-  bool KeepLevelNumbers = false;
 
   // MainText in the body of the outline, Footnote inside a footnote.
   std::uint8_t CurrentContext = MainText;
