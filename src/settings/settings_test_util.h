@@ -57,8 +57,7 @@ inline std::string Describe(const ConversionSettings& s) {
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
     << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << " XT" << s.TextCodeAnswered
     << " XC" << s.CodePageAnswered << "\n"
-    << "CurrentContext " << int(s.CurrentContext)
-    << "\n";
+    << "CurrentContext " << int(s.CurrentContext) << "\n";
   return o.str();
 }
 
