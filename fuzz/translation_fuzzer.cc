@@ -107,10 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::LineText line;
   std::size_t i = 3;
   while (i + 2 <= size) {
-    settings.CurrentContext = data[i] & 1;
+    const std::uint8_t context = data[i] & 1;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
-    const bool startsWithFootnoteEnd =
-        !wp50 && settings.CurrentContext == talvo::MainText && (data[i] & 4);
+    const bool startsWithFootnoteEnd = !wp50 && context == talvo::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
@@ -120,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const talvo::TranslationState before = translation;
     line.Assign(text);
-    const bool cut =
-        talvo::testing::ReferenceTranslateLine(translation, settings, line, startsWithFootnoteEnd);
+    const bool cut = talvo::testing::ReferenceTranslateLine(translation, settings, context, line,
+                                                            startsWithFootnoteEnd);
     const Outcome reference = Take(fake, translation, std::string(line.view()));
 
     translation = before;
@@ -139,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       view.EndCode = view.Text.back();
       view.Text = view.Text.first(view.Text.size() - 1);
     }
-    talvo::AppendTranslatedLine(translation, settings, output, view, startsWithFootnoteEnd);
+    talvo::AppendTranslatedLine(translation, settings, context, output, view,
+                                startsWithFootnoteEnd);
     output.FlushAll();
     std::string fast;
     fast.swap(collected.text);
@@ -161,9 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(
           stderr,
           "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
-          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar,
-          settings.CurrentContext, HexOf(std::string(text.begin(), text.end())).c_str(),
-          HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
+          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar, context,
+          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
+          HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
     Check(quick.console == reference.console);

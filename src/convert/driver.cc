@@ -36,15 +36,15 @@ class Run {
   ConversionSettings& s;
   Stop halt_;
 
-  std::uint8_t Ctx() { return s.CurrentContext; }
+  std::uint8_t Ctx() { return d.Reader.CurrentContext; }
 
   // The next line and its flags, with the footnote code due in front of it
   // written, and the buffer let out at a paragraph's end; false when no line
   // is left or the run stops (Halt says which).
   bool NextOrEnd() {
     // Only an open footnote can grow too long.
-    if (Ctx() == Footnote && !FootnoteLengthFits(d.Doc, s)) {
-      halt_ = CheckFootnoteLength(d.Doc, s, d.Reader.LineNumber);
+    if (Ctx() == Footnote && !FootnoteLengthFits(d.Doc, Ctx())) {
+      halt_ = CheckFootnoteLength(d.Doc, Ctx(), d.Reader.LineNumber);
       return false;
     }
     if (!NextLine(d.Reader, d.Line)) {
@@ -87,7 +87,8 @@ class Run {
   }
 
   void WriteLine() {
-    AppendTranslatedLine(d.Translation, s, d.Doc.Buffer, d.Line.View, d.Line.StartsWithFootnoteEnd);
+    AppendTranslatedLine(d.Translation, s, Ctx(), d.Doc.Buffer, d.Line.View,
+                         d.Line.StartsWithFootnoteEnd);
   }
 
   OutputBuffer& Out() { return d.Doc.Buffer; }
@@ -139,7 +140,7 @@ class Run {
         }
         goesOn = d.Line.GoesOn;
         if (!goesOn) StripTrailingChar(line, kBlank);
-        TranslateLine(d.Translation, s, line, d.Line.StartsWithFootnoteEnd);
+        TranslateLine(d.Translation, s, Ctx(), line, d.Line.StartsWithFootnoteEnd);
         if (!line.empty() && line.Last() == wp::SoftReturn) line.Last() = wp::HardReturn;
         Out().AppendText(line);
         unsigned char end = wp::EndOfCentredLine;
@@ -337,7 +338,7 @@ Stop BeginConversion(DriverState& driver, const RunState& run) {
 }
 
 void EndConversion(DriverState& driver, const ConversionSettings& settings) {
-  FinishDocument(driver.Doc, settings);
+  FinishDocument(driver.Doc, settings, driver.Reader.CurrentContext);
   int err = driver.Input.Close();
   if (err != 0) platform::Get().RunTimeError(err);
   CommitDocument(driver.Doc);

@@ -54,7 +54,7 @@ Stop DelimiterError(std::int32_t lineNumber) {
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(ConversionSettings& s, Str255& pendingLine, Str255& remainder,
+Stop HandleInMainText(std::uint8_t& context, Str255& pendingLine, Str255& remainder,
                       std::int32_t lineNumber, FootnoteCode& code) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
@@ -71,11 +71,11 @@ Stop HandleInMainText(ConversionSettings& s, Str255& pendingLine, Str255& remain
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
     return DelimiterError(lineNumber);
   }
-  s.CurrentContext = Footnote;
+  context = Footnote;
   return Stop::None();
 }
 
-Stop HandleInFootnote(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+Stop HandleInFootnote(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
                       Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
@@ -87,7 +87,7 @@ Stop HandleInFootnote(ConversionSettings& s, unsigned char endByte, Str255& pend
     CutAt(pendingLine, q, remainder);
     return Stop::None();
   }
-  s.CurrentContext = MainText;
+  context = MainText;
   if (endByte != 0) {
     // The end character itself becomes the end code and goes out as the
     // first character of the piece.
@@ -103,30 +103,30 @@ Stop HandleInFootnote(ConversionSettings& s, unsigned char endByte, Str255& pend
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+Stop HandleFootnoteDelimiters(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
                               Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   remainder.Clear();
   code = FootnoteCode::kNone;
-  if (s.CurrentContext == MainText)
-    return HandleInMainText(s, pendingLine, remainder, lineNumber, code);
-  return HandleInFootnote(s, endByte, pendingLine, remainder, lineNumber, code);
+  if (context == MainText)
+    return HandleInMainText(context, pendingLine, remainder, lineNumber, code);
+  return HandleInFootnote(context, endByte, pendingLine, remainder, lineNumber, code);
 }
 
 // A footnote code that carries its length has a field of 16 bits; a longer
 // footnote would be written with a wrong length, so the run stops before
 // that.
-Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber) {
-  if (FootnoteLengthFits(doc, s)) return Stop::None();
+Stop CheckFootnoteLength(Document& doc, std::uint8_t context, std::int32_t lineNumber) {
+  if (FootnoteLengthFits(doc, context)) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
   WriteLineNumberTail(lineNumber);
   return Stop::Fatal();
 }
 
-bool FootnoteLengthFits(Document& doc, const ConversionSettings& s) {
+bool FootnoteLengthFits(Document& doc, std::uint8_t context) {
   // A footnote that ends at a byte has no length to carry.
   const wp::RoleCodes& codes = doc.Codes();
-  if (codes.FootnoteEndsAtByte || s.CurrentContext != Footnote) return true;
+  if (codes.FootnoteEndsAtByte || context != Footnote) return true;
   return OpenFootnoteLength(doc) <= codes.MaxFootnoteLength;
 }
 

@@ -1,6 +1,6 @@
 // Footnotes: "@**" and one character open one, a backslash closes it. The
 // step runs on the reader's line in reserve, says which footnote code is
-// due in front of it, switches the settings' CurrentContext and cuts the
+// due in front of it, switches the reader's context and cuts the
 // line at each delimiter; the driver writes the codes.
 #pragma once
 
@@ -29,12 +29,13 @@ inline constexpr unsigned char FootnoteEndChar = '\\';
 // text, or, when endByte is 0, is taken out, the end being a code of its
 // own. A missing delimiter is reported (at lineNumber, the line in reserve)
 // and handed back as a fatal stop.
-Stop HandleFootnoteDelimiters(ConversionSettings& s, unsigned char endByte, Str255& pendingLine,
+// context: MainText or Footnote, switched at each delimiter.
+Stop HandleFootnoteDelimiters(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
                               Str255& remainder, std::int32_t lineNumber, FootnoteCode& code);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
 // its length field can hold; the driver asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
-Stop CheckFootnoteLength(Document& doc, const ConversionSettings& s, std::int32_t lineNumber);
-bool FootnoteLengthFits(Document& doc, const ConversionSettings& s);
+Stop CheckFootnoteLength(Document& doc, std::uint8_t context, std::int32_t lineNumber);
+bool FootnoteLengthFits(Document& doc, std::uint8_t context);
 
 }  // namespace talvo

@@ -60,14 +60,15 @@ class FootnoteStepTest : public ::testing::Test {
     doc_->Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s_ = ConversionSettings{};
     s_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
+    context_ = MainText;
   }
 
   // The step on pending, and the footnote code it asks for written, as the
   // driver writes it; 4.2 ends a footnote at E2h in the text.
   Stop Step(Str255& pending, Str255& remainder, std::int32_t lineNumber) {
     FootnoteCode code = FootnoteCode::kNone;
-    Stop stop =
-        HandleFootnoteDelimiters(s_, doc_->Wp50() ? 0 : 0xE2, pending, remainder, lineNumber, code);
+    Stop stop = HandleFootnoteDelimiters(context_, doc_->Wp50() ? 0 : 0xE2, pending, remainder,
+                                         lineNumber, code);
     if (code == FootnoteCode::kStart) OpenFootnote(*doc_);
     if (code == FootnoteCode::kEnd) CloseFootnote(*doc_);
     return stop;
@@ -81,7 +82,7 @@ class FootnoteStepTest : public ::testing::Test {
     std::vector<Piece> pieces;
     for (;;) {
       EXPECT_FALSE(Step(pending, remainder, 1));
-      pieces.push_back({s_.CurrentContext, std::string(pending.view())});
+      pieces.push_back({context_, std::string(pending.view())});
       doc_->Buffer.AppendText(pending);
       if (remainder.empty()) return pieces;
       pending = remainder;
@@ -91,6 +92,7 @@ class FootnoteStepTest : public ::testing::Test {
   testing::FakePlatform fake_;
   std::optional<Document> doc_;
   ConversionSettings s_;
+  std::uint8_t context_ = MainText;
 };
 
 struct StepCase {
@@ -159,7 +161,7 @@ TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
     SCOPED_TRACE(c.line);
     Restart(false);
     fake_.ClearScreenLog();
-    s_.CurrentContext = c.context;
+    context_ = c.context;
     Str255 pending(c.line);
     Str255 remainder;
     EXPECT_EQ(testing::RunUntilStop([&] { return Step(pending, remainder, 1234); }), 3);
@@ -179,7 +181,7 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
   std::string text(65535 - 20, 'x');
   doc_->Buffer.AppendText(AsBytes(text));
   EXPECT_EQ(OpenFootnoteLength(*doc_), 65535);
-  auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
+  auto check = [&] { return CheckFootnoteLength(*doc_, context_, 12); };
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   doc_->Buffer.AppendText(AsBytes("y"));
   EXPECT_EQ(testing::RunUntilStop(check), 3);
@@ -188,12 +190,12 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
 }
 
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
-  s_.CurrentContext = Footnote;  // 4.2 footnotes carry no length
+  context_ = Footnote;  // 4.2 footnotes carry no length
   doc_->Buffer.AppendText(AsBytes(std::string(70000, 'x')));
-  auto check = [&] { return CheckFootnoteLength(*doc_, s_, 12); };
+  auto check = [&] { return CheckFootnoteLength(*doc_, context_, 12); };
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   s_.Format = doc_->Format = OutputFormat::Wp50;
-  s_.CurrentContext = MainText;
+  context_ = MainText;
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
@@ -223,7 +225,6 @@ TEST_P(FootnoteDocumentTest, FootnoteInsideALine) {
   } else {
     EXPECT_BYTES(c.body, head + kStart42 + "Text of note." + Hex("E2") + " and go on.\n");
   }
-  EXPECT_EQ(c.settings.CurrentContext, MainText);
 }
 
 TEST_P(FootnoteDocumentTest, EightBitTextAroundAndInsideAFootnote) {

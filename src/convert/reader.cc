@@ -381,13 +381,13 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
 
   const bool hadText = !reader.PendingText.empty();
   bool cut = false;
-  const bool inFootnote = s.CurrentContext == Footnote;
+  const bool inFootnote = reader.CurrentContext == Footnote;
   LineView& view = line.View;
-  if (MayHoldFootnoteDelimiter(reader.PendingText, s.CurrentContext)) {
+  if (MayHoldFootnoteDelimiter(reader.PendingText, reader.CurrentContext)) {
     Str255& p = PendingLineToChange(reader);
     Str255 remainder;
-    if (Stop stop = HandleFootnoteDelimiters(s, reader.FootnoteEndByte, p, remainder,
-                                             reader.LineNumber, line.Footnote)) {
+    if (Stop stop = HandleFootnoteDelimiters(reader.CurrentContext, reader.FootnoteEndByte, p,
+                                             remainder, reader.LineNumber, line.Footnote)) {
       reader.Halt = stop;
       return false;
     }
@@ -406,7 +406,7 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
     reader.PendingStore ^= 1;
   }
   line.StartsWithFootnoteEnd =
-      inFootnote && s.CurrentContext == MainText && reader.FootnoteEndByte != 0;
+      inFootnote && reader.CurrentContext == MainText && reader.FootnoteEndByte != 0;
   line.EmptiedByFootnote = false;
 
   line.GoesOn = false;

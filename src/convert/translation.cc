@@ -382,22 +382,23 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, std::u
 
 }  // namespace
 
-void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
-                   bool startsWithFootnoteEnd) {
+void TranslateLine(TranslationState& state, const ConversionSettings& s, std::uint8_t context,
+                   LineText& line, bool startsWithFootnoteEnd) {
   const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
   unsigned char translated[kLineStorage * 54 + kPieceRoom];
-  std::size_t n = Translate(state, t, s.CurrentContext, LineView::Of(line.bytes(), line.capacity()),
+  std::size_t n = Translate(state, t, context, LineView::Of(line.bytes(), line.capacity()),
                             translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd) {
+                          std::uint8_t context, OutputBuffer& output, const LineView& line,
+                          bool startsWithFootnoteEnd) {
   const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));
-  output.AppendUsed(static_cast<std::int32_t>(
-      Translate(state, t, s.CurrentContext, line, out, startsWithFootnoteEnd)));
+  output.AppendUsed(
+      static_cast<std::int32_t>(Translate(state, t, context, line, out, startsWithFootnoteEnd)));
 }
 
 }  // namespace talvo

@@ -43,11 +43,12 @@ inline constexpr unsigned char kReplacementChar = '?';
 // format, under the settings' underline characters and context. startsWithFootnoteEnd:
 // the line's first byte is a footnote's end code (a version whose footnote
 // ends at a byte), a code already.
-void TranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
-                   bool startsWithFootnoteEnd);
+void TranslateLine(TranslationState& state, const ConversionSettings& s, std::uint8_t context,
+                   LineText& line, bool startsWithFootnoteEnd);
 // Appends the translation of line's bytes to output, as TranslateLine
 // would make them.
 void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd);
+                          std::uint8_t context, OutputBuffer& output, const LineView& line,
+                          bool startsWithFootnoteEnd);
 
 }  // namespace talvo

@@ -30,9 +30,8 @@ class TranslationTest : public ::testing::Test {
   std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText,
                         bool startsWithFootnoteEnd = false) {
     settings_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
-    settings_.CurrentContext = context;
     LineText line(AsBytes(in));
-    TranslateLine(translation_, settings_, line, startsWithFootnoteEnd);
+    TranslateLine(translation_, settings_, context, line, startsWithFootnoteEnd);
     return std::string(line.view());
   }
 
@@ -474,7 +473,7 @@ TEST_F(TranslationTest, TabsAndTheEndCodeApartGiveTheBytesOfTheWholeLine) {
         view.EndCode = view.Text.back();
         view.Text = view.Text.first(view.Text.size() - 1);
         OutputBuffer out;
-        AppendTranslatedLine(translation_, settings_, out, view, false);
+        AppendTranslatedLine(translation_, settings_, MainText, out, view, false);
         EXPECT_BYTES(testing::PendingOutput(out), whole);
         EXPECT_EQ(translation_.UnderlineOpen[0], after.UnderlineOpen[0]);
         EXPECT_EQ(translation_.ScriptState, after.ScriptState);

@@ -57,11 +57,6 @@ struct ConversionSettings {
   // flag); with an option it keeps the output name's extension from
   // choosing a WordPerfect version.
   bool FormatFromConfigFile = false;
-
-  // Derived during the conversion.
-
-  // MainText in the body of the outline, Footnote inside a footnote.
-  std::uint8_t CurrentContext = MainText;
 };
 
 // The value of a version setting: 42, 50, or a format's name in the format

@@ -56,8 +56,7 @@ inline std::string Describe(const ConversionSettings& s) {
     << " 1" << s.UnderlineOnAnswered << " 2" << s.UnderlineOffAnswered << " CN"
     << s.CenterTitleAnswered << " P" << s.ProtectHeadingsAnswered << " PN" << s.NumberStyleAnswered
     << " R" << s.FormatAnswered << " XL" << s.LanguageAnswered << " XT" << s.TextCodeAnswered
-    << " XC" << s.CodePageAnswered << "\n"
-    << "CurrentContext " << int(s.CurrentContext) << "\n";
+    << " XC" << s.CodePageAnswered << "\n";
   return o.str();
 }
 

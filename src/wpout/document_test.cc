@@ -103,7 +103,7 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     doc.HeadingParagraphOpen = true;
     if (c.inFootnote) {
       OpenFootnote(doc);
-      s.CurrentContext = Footnote;
+      conversion.Reader.CurrentContext = Footnote;
     }
     doc.Buffer.AppendText(AsBytes("body"));
     EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);

@@ -35,6 +35,8 @@ constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
 
 // Set when a replacement or an insertion found the line's storage full.
 bool gStorageCut = false;
+// The context of the line being translated.
+std::uint8_t gContext = MainText;
 
 // One ReplaceAll, made in full: the line's storage holds every code that a
 // line of the structured file can come to, so ok is never false.
@@ -144,7 +146,7 @@ void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::s
   if (!any) return;
   // A 4.2 footnote ends at the first E2h byte after its start code, so it
   // cannot hold that character, not even as an IBM character code.
-  const bool in42Footnote = WritesWp42(s.Format) && s.CurrentContext == Footnote;
+  const bool in42Footnote = WritesWp42(s.Format) && gContext == Footnote;
   bool leftOut = false;
   Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
     const unsigned char c = rest[0];
@@ -195,9 +197,10 @@ void IbmToWp50Characters(LineText& line) {
   });
 }
 
-bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s, LineText& line,
-                            bool startsWithFootnoteEnd) {
+bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s,
+                            std::uint8_t context, LineText& line, bool startsWithFootnoteEnd) {
   gStorageCut = false;
+  gContext = context;
   if (!NeedsTranslation(s, line)) return false;
   // The 4.2 footnote end code that the footnote step put in front of the
   // line is a code already.
@@ -297,7 +300,7 @@ void TranslateScripts(TranslationState& translation, LineText& line) {
 void BalanceUnderlines(TranslationState& state, const ConversionSettings& s, LineText& line) {
   constexpr unsigned char kOn = wp::UnderlineOnCode;
   constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = state.UnderlineOpen[s.CurrentContext == MainText ? 0 : 1];
+  bool& open = state.UnderlineOpen[gContext == MainText ? 0 : 1];
   int on = CharPos(kOn, line.bytes());
   int off = CharPos(kOff, line.bytes());
   while (on != 0 || off != 0) {
