@@ -152,7 +152,7 @@ class Pass {
     }
     const unsigned char* p = x.data();
     const std::size_t n = x.size();
-    const unsigned char* act = t_.Act;
+    const TranslationAct* act = t_.Act;
     std::size_t evenRunEnd = static_cast<std::size_t>(-1);
     // The bytes that may act are flagged first, and the plain runs between
     // them copied whole.
@@ -177,13 +177,13 @@ class Pass {
       if (m == 0) break;
       const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
       const unsigned char c = p[k];
-      const unsigned char a = act[c];
-      if (a == kCopy) {
+      const TranslationAct a = act[c];
+      if (a == TranslationAct::kCopy) {
         m &= m - 1;
         continue;
       }
       o = CopyPlain(o, p + runStart, k - runStart, readable - runStart);
-      if (a == kPiece) {
+      if (a == TranslationAct::kPiece) {
         // The most common acting byte, which looks at no neighbour.
         o = Put(o, t_.Pieces[c]);
         runStart = k + 1;
@@ -205,7 +205,7 @@ class Pass {
     o = CopyPlain(o, p + runStart, n - runStart, readable - runStart);
     // The end code is a control byte: no rule looks past it.
     if (codeAfter_) {
-      if (act[line.EndCode] == kCopy) {
+      if (act[line.EndCode] == TranslationAct::kCopy) {
         *o++ = line.EndCode;
       } else {
         o = Put(o, t_.Pieces[line.EndCode]);
@@ -217,11 +217,11 @@ class Pass {
  private:
   // The byte c at x[i], which acts as a says: its codes go out at o, the
   // end of which is returned, and i moves past the bytes it took.
-  unsigned char* Act(unsigned char* o, Bytes x, unsigned char a, unsigned char c, std::size_t& i,
+  unsigned char* Act(unsigned char* o, Bytes x, TranslationAct a, unsigned char c, std::size_t& i,
                      std::size_t& evenRunEnd) {
     const std::size_t n = x.size();
     switch (a) {
-      case kRunOfHyphens: {
+      case TranslationAct::kRunOfHyphens: {
         std::size_t e = i + 1;
         while (e < n && x[e] == kHyphen) ++e;
         if (e - i >= 2) {
@@ -236,14 +236,14 @@ class Pass {
         i = e;
         return o;
       }
-      case kAtSign:
+      case TranslationAct::kAtSign:
         if (i + 1 < n && x[i + 1] == kHyphen && (i + 2 == n || x[i + 2] != kHyphen)) {
           i += 2;
           return Put(o, t_.SoftHyphenPiece);
         }
         ++i;
         return Put(o, t_.Pieces[c]);
-      case kScript: {
+      case TranslationAct::kScript: {
         ++i;
         int code = ScriptStep(scriptState_, c == kHalfLineUp);
         if (code >= 0) return Put(o, t_.ScriptPieces[code]);
@@ -251,7 +251,7 @@ class Pass {
                                         : "DoubleSuperscipring. Probably error. Check file.");
         return o;
       }
-      case kUtf8Lead: {
+      case TranslationAct::kUtf8Lead: {
         char32_t u = 0;
         const std::size_t length = Utf8Sequence(x, i, u);
         if (length == 0) {
@@ -262,7 +262,7 @@ class Pass {
         i += length;
         return PutCharacter(o, u);
       }
-      case kNoCharacter:
+      case TranslationAct::kNoCharacter:
         ++i;
         return PutCharacter(o, t_.Meaning[c - 0x80]);
       default:

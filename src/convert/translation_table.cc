@@ -145,7 +145,7 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
   for (int c = 0; c < 256; ++c) {
     const TranslationPiece& p = t.Pieces[c];
     bool same = p.Length == 1 && p.Bytes[0] == c && !p.HasUnderlineCode;
-    t.Act[c] = same ? kCopy : kPiece;
+    t.Act[c] = same ? TranslationAct::kCopy : TranslationAct::kPiece;
     std::uint8_t most = MostOutput(t, p);
     if (most > t.MostPerByte) t.MostPerByte = most;
   }
@@ -153,20 +153,20 @@ void BuildTable(TranslationTable& t, const wp::RoleCodes& codes, const Conversio
     std::uint8_t most = MostOutput(t, p);
     if (most > t.MostPerByte) t.MostPerByte = most;
   }
-  t.Act[kHyphen] = kRunOfHyphens;
-  t.Act[kAt] = kAtSign;
-  if (codes.ShiftsAreScripts) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = kScript;
+  t.Act[kHyphen] = TranslationAct::kRunOfHyphens;
+  t.Act[kAt] = TranslationAct::kAtSign;
+  if (codes.ShiftsAreScripts) t.Act[kHalfLineUp] = t.Act[kHalfLineDown] = TranslationAct::kScript;
   for (int c = 0x80; c < 256; ++c) {
-    if (noCharacter[c - 0x80]) t.Act[c] = kNoCharacter;
+    if (noCharacter[c - 0x80]) t.Act[c] = TranslationAct::kNoCharacter;
   }
   // Every byte that may begin a character of several bytes, markers too.
   if (s.CodePage == kCodePageUtf8) {
-    for (int c = kFirstUtf8Lead; c <= kLastUtf8Lead; ++c) t.Act[c] = kUtf8Lead;
+    for (int c = kFirstUtf8Lead; c <= kLastUtf8Lead; ++c) t.Act[c] = TranslationAct::kUtf8Lead;
   }
 
   int acting = 0;
   for (int c = 0x20; c < 0x80; ++c) {
-    if (t.Act[c] == kCopy) continue;
+    if (t.Act[c] == TranslationAct::kCopy) continue;
     if (acting < 4) t.ActingAscii[acting] = static_cast<unsigned char>(c);
     ++acting;
   }

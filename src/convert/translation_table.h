@@ -38,7 +38,7 @@ inline constexpr unsigned char kOff = wp::UnderlineOffCode;
 }  // namespace marker
 
 // How the pass treats a byte (TranslationTable::Act).
-enum TranslationAct : unsigned char {
+enum class TranslationAct : unsigned char {
   kCopy = 0,      // copied as it is
   kRunOfHyphens,  // a hyphen: the hyphen rules look at its run and neighbours
   kAtSign,        // with a hyphen after it, a soft hyphen
@@ -78,7 +78,7 @@ struct TranslationTable {
   // last, in every byte (also of the codes); any other is found first.
   bool OnLast = false;
   bool OffLast = false;
-  unsigned char Act[256] = {};  // how the pass treats the byte; 0: copied as it is
+  TranslationAct Act[256] = {};  // how the pass treats the byte; kCopy: copied as it is
   TranslationPiece Pieces[256];
   TranslationPiece ScriptPieces[4];  // superscript on, subscript on, subscript off, superscript off
   // What the hyphen rules make of a hyphen that may break a line, and of

@@ -19,7 +19,7 @@ LongOutline MakeLongOutline(bool withWarnings) {
   LongOutline o;
   o.input = ".HEAD 1  Long outline\r\n";
   o.document = Wp42Heading('\x80', "Long outline");
-  for (int section = 1; o.input.size() < 8'000'000; ++section) {
+  for (int section = 1; o.input.size() < 16'000'000; ++section) {
     std::string title = "Section " + std::to_string(section);
     o.input += ".HEAD 2  " + title + "\r\n";
     o.document += Wp42Heading('\x81', title);
