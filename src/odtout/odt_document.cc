@@ -51,21 +51,46 @@ std::size_t NextDoubleSpace(const unsigned char* b, std::size_t at, std::size_t 
   return n;
 }
 
+// A new style begins content.xml again while the text deflated once more
+// for it, summed over the document, stays within this.
+constexpr std::uint64_t kRestartBytes = std::uint64_t{4} << 20;
+
 }  // namespace
+
+void OdtDocument::BodyInto(void* context, const unsigned char* bytes, std::size_t count) {
+  auto* self = static_cast<OdtDocument*>(context);
+  self->bodyFile_.Put(bytes, count);
+  if (self->ahead_) self->package_.Write(bytes, count);
+}
+
+void OdtDocument::BeginAhead() {
+  package_.OpenEntryAhead("content.xml");
+  package_.Write(kContentStart);
+  styles_.Flush();
+  stylesFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
+  package_.Write(kContentBody);
+  bodyFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
+  ahead_ = true;
+}
 
 void OdtDocument::StartDocument() {
   started_ = true;
   package_.Open(out_);
+  // The mimetype first and stored, so that the package tells what it is.
+  package_.OpenEntry("mimetype", zip::Method::kStored);
+  package_.Write(kMimeType);
+  package_.OpenEntry("META-INF/manifest.xml", zip::Method::kDeflated);
+  package_.Write(kManifest);
   bodyFile_.OpenScratch();
   stylesFile_.OpenScratch();
-  if (!body_.Open(zip::BlockFile::PutInto, &bodyFile_) ||
-      !styles_.Open(zip::BlockFile::PutInto, &stylesFile_)) {
+  if (!body_.Open(BodyInto, this) || !styles_.Open(zip::BlockFile::PutInto, &stylesFile_)) {
     writerFailed_ = true;
   }
   slots_ = std::make_unique<StyleSlot[]>(kStyleSlots);
   for (int level = 0; level < events::kOutlineLevels; ++level) {
     places_[level] = HeadingPlace{level, level + 1, level + 1};
   }
+  BeginAhead();
 }
 
 int OdtDocument::Error() const {
@@ -95,6 +120,14 @@ std::uint32_t OdtDocument::StyleOf(const events::Block& block) {
     ++slotsUsed_;
   }
   WriteStyle(number, block);
+  if (ahead_) {
+    package_.DropEntry();
+    ahead_ = false;
+    if (restarted_ + bodyFile_.Size() <= kRestartBytes) {
+      restarted_ += bodyFile_.Size();
+      BeginAhead();
+    }
+  }
   return number;
 }
 
@@ -311,17 +344,17 @@ void OdtDocument::EndDocument() {
   bodyFile_.Flush();
   stylesFile_.Flush();
   if (Error() == 0) {
-    // The mimetype first and stored, so that the package tells what it is.
-    package_.OpenEntry("mimetype", zip::Method::kStored);
-    package_.Write(kMimeType);
-    package_.OpenEntry("META-INF/manifest.xml", zip::Method::kDeflated);
-    package_.Write(kManifest);
-    package_.OpenEntry("content.xml", zip::Method::kDeflated);
-    package_.Write(kContentStart);
-    stylesFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
-    package_.Write(kContentBody);
-    bodyFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
-    package_.Write(kContentEnd);
+    if (ahead_) {
+      // Every style came before content.xml was begun: it is all deflated.
+      package_.Write(kContentEnd);
+    } else {
+      package_.OpenEntry("content.xml", zip::Method::kDeflated);
+      package_.Write(kContentStart);
+      stylesFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
+      package_.Write(kContentBody);
+      bodyFile_.CopyTo(zip::ZipPackage::WriteInto, &package_);
+      package_.Write(kContentEnd);
+    }
     package_.OpenEntry("styles.xml", zip::Method::kDeflated);
     if (!WriteStyles(package_, places_)) writerFailed_ = true;
     package_.OpenEntry("meta.xml", zip::Method::kDeflated);

@@ -4,7 +4,9 @@
 // footnotes are text:note where the outline has them; attributes are spans
 // of fixed text styles; the title goes into the metadata. content.xml must
 // list its styles ahead of the text, so the text and the styles wait in two
-// scratch files until the end, and memory stays fixed.
+// scratch files until the end, and memory stays fixed. Meanwhile content.xml
+// is deflated ahead, on the guess that no new style comes: a new one early
+// in the text begins it again, a later one drops it until the end.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,9 @@ class OdtDocument : public events::Listener {
   void PutPending();
   void PutEscaped(Bytes utf8);
   void PutFixed(Bytes utf8);
+  static void BodyInto(void* context, const unsigned char* bytes, std::size_t count);
+  // Begins content.xml ahead with the styles so far and the text so far.
+  void BeginAhead();
 
   platform::FileHandle out_;
   zip::ZipPackage package_;
@@ -90,6 +95,8 @@ class OdtDocument : public events::Listener {
   CountedString<1024> pending_;  // markup not yet handed to the writer
   bool noteBodyDue_ = false;     // a note's body begins with its first paragraph
   bool writerFailed_ = false;
+  bool ahead_ = false;           // content.xml is being deflated ahead
+  std::uint64_t restarted_ = 0;  // text deflated again by new beginnings
 };
 
 }  // namespace talvo::odt

@@ -213,6 +213,11 @@ class Host final : public Platform {
 
   DateTime Now() override { return HostNow(); }
 
+  void WithSignalsHeld(void (*start)(void* context), void* context) override {
+    OutsideSignalsHeld held;
+    start(context);
+  }
+
  private:
   int argc_;
   char** argv_;

@@ -43,4 +43,19 @@ TerminatingSignalsHeld::~TerminatingSignalsHeld() {
   sigprocmask(SIG_SETMASK, &old_, nullptr);
 }
 
+OutsideSignalsHeld::OutsideSignalsHeld() {
+  sigset_t outside;
+  sigfillset(&outside);
+  // A fault is sent to the thread that made it, whose handler must run: a
+  // fault held off ends the process at once, the temporary files left.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+    sigdelset(&outside, sig);
+  }
+  pthread_sigmask(SIG_BLOCK, &outside, &old_);
+}
+
+OutsideSignalsHeld::~OutsideSignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
 }  // namespace talvo::platform

@@ -24,4 +24,18 @@ class TerminatingSignalsHeld {
   sigset_t old_;
 };
 
+// Every signal but a fault of the thread's own (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGSYS, SIGABRT) held off the calling thread for the
+// life of the object; a thread started meanwhile inherits them held.
+class OutsideSignalsHeld {
+ public:
+  OutsideSignalsHeld();
+  ~OutsideSignalsHeld();
+  OutsideSignalsHeld(const OutsideSignalsHeld&) = delete;
+  OutsideSignalsHeld& operator=(const OutsideSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 }  // namespace talvo::platform

@@ -198,6 +198,12 @@ class Platform {
 
   // --- Clock: the date and time now, which a document may record.
   virtual DateTime Now() = 0;
+
+  // --- Threads. Calls start, which starts a thread of the program's own,
+  // with the signals from outside held off the calling thread, so that the
+  // new thread inherits them held: the handlers and the break key act on the
+  // main thread alone. A fault of the new thread's own still reaches it.
+  virtual void WithSignalsHeld(void (*start)(void* context), void* context) = 0;
 };
 
 // The platform the system runs on; Install must come first.

@@ -94,6 +94,9 @@ class HeldConsole final : public platform::Platform {
   std::int64_t FreeBytes(Bytes dosName) override { return inner_.FreeBytes(dosName); }
   bool MemoryAvailable(std::size_t bytes) override { return inner_.MemoryAvailable(bytes); }
   platform::DateTime Now() override { return inner_.Now(); }
+  void WithSignalsHeld(void (*start)(void* context), void* context) override {
+    inner_.WithSignalsHeld(start, context);
+  }
 
  private:
   platform::Platform& inner_;

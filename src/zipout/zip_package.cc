@@ -42,9 +42,18 @@ int ErrorHeld(voidpf, voidpf stream) {
 
 constexpr std::size_t kMemoryBytes = 65536;
 
+// Every entry carries one fixed time, so that a document is the same bytes
+// whenever it is made.
+zip_fileinfo FileInfo() {
+  zip_fileinfo info = {};
+  info.tmz_date.tm_year = 1980;
+  info.tmz_date.tm_mday = 1;
+  return info;
+}
+
 }  // namespace
 
-ZipPackage::ZipPackage() = default;
+ZipPackage::ZipPackage(bool threaded) : deflater_(threaded) {}
 
 ZipPackage::~ZipPackage() {
   if (zip_ != nullptr) zipClose(static_cast<zipFile>(zip_), nullptr);
@@ -85,24 +94,86 @@ void ZipPackage::Fail(int err) {
 void ZipPackage::OpenEntry(const char* name, Method method) {
   CloseEntry();
   if (zip_ == nullptr || Error() != 0) return;
-  // Every entry carries one fixed time, so that a document is the same
-  // bytes whenever it is made.
-  zip_fileinfo info = {};
-  info.tmz_date.tm_year = 1980;
-  info.tmz_date.tm_mday = 1;
-  const bool deflated = method == Method::kDeflated;
-  int err =
-      zipOpenNewFileInZip64(static_cast<zipFile>(zip_), name, &info, nullptr, 0, nullptr, 0,
-                            nullptr, deflated ? Z_DEFLATED : 0, deflated ? kDeflateLevel : 0, 0);
+  if (method == Method::kDeflated) {
+    std::size_t n = std::strlen(name);
+    if (n >= sizeof entryName_) {
+      Fail(platform::dos::kWriteFault);
+      return;
+    }
+    std::memcpy(entryName_, name, n + 1);
+    if (!deflater_.Begin(kDeflateLevel, DeflatedInto, this)) {
+      Fail(platform::dos::kNotEnoughMemory);
+      return;
+    }
+    entryOpen_ = true;
+    deflating_ = true;
+    headerDone_ = false;
+    return;
+  }
+  zip_fileinfo info = FileInfo();
+  int err = zipOpenNewFileInZip64(static_cast<zipFile>(zip_), name, &info, nullptr, 0, nullptr, 0,
+                                  nullptr, 0, 0, 0);
   if (err != ZIP_OK) {
     Fail(platform::dos::kWriteFault);
     return;
   }
   entryOpen_ = true;
+  deflating_ = false;
+  headerDone_ = true;
+}
+
+void ZipPackage::BeginDeflatedEntry() {
+  headerDone_ = true;
+  zip_fileinfo info = FileInfo();
+  // What minizip sets at the entry's end when deflate took its data for text.
+  info.internal_fa = deflater_.IsText() ? Z_TEXT : 0;
+  int err = zipOpenNewFileInZip2_64(static_cast<zipFile>(zip_), entryName_, &info, nullptr, 0,
+                                    nullptr, 0, nullptr, Z_DEFLATED, kDeflateLevel, 1, 0);
+  if (err != ZIP_OK) Fail(platform::dos::kWriteFault);
+}
+
+void ZipPackage::WriteDeflated(const unsigned char* bytes, std::size_t count) {
+  if (Error() != 0 || dropping_) return;
+  if (ahead_) {
+    if (!aheadFile_.IsOpen() && aheadFile_.OpenScratch() != 0) {
+      Fail(aheadFile_.Error());
+      return;
+    }
+    aheadFile_.Put(bytes, count);
+    if (aheadFile_.Error() != 0) Fail(aheadFile_.Error());
+    return;
+  }
+  if (!headerDone_) BeginDeflatedEntry();
+  WriteToEntry(bytes, count);
+}
+
+void ZipPackage::OpenEntryAhead(const char* name) {
+  OpenEntry(name, Method::kDeflated);
+  ahead_ = entryOpen_;
+}
+
+void ZipPackage::DropEntry() {
+  if (!entryOpen_ || !ahead_) return;
+  dropping_ = true;
+  deflater_.Finish();
+  dropping_ = false;
+  entryOpen_ = false;
+  deflating_ = false;
+  ahead_ = false;
+  aheadFile_.Close();
 }
 
 void ZipPackage::Write(const unsigned char* bytes, std::size_t count) {
   if (!entryOpen_ || Error() != 0) return;
+  if (deflating_) {
+    deflater_.Put(bytes, count);
+    return;
+  }
+  WriteToEntry(bytes, count);
+}
+
+void ZipPackage::WriteToEntry(const unsigned char* bytes, std::size_t count) {
+  if (Error() != 0) return;
   while (count > 0) {
     // minizip counts in unsigned int.
     unsigned n = count < (1u << 30) ? static_cast<unsigned>(count) : 1u << 30;
@@ -122,7 +193,24 @@ void ZipPackage::Write(const char* text) {
 void ZipPackage::CloseEntry() {
   if (!entryOpen_) return;
   entryOpen_ = false;
-  if (zipCloseFileInZip(static_cast<zipFile>(zip_)) != ZIP_OK) Fail(platform::dos::kWriteFault);
+  if (deflating_) {
+    deflating_ = false;
+    // Waits for the worker: every block put has been deflated and written.
+    if (!deflater_.Finish()) Fail(platform::dos::kWriteFault);
+    if (Error() == 0 && !headerDone_) BeginDeflatedEntry();
+    if (ahead_) {
+      ahead_ = false;
+      if (Error() == 0) aheadFile_.CopyTo(EntryInto, this);
+      if (aheadFile_.Error() != 0) Fail(aheadFile_.Error());
+      aheadFile_.Close();
+    }
+    if (headerDone_ && zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), deflater_.Size(),
+                                              deflater_.Crc()) != ZIP_OK) {
+      Fail(platform::dos::kWriteFault);
+    }
+  } else if (zipCloseFileInZip(static_cast<zipFile>(zip_)) != ZIP_OK) {
+    Fail(platform::dos::kWriteFault);
+  }
   // The entry's header is final now.
   Release();
 }

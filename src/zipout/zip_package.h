@@ -3,7 +3,11 @@
 // the archive. It goes back to fill in an entry's header once the entry's
 // data is written, so each entry is held until it ends, its first 64 KiB in
 // memory and the rest in a scratch file, and then goes out in large blocks:
-// the output is never sought and may be a pipe. Memory stays fixed.
+// the output is never sought and may be a pipe. Memory stays fixed. Deflate
+// runs on a second thread (zipout/deflate_thread.h) while the caller makes
+// the entry's next bytes; minizip writes what it hands back as the entry's
+// data, with the crc and the size it counted, and the package is the bytes
+// minizip would have made deflating each entry itself.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "zipout/block_file.h"
+#include "zipout/deflate_thread.h"
 
 namespace talvo::zip {
 
@@ -24,7 +29,8 @@ enum class Method { kStored, kDeflated };
 
 class ZipPackage {
  public:
-  ZipPackage();
+  // threaded false deflates on the caller's thread: the same bytes.
+  explicit ZipPackage(bool threaded = true);
   ~ZipPackage();
   ZipPackage(const ZipPackage&) = delete;
   ZipPackage& operator=(const ZipPackage&) = delete;
@@ -36,6 +42,13 @@ class ZipPackage {
   void Write(const unsigned char* bytes, std::size_t count);
   void Write(const char* text);
   void CloseEntry();
+  // A deflated entry begun ahead of its turn, which the caller may still
+  // drop and begin again: its compressed bytes wait in a scratch file, and
+  // minizip sees the entry only at CloseEntry. Nothing else is written
+  // while it is open.
+  void OpenEntryAhead(const char* name);
+  // Drops the entry opened ahead, all of it.
+  void DropEntry();
   // Writes the central directory and everything still held.
   void Close();
 
@@ -54,6 +67,17 @@ class ZipPackage {
   bool HeldFailed() const { return Error() != 0; }
 
  private:
+  static void DeflatedInto(void* context, const unsigned char* bytes, std::size_t count) {
+    static_cast<ZipPackage*>(context)->WriteDeflated(bytes, count);
+  }
+  // The deflated entry's header goes out with its first data, when deflate
+  // has told whether the data is text (a field of the central directory).
+  void BeginDeflatedEntry();
+  void WriteDeflated(const unsigned char* bytes, std::size_t count);
+  void WriteToEntry(const unsigned char* bytes, std::size_t count);
+  static void EntryInto(void* context, const unsigned char* bytes, std::size_t count) {
+    static_cast<ZipPackage*>(context)->WriteToEntry(bytes, count);
+  }
   std::uint64_t HeldEnd() const { return base_ + memoryUsed_ + spill_.Size(); }
   // Sends what is held to the output.
   void Release();
@@ -61,6 +85,13 @@ class ZipPackage {
 
   void* zip_ = nullptr;
   bool entryOpen_ = false;
+  bool deflating_ = false;   // the open entry goes through deflater_
+  bool headerDone_ = false;  // minizip has the open entry
+  bool ahead_ = false;       // the open entry was begun ahead
+  bool dropping_ = false;
+  BlockFile aheadFile_;
+  char entryName_[256] = {};
+  DeflateThread deflater_;
   BlockFile out_;
   // The held bytes start at base_: the first ones in memory, the rest in spill_.
   std::uint64_t base_ = 0;

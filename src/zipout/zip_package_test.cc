@@ -1,7 +1,9 @@
 #include "zipout/zip_package.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,128 @@ std::string Noise(std::size_t n) {
     c = static_cast<char>(x >> 24);
   }
   return s;
+}
+
+// Markup that deflate shrinks well and takes for text.
+std::string Markup(std::size_t n) {
+  std::string s;
+  for (int i = 0; s.size() < n; ++i) {
+    s += "<text:p text:style-name=\"P" + std::to_string(i % 7) + "\">Paragraph " +
+         std::to_string(i) + " of the outline</text:p>";
+  }
+  s.resize(n);
+  return s;
+}
+
+// A package as minizip makes it when it deflates each entry itself, into
+// memory that it may seek in.
+class MinizipPackage {
+ public:
+  MinizipPackage() {
+    zlib_filefunc64_def calls = {};
+    calls.zopen64_file = [](voidpf, const void* self, int) { return const_cast<void*>(self); };
+    calls.zread_file = [](voidpf, voidpf, void*, uLong) -> uLong { return 0; };
+    calls.zwrite_file = [](voidpf, voidpf self, const void* bytes, uLong n) -> uLong {
+      auto* p = static_cast<MinizipPackage*>(self);
+      if (p->bytes_.size() < p->at_ + n) p->bytes_.resize(p->at_ + n);
+      std::copy_n(static_cast<const char*>(bytes), n,
+                  p->bytes_.begin() + static_cast<long>(p->at_));
+      p->at_ += n;
+      return n;
+    };
+    calls.ztell64_file = [](voidpf, voidpf self) -> ZPOS64_T {
+      return static_cast<MinizipPackage*>(self)->at_;
+    };
+    calls.zseek64_file = [](voidpf, voidpf self, ZPOS64_T offset, int origin) -> long {
+      auto* p = static_cast<MinizipPackage*>(self);
+      if (origin == ZLIB_FILEFUNC_SEEK_CUR) offset += p->at_;
+      if (origin == ZLIB_FILEFUNC_SEEK_END) offset += p->bytes_.size();
+      p->at_ = offset;
+      return 0;
+    };
+    calls.zclose_file = [](voidpf, voidpf) { return 0; };
+    calls.zerror_file = [](voidpf, voidpf) { return 0; };
+    zip_ = zipOpen2_64(this, APPEND_STATUS_CREATE, nullptr, &calls);
+  }
+  void OpenEntry(const char* name, Method method) {
+    zip_fileinfo info = {};
+    info.tmz_date.tm_year = 1980;
+    info.tmz_date.tm_mday = 1;
+    const bool deflated = method == Method::kDeflated;
+    zipOpenNewFileInZip64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr,
+                          deflated ? Z_DEFLATED : 0, deflated ? kDeflateLevel : 0, 0);
+  }
+  void Write(const std::string& s) {
+    zipWriteInFileInZip(zip_, s.data(), static_cast<unsigned>(s.size()));
+  }
+  const std::string& Close() {
+    zipClose(zip_, nullptr);
+    return bytes_;
+  }
+
+ private:
+  zipFile zip_ = nullptr;
+  std::string bytes_;
+  std::uint64_t at_ = 0;
+};
+
+// Deflated on the second thread, in place, or begun ahead, dropped and begun
+// again, an entry is the bytes minizip makes deflating it itself, whatever
+// its size about the blocks the worker takes and however it is cut;
+// incompressible data also fills the worker's output before its input.
+TEST_F(ZipPackageTest, EveryWayOfDeflatingGivesMinizipsOwnBytes) {
+  constexpr std::size_t kBlock = DeflateThread::kBlockBytes;
+  constexpr std::size_t kAll = kBlock * DeflateThread::kBlocks;
+  enum class Way { kThreaded, kInPlace, kAhead };
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, kAll - 1,
+                           kAll, kAll + 1, 7 * kBlock + 13}) {
+    for (bool noise : {false, true}) {
+      const std::string data = noise ? Noise(size) : Markup(size);
+      for (std::size_t piece : {std::size_t{1000}, size}) {
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < size; at += piece) pieces.push_back(data.substr(at, piece));
+        MinizipPackage reference;
+        reference.OpenEntry("mimetype", Method::kStored);
+        reference.Write("application/x-test");
+        reference.OpenEntry("content.xml", Method::kDeflated);
+        for (const std::string& p : pieces) reference.Write(p);
+        reference.OpenEntry("end.xml", Method::kDeflated);
+        reference.Write("<end/>");
+        const std::string expected = reference.Close();
+
+        for (Way way : {Way::kThreaded, Way::kInPlace, Way::kAhead}) {
+          SCOPED_TRACE(std::to_string(size) + (noise ? " bytes of noise" : " bytes of markup") +
+                       " in pieces of " + std::to_string(piece) + ", way " +
+                       std::to_string(static_cast<int>(way)));
+          fake_.AddFile("C:\\WORK\\OUT.ZIP");
+          ASSERT_EQ(fake_.Open(AsBytes("C:\\WORK\\OUT.ZIP"), platform::OpenMode::kCreate, out_), 0);
+          ZipPackage zip(way != Way::kInPlace);
+          zip.Open(out_);
+          zip.OpenEntry("mimetype", Method::kStored);
+          zip.Write("application/x-test");
+          if (way == Way::kAhead) {
+            zip.OpenEntryAhead("content.xml");
+            zip.Write(reinterpret_cast<const unsigned char*>(data.data()), size / 2);
+            zip.Write("a guess that came to nothing");
+            zip.DropEntry();
+            zip.OpenEntryAhead("content.xml");
+          } else {
+            zip.OpenEntry("content.xml", Method::kDeflated);
+          }
+          for (const std::string& p : pieces) {
+            zip.Write(reinterpret_cast<const unsigned char*>(p.data()), p.size());
+          }
+          zip.OpenEntry("end.xml", Method::kDeflated);
+          zip.Write("<end/>");
+          zip.Close();
+          fake_.Close(out_);
+          ASSERT_EQ(zip.Error(), 0);
+          EXPECT_BYTES(Written(), expected);
+          EXPECT_EQ(fake_.ScratchCount(), 0);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ZipPackageTest, EntriesReadBackInOrderTheFirstStoredWithoutExtraField) {

@@ -148,6 +148,8 @@ class FakePlatform : public platform::Platform {
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
   // The clock stands still: Monday, 4 January 2027, 09:30:05 UTC.
   platform::DateTime Now() override { return {2027, 1, 4, 1, 9, 30, 5}; }
+  // No signals here: the thread is simply started.
+  void WithSignalsHeld(void (*start)(void* context), void* context) override { start(context); }
 
  private:
   struct OpenFile {
