@@ -35,10 +35,6 @@ bool DeflateThread::Begin(int level, SinkFunction sink, void* context) {
       b.out = std::make_unique<unsigned char[]>(kBlockBytes);
     }
   }
-  if (threaded_ && !started_) {
-    started_ = true;
-    platform::Get().WithSignalsHeld(StartWorker, this);
-  }
   stream_ = z_stream{};
   // What minizip asks of zlib for an entry of its own.
   if (deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -85,6 +81,12 @@ void DeflateThread::Submit(bool last) {
   b.inTaken = 0;
   b.outCount = 0;
   b.failed = false;
+  // A stream of one block is deflated in place: a small document needs no
+  // thread.
+  if (threaded_ && !started_ && !last) {
+    started_ = true;
+    platform::Get().WithSignalsHeld(StartWorker, this);
+  }
   if (!worker_.joinable()) {
     // In place: the same calls the worker makes, the output handed out as
     // each buffer fills.
@@ -95,6 +97,10 @@ void DeflateThread::Submit(bool last) {
     b.inCount = 0;
     return;
   }
+  // The crc goes to whichever side waits: the caller when the worker is
+  // behind already, the worker when it waits for the caller.
+  b.summed = queued_ > 0;
+  if (b.summed) b.crc = BlockCrc(b);
   ++queued_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -126,6 +132,7 @@ void DeflateThread::DeliverOldest() {
     changed_.notify_all();
   }
   if (b.failed) failed_ = true;
+  crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, b.crc, static_cast<z_off_t>(b.inCount)));
   b.state = State::kFree;
   oldest_ = (oldest_ + 1) % kBlocks;
   --queued_;
@@ -173,7 +180,7 @@ void DeflateThread::Run() {
     changed_.wait(lock, [&] { return quit_ || b.state == State::kQueued; });
     if (quit_) return;
     lock.unlock();
-    crc_ = static_cast<std::uint32_t>(crc32(crc_, b.in.get(), static_cast<uInt>(b.inCount)));
+    if (!b.summed) b.crc = BlockCrc(b);
     for (;;) {
       bool done = Compress(b);
       lock.lock();
@@ -185,6 +192,10 @@ void DeflateThread::Run() {
       lock.unlock();
     }
   }
+}
+
+std::uint32_t DeflateThread::BlockCrc(const Block& b) {
+  return static_cast<std::uint32_t>(crc32(0, b.in.get(), static_cast<uInt>(b.inCount)));
 }
 
 void DeflateThread::EndStream() {

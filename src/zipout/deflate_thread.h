@@ -26,7 +26,8 @@ class DeflateThread {
   static constexpr std::size_t kBlockBytes = 131072;
   static constexpr int kBlocks = 3;
 
-  // threaded false compresses each block in place, on the caller's thread.
+  // threaded false compresses each block in place, on the caller's thread;
+  // so is every stream until one outgrows a block.
   explicit DeflateThread(bool threaded = true);
   // Ends the worker, waiting for the block it is on.
   ~DeflateThread();
@@ -60,6 +61,8 @@ class DeflateThread {
     std::size_t inCount = 0;
     std::size_t inTaken = 0;
     std::size_t outCount = 0;
+    std::uint32_t crc = 0;  // of its input alone
+    bool summed = false;    // the caller made crc
     bool last = false;
     bool text = false;
     bool failed = false;
@@ -75,6 +78,7 @@ class DeflateThread {
   // Waits for the oldest queued block and hands its output to the sink.
   void DeliverOldest();
   void HandOut(Block& b);
+  static std::uint32_t BlockCrc(const Block& b);
   void EndStream();
 
   bool threaded_;

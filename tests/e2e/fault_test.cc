@@ -287,7 +287,8 @@ TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
 
 // The break is acted on at the next console write or file read, whichever
 // comes first; a signal at once. Either way the document written so far is
-// removed, and the older output stays as it was.
+// removed, and the older output stays as it was. The packaged formats
+// deflate on a second thread meanwhile, which ends with the run.
 TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
   const LongOutline quiet = MakeLongOutline(false);
   const LongOutline warning = MakeLongOutline(true);
@@ -295,10 +296,17 @@ TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
     const char* why;
     const LongOutline* outline;
     int signal;  // 0: Ctrl-C
+    const char* version = "/XR=42";
   } cases[] = {
-      {"Ctrl-C", &quiet, 0},        {"Ctrl-C, with warnings on the console", &warning, 0},
-      {"SIGTERM", &quiet, SIGTERM}, {"SIGHUP", &quiet, SIGHUP},
+      {"Ctrl-C", &quiet, 0},
+      {"Ctrl-C, with warnings on the console", &warning, 0},
+      {"SIGTERM", &quiet, SIGTERM},
+      {"SIGHUP", &quiet, SIGHUP},
       {"SIGQUIT", &quiet, SIGQUIT},
+      {"Ctrl-C, ODT", &quiet, 0, "/XR=OD"},
+      {"SIGTERM, ODT", &quiet, SIGTERM, "/XR=OD"},
+      {"Ctrl-C, DOCX", &quiet, 0, "/XR=DX"},
+      {"SIGTERM, DOCX", &quiet, SIGTERM, "/XR=DX"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -307,7 +315,7 @@ TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
     WriteOldOutput(dir, "out.wp");
     if (HasFatalFailure()) return;
     Snapshot before = TakeSnapshot(dir);
-    TerminalRun run(Convert("out.wp", "/XR=42"), dir.path());
+    TerminalRun run(Convert("out.wp", c.version), dir.path());
     // Once the line has ended, the console is not used again until the end.
     ASSERT_TRUE(run.WaitFor("Beginning to read Structured File\r")) << run.Output();
     if (c.signal == 0) {
@@ -605,6 +613,19 @@ std::vector<EndKind> EndKinds() {
                    .exitCode = 101,
                    .console = kBanner + kBegin + kFullDeviceReport,
                    .shownOnTerminal = "Error code is 101"});
+  // The packaged formats fail at a scratch file of the entry being deflated,
+  // while the second thread deflates it.
+  static const std::string kLonger = MakeLongOutline(false).input.substr(0, 2'000'000);
+  for (const char* version : {"/XR=OD", "/XR=DX"}) {
+    kinds.push_back({.name = version[4] == 'O' ? "run-time error past the size limit, ODT"
+                                               : "run-time error past the size limit, DOCX",
+                     .input = kLonger,
+                     .args = Convert("out.wp", version),
+                     .fileSizeLimit = 20'000,
+                     .exitCode = 101,
+                     .console = kBanner + kBegin + kFullDeviceReport,
+                     .shownOnTerminal = "Error code is 101"});
+  }
   kinds.push_back({.name = "run-time error, the output a link to a full device",
                    .args = Convert("out.wp", "/XR=50"),
                    .exitCode = 101,
