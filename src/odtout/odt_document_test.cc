@@ -304,6 +304,41 @@ TEST_F(OdtTest, ManyLayoutsAllHaveTheirStyles) {
   EXPECT_EQ(used, 7000u);
 }
 
+// content.xml is deflated as the text comes, begun again when a new style
+// comes early and made at the end when one comes after megabytes of text:
+// each way it lists every style ahead of the text.
+TEST_F(OdtTest, AStyleThatComesLateStillStandsAheadOfTheText) {
+  const std::string text(60, 'x');
+  const std::string early = "<text:p text:style-name=\"P1\">" + text + "</text:p>";
+  const std::string expectedStyles =
+      Style(1, "Standard",
+            "fo:margin-left=\"0in\" fo:margin-right=\"0in\" fo:text-indent=\"0in\" "
+            "fo:line-height=\"100%\"") +
+      Style(2, "Standard",
+            "fo:margin-left=\"0.5in\" fo:margin-right=\"0in\" fo:text-indent=\"0in\" "
+            "fo:line-height=\"100%\"");
+  for (int before : {1, 3000, 60000}) {
+    SCOPED_TRACE(std::to_string(before) + " paragraphs before the new style");
+    Make([&](Listener& l) {
+      for (int i = 0; i < before; ++i) {
+        l.StartBlock(ParagraphBlock());
+        Say(l, text.c_str());
+        l.EndBlock();
+      }
+      l.StartBlock(ParagraphBlock(1, 1));
+      Say(l, "late");
+      l.EndBlock();
+    });
+    EXPECT_BYTES(styles_, expectedStyles);
+    std::string expectedBody;
+    for (int i = 0; i < before; ++i) expectedBody += early;
+    expectedBody += "<text:p text:style-name=\"P2\">late</text:p>";
+    EXPECT_TRUE(body_ == expectedBody)
+        << body_.size() << " bytes, expected " << expectedBody.size();
+    entries_.clear();
+  }
+}
+
 TEST_F(OdtTest, AFailedWriteOfTheDocumentIsReported) {
   fake_.AddFile("C:\\WORK\\OUT.ODT").writeError = platform::dos::kWriteFault;
   Make(
