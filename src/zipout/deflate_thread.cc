@@ -133,7 +133,11 @@ void DeflateThread::DeliverOldest() {
   }
   if (b.failed) failed_ = true;
   crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, b.crc, static_cast<z_off_t>(b.inCount)));
-  b.state = State::kFree;
+  {
+    // The worker looks at every block's state while it waits.
+    std::lock_guard<std::mutex> lock(mutex_);
+    b.state = State::kFree;
+  }
   oldest_ = (oldest_ + 1) % kBlocks;
   --queued_;
 }
