@@ -31,8 +31,8 @@ bool DeflateThread::Begin(int level, SinkFunction sink, void* context) {
   EndStream();
   if (!blocks_[0].in) {
     for (Block& b : blocks_) {
-      b.in = std::make_unique<unsigned char[]>(kBlockBytes);
-      b.out = std::make_unique<unsigned char[]>(kBlockBytes);
+      b.in = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
+      b.out = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
     }
   }
   stream_ = z_stream{};
