@@ -1,8 +1,9 @@
 // Fuzzes the in-line translation: the one-pass form that the program uses
 // must give, line after line, exactly the bytes, the console messages and
 // the carried state (underline flags, script state) of the sequential form.
-// The first three bytes choose the version, the state at the start and the
-// two underline characters; then each line is two bytes (its context, its
+// The first three bytes choose the version, the state at the start, the
+// code page of the structured file (437, 850 or UTF-8) and the two
+// underline characters; then each line is two bytes (its context, its
 // length, whether it follows a 4.2 footnote's end) and its characters, at
 // most the 256 bytes of a line of the structured file with its end code.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "convert/driver.h"
 #include "convert/reader.h"
@@ -72,6 +74,25 @@ struct Outcome {
   std::uint8_t script;
 };
 
+// The console's lines, sorted: the one-pass form tells of a missing
+// character and of a repeated half-line shift where it meets them, the
+// sequential form step by step, so that in 850 and UTF-8 they may tell in
+// another order.
+std::string Sorted(const std::string& console) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < console.size()) {
+    std::size_t end = console.find('\n', from);
+    end = end == std::string::npos ? console.size() : end + 1;
+    lines.push_back(console.substr(from, end - from));
+    from = end;
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& l : lines) all += l;
+  return all;
+}
+
 Outcome Take(talvo::testing::FakePlatform& fake, const talvo::TranslationState& translation,
              const std::string& bytes) {
   Outcome o{bytes,
@@ -98,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
   translation.UnderlineOpen[0] = data[0] & 8;
   translation.UnderlineOpen[1] = data[0] & 16;
+  const int codePage = data[0] >> 5 & 3;
+  settings.CodePage = codePage == 1   ? talvo::kCodePage850
+                      : codePage == 2 ? talvo::kCodePageUtf8
+                                      : talvo::kCodePage437;
   settings.UnderlineOnChar = FlagChar(data[1]);
   settings.UnderlineOffChar = FlagChar(data[2]);
   // The settings never let the two be equal.
@@ -107,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::LineText line;
   std::size_t i = 3;
   while (i + 2 <= size) {
+    ++translation.Notices.LineInFile;
     const std::uint8_t context = data[i] & 1;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
     const bool startsWithFootnoteEnd = !wp50 && context == talvo::MainText && (data[i] & 4);
@@ -114,7 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     i += 2;
     if (length > size - i) length = size - i;
     if (length > 256) length = 256;
-    talvo::Bytes text(data + i, length);
+    // The piece behind a footnote begins with the footnote's end code, which
+    // the reader puts there.
+    unsigned char bytes[256];
+    std::copy(data + i, data + i + length, bytes);
+    if (startsWithFootnoteEnd && length > 0) bytes[0] = talvo::wp::Wp42FootnoteEnd;
+    talvo::Bytes text(bytes, length);
     i += length;
 
     const talvo::TranslationState before = translation;
@@ -160,13 +191,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (quick.bytes != reference.bytes) {
       std::fprintf(
           stderr,
-          "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
-          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar, context,
-          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
-          HexOf(quick.bytes).c_str());
+          "version %s, code page %d, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\n"
+          "one pass:\n%s\n",
+          wp50 ? "5.0" : "4.2", settings.CodePage, settings.UnderlineOnChar,
+          settings.UnderlineOffChar, context, HexOf(std::string(text.begin(), text.end())).c_str(),
+          HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
-    Check(quick.console == reference.console);
+    if (Sorted(quick.console) != Sorted(reference.console)) {
+      std::fprintf(stderr, "line:\n%s\nreference told:\n%s\none pass told:\n%s\n",
+                   HexOf(std::string(text.begin(), text.end())).c_str(), reference.console.c_str(),
+                   quick.console.c_str());
+    }
+    if (settings.CodePage == talvo::kCodePage437) {
+      Check(quick.console == reference.console);
+    } else {
+      Check(Sorted(quick.console) == Sorted(reference.console));
+    }
     Check(quick.open[0] == reference.open[0] && quick.open[1] == reference.open[1]);
     Check(quick.script == reference.script);
   }

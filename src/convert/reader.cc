@@ -61,10 +61,29 @@ void ReadLineStart(ReaderState& reader, LineView* handed) {
   reader.PendingReadable = p.capacity();
 }
 
+// The length of text without the first bytes of a UTF-8 character that
+// it ends in: alone, each would be a character of code page 437.
+std::size_t WithoutCutCharacter(Bytes text) {
+  std::size_t start = text.size();
+  while (start > 0 && text.size() - start < 3 && text[start - 1] >= 0x80 &&
+         text[start - 1] < 0xC0) {
+    --start;
+  }
+  if (start == 0) return text.size();
+  const unsigned char lead = text[start - 1];
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  const bool cut =
+      lead >= kFirstUtf8Lead && lead <= kLastUtf8Lead && text.size() - start + 1 < length;
+  return cut ? start - 1 : text.size();
+}
+
 // The line's characters past the first 255 are left out; the user is told
 // where the WordPerfect line limit applies.
 void CutLine(ReaderState& reader, bool notice) {
   if (!reader.RestInFile) return;
+  if (reader.Settings.CodePage == kCodePageUtf8) {
+    reader.PendingText = reader.PendingText.first(WithoutCutCharacter(reader.PendingText));
+  }
   reader.Input.SkipLine();
   reader.RestInFile = false;
   if (notice) NoticeLongLine(reader.LineNumber + 1);

@@ -28,10 +28,12 @@ struct Handed {
 };
 
 std::vector<Handed> HandOut(FakePlatform& fake, const std::string& file, bool wp50 = false,
-                            std::size_t most = 100, bool cutsLongHeadings = true) {
+                            std::size_t most = 100, bool cutsLongHeadings = true,
+                            std::uint8_t codePage = kCodePage437) {
   StartFresh(fake);
   ConversionSettings settings;
   settings.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
+  settings.CodePage = codePage;
   platform::TextFile input;
   fake.AddFile(kIn, file);
   EXPECT_EQ(input.Open(AsBytes(kIn)), 0);
@@ -272,6 +274,16 @@ TEST(Reader, ALongLineGoesOnInPiecesOfItsParagraph) {
         {std::string(251, 'y'), "J"},
         {"y-@-z" + std::string(40, 'y') + "\n", "P"}},
        ""},
+      {"UTF-8 characters are never parted: a word of them, one across the 255th byte",
+       ".HEAD 1  H\r\n" + Repeat("\xC3\xA9", 150) + "\r\n" + std::string(253, 'x') +
+           "\xF0\x9F\x98\x80" + std::string(10, 'y') + "\r\n",
+       true,
+       {{".HEAD 1  H\r", "H"},
+        {Repeat("\xC3\xA9", 127), "J"},
+        {Repeat("\xC3\xA9", 23) + "\r", ""},
+        {std::string(252, 'x'), "J"},
+        {"x\xF0\x9F\x98\x80" + std::string(10, 'y') + "\n", "P"}},
+       ""},
       {"300 leading tabs and a word",
        ".HEAD 1  H\r\n\r\n" + Tabs(300) + "word\r\n",
        true,
@@ -309,6 +321,27 @@ TEST(Reader, ALongLineGoesOnInPiecesOfItsParagraph) {
     ExpectHandedOut(HandOut(fake, c.file, false, 100, c.cutsLongHeadings), c.expected);
     EXPECT_EQ(fake.Screen(), c.screen);
   }
+}
+
+// Read as UTF-8, a line cut at the line limit loses the whole of a
+// character that the cut goes through, whose first bytes alone would be
+// characters of code page 437; a character that ends at the limit stays.
+TEST(Reader, ACutThroughAUtf8CharacterLeavesOutAllOfIt) {
+  const std::string one = ".HEAD 1  " + std::string(245, 'h');  // 254 bytes
+  const std::string two = ".HEAD 2  " + std::string(244, 'h');  // 253 bytes
+  const std::string command = "@L" + std::string(250, '2');     // 252 bytes
+  const std::string file = one + "\xC3\xA9\r\n" + two + "\xE2\x80\x94\r\n" + two +
+                           "\xC3\xA9xyz\r\n" + command + "\xF0\x9F\x98\x80\r\nend\r\n";
+  const std::string notice =
+      " of the structured file is longer than 255 characters; the rest of it was left out.\n";
+  FakePlatform fake;
+  ExpectHandedOut(HandOut(fake, file, false, 100, true, kCodePageUtf8), {{one + "\n", "PH"},
+                                                                         {two + "\n", "PH"},
+                                                                         {two + "\xC3\xA9\n", "PH"},
+                                                                         {command + "\r", "C"},
+                                                                         {"end\n", "P"}});
+  EXPECT_EQ(fake.Screen(),
+            "Line 1" + notice + "Line 2" + notice + "Line 3" + notice + "Line 4" + notice);
 }
 
 // Watched for UTF-8, the bytes say so once a sequence of two bytes or more

@@ -214,6 +214,17 @@ class Pass {
     return static_cast<std::size_t>(o - out_);
   }
 
+  // Tells once a line that a footnote's text left out the character that
+  // would end it.
+  void TellOfFootnoteEnd() {
+    if (toldFootnoteEnd_) return;
+    ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+    toldFootnoteEnd_ = true;
+  }
+
+  // joined[k]: a byte was left out in front of the text's byte k.
+  void SetJoined(const bool* joined) { joined_ = joined; }
+
  private:
   // The byte c at x[i], which acts as a says: its codes go out at o, the
   // end of which is returned, and i moves past the bytes it took.
@@ -253,7 +264,11 @@ class Pass {
       }
       case TranslationAct::kUtf8Lead: {
         char32_t u = 0;
-        const std::size_t length = Utf8Sequence(x, i, u);
+        std::size_t length = Utf8Sequence(x, i, u);
+        // Bytes that a left-out byte stood between make no character.
+        for (std::size_t k = i + 1; joined_ != nullptr && k < i + length; ++k) {
+          if (joined_[k]) length = 0;
+        }
         if (length == 0) {
           // No character begins here: the byte acts as it does in 437.
           ++i;
@@ -283,7 +298,7 @@ class Pass {
       return o;
     }
     if (dropsFootnoteEnd_ && std::memchr(code, t_.FootnoteEndByte, n) != nullptr) {
-      ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+      TellOfFootnoteEnd();
       return o;
     }
     std::memcpy(o, code, n);
@@ -334,31 +349,46 @@ class Pass {
   // The line has tabs in front of its text, an end code behind it.
   bool tabsBefore_ = false;
   bool codeAfter_ = false;
+  bool toldFootnoteEnd_ = false;
+  const bool* joined_ = nullptr;
 };
 
 // A footnote that ends at the first end byte after its start code cannot
-// hold that character: the line goes on without it, before any rule looks
-// at neighbours.
+// hold a character whose code holds that byte: the line goes on without it,
+// before any rule looks at neighbours.
 std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, const LineView& line,
                                         std::size_t from) {
   const Bytes x = line.Text;
   unsigned char kept[kLineStorage];
-  if (x.size() <= sizeof kept && std::memchr(x.data(), t.FootnoteEndSource, x.size()) != nullptr) {
+  bool joined[kLineStorage + 1];
+  const bool utf8 = t.CodePage == kCodePageUtf8;
+  if (x.size() <= sizeof kept &&
+      (utf8 || std::memchr(x.data(), t.FootnoteEndSource, x.size()) != nullptr)) {
+    std::memset(joined, 0, x.size() + 1);
     std::size_t n = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
       char32_t u = 0;
-      const std::size_t length = t.CodePage == kCodePageUtf8 ? Utf8Sequence(x, i, u) : 0;
+      const std::size_t length = utf8 ? Utf8Sequence(x, i, u) : 0;
       // A character of several bytes is not the byte it begins with.
       if (length != 0) {
-        std::memcpy(kept + n, x.data() + i, length);
-        n += length;
+        unsigned char code[wp::kMostCharacterCode];
+        const std::size_t codeLength = t.Codes->CharacterOf(u, code);
+        if (std::memchr(code, t.FootnoteEndByte, codeLength) != nullptr) {
+          joined[n] = true;
+        } else {
+          std::memcpy(kept + n, x.data() + i, length);
+          n += length;
+        }
         i += length - 1;
-      } else if (x[i] != t.FootnoteEndSource) {
+      } else if (t.DropsFootnoteEnd && x[i] == t.FootnoteEndSource) {
+        joined[n] = true;
+      } else {
         kept[n++] = x[i];
       }
     }
     if (n == x.size()) return pass.Run(line, from);
-    ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+    pass.TellOfFootnoteEnd();
+    pass.SetJoined(joined);
     LineView rest = line;
     rest.Text = Bytes(kept, n);
     rest.Readable = n;
@@ -374,7 +404,9 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, std::u
   bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
   Pass pass(t, out, open, state.ScriptState, state.Notices, context == Footnote);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
-  if (t.DropsFootnoteEnd && context == Footnote) {
+  // In UTF-8 a character of several bytes may hold the end byte too.
+  const bool utf8 = t.FootnoteEndsAtByte && t.CodePage == kCodePageUtf8;
+  if ((t.DropsFootnoteEnd || utf8) && context == Footnote) {
     return TranslateWithoutFootnoteEnd(pass, t, line, from);
   }
   return pass.Run(line, from);

@@ -411,21 +411,30 @@ TEST_F(TranslationTest, AMissingCharacterIsToldOfOnceWithItsLine) {
 }
 
 // A 4.2 footnote ends at the first E2h: a character whose code holds it is
-// left out of a footnote (in UTF-8 the capital gamma); the bytes E2h that
-// begin a character of several bytes stay.
+// left out of a footnote (in UTF-8 the capital gamma), told of once a line;
+// the bytes E2h that begin a character of several bytes stay, and the bytes
+// on either side of one left out make no character together.
 TEST_F(TranslationTest, A42FootnoteHoldsNoE2hInEveryCodePage) {
   settings_.CodePage = kCodePageUtf8;
   EXPECT_BYTES(Translate("\xCE\x93 \xE2\x80\x99 \xE2 \xC3\xA9", false, Footnote),
                " ?  " + Hex("E1 82 E1"));
+  EXPECT_BYTES(Translate("\xC3\xE2\xA9", false, Footnote), Hex("E1 C3 E1 E1 A9 E1"));
+  // The hyphen that the gamma stood in front of begins the line.
+  EXPECT_BYTES(Translate("\xCE\x93-a", false, Footnote), "-a");
+  // Also where E2h is an underline character.
+  settings_.UnderlineOffChar = 0xE2;
+  EXPECT_BYTES(Translate("\xCE\x93-a\xE2", false, Footnote), "-a" + kOn42 + kOff42);
   Restart();
   settings_.CodePage = kCodePage850;
   // Code page 850's E2h is a capital O with circumflex, which 4.2 lacks.
   EXPECT_BYTES(Translate("\xE2", false, Footnote), "?");
   EXPECT_EQ(fake_.Screen(),
             "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
-            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
             "The character U+2019 in line 0 of the structured file has no character in "
             "WordPerfect 4.2; it was written as ?.\n"
+            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
+            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
+            "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
             "The character U+00D4 in line 0 of the structured file has no character in "
             "WordPerfect 4.2; it was written as ?.\n");
 }

@@ -1,6 +1,9 @@
 #include "translation_reference.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "convert/reader.h"
 #include "convert/translation.h"
@@ -8,6 +11,7 @@
 #include "settings/conversion_settings.h"
 #include "textutil/ascii.h"
 #include "textutil/text_utils.h"
+#include "wpout/characters.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/wp_codes.h"
 
@@ -115,6 +119,22 @@ EightBit EightBitRole(const ConversionSettings& s, unsigned char c) {
   return EightBit::kCharacter;
 }
 
+// What the first step makes of a byte that is no character: an underline
+// character its code, any other byte itself.
+void AppendNoCharacter(const ConversionSettings& s, unsigned char c, LineText& out) {
+  switch (EightBitRole(s, c)) {
+    case EightBit::kUnderlineOn:
+      out.Append(wp::UnderlineOnCode);
+      break;
+    case EightBit::kUnderlineOff:
+      out.Append(wp::UnderlineOffCode);
+      break;
+    default:
+      out.Append(c);
+      break;
+  }
+}
+
 // Rewrites the line from position from on into a scratch line: code(rest,
 // out) appends what the bytes at the start of rest become and says how many
 // it took, 1 or more.
@@ -127,6 +147,179 @@ void Rewrite(LineText& line, std::size_t from, Code code) {
   // A full scratch line may have cut what would not fit.
   if (out.size() == out.capacity()) gStorageCut = true;
   line.Assign(out.bytes());
+}
+
+// Code page 850 and UTF-8. The first step reads the line as characters:
+// in 850 every 8-bit byte that is no marker is one, in UTF-8 every
+// well-formed sequence of two bytes or more is one (markers and underline
+// characters inside it too), and every other byte is what it is in 437.
+// Each character is put in the line as a stand-in E1 hi lo E1, hi and lo
+// bytes that no step acts on, naming its finished code in a list; the last
+// step puts the codes in. So no rule sees inside a character, and a rule
+// that looks at a neighbour sees a character, never a blank or a hyphen.
+
+// The finished codes of the line's characters; a stand-in names one.
+std::vector<std::string> gCodes;
+
+constexpr unsigned char kStandIn = 0xE1;
+
+// The bytes a stand-in is made of: from 80h up, no marker, no underline
+// character, and none that a code of the later steps holds (E1h, the hard
+// space, the hyphen codes, the 5.0 functions), so that nothing else reads
+// as a stand-in.
+std::vector<unsigned char> StandInBytes(const ConversionSettings& s) {
+  std::vector<unsigned char> b;
+  for (int c = 0x80; c < 0x100; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (IsFixedMarker(u) || u == s.UnderlineOnChar || u == s.UnderlineOffChar) continue;
+    if (u == kStandIn || u == wp::HardSpace || u == wp::HardHyphen || u == wp::SoftHyphen) continue;
+    if (u >= 0xC0 && u <= 0xCF) continue;
+    b.push_back(u);
+  }
+  return b;
+}
+
+// The length of the well-formed UTF-8 sequence of two bytes or more at
+// line position pos (from 1), with its character in u; 0 for none. The
+// ranges of each byte are those of the table in the Unicode standard.
+std::size_t Utf8At(const LineText& line, std::size_t pos, char32_t& u) {
+  const std::size_t left = line.size() - pos + 1;
+  auto at = [&](std::size_t k) { return line.At(pos + k); };
+  auto in = [](unsigned char c, int lo, int hi) { return c >= lo && c <= hi; };
+  const unsigned char b0 = at(0);
+  std::size_t n = 0;
+  int lo = 0x80;
+  int hi = 0xBF;
+  if (in(b0, 0xC2, 0xDF)) {
+    n = 2;
+  } else if (b0 == 0xE0) {
+    n = 3, lo = 0xA0;
+  } else if (in(b0, 0xE1, 0xEC) || in(b0, 0xEE, 0xEF)) {
+    n = 3;
+  } else if (b0 == 0xED) {
+    n = 3, hi = 0x9F;
+  } else if (b0 == 0xF0) {
+    n = 4, lo = 0x90;
+  } else if (in(b0, 0xF1, 0xF3)) {
+    n = 4;
+  } else if (b0 == 0xF4) {
+    n = 4, hi = 0x8F;
+  }
+  if (n == 0 || left < n || !in(at(1), lo, hi)) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (!in(at(k), 0x80, 0xBF)) return 0;
+  }
+  u = n == 2 ? b0 & 0x1F : n == 3 ? b0 & 0x0F : b0 & 0x07;
+  for (std::size_t k = 1; k < n; ++k) u = u << 6 | (at(k) & 0x3F);
+  return n;
+}
+
+// A character the version has none for, told of once.
+void TellOfMissing(CharacterNotices& told, const ConversionSettings& s, char32_t u) {
+  const char* version = WritesWp42(s.Format) ? "4.2" : "5.0";
+  for (std::size_t k = 0; k < told.Count; ++k) {
+    if (told.Told[k] == u) return;
+  }
+  char text[160];
+  if (told.Count == CharacterNotices::kMost) {
+    if (told.ToldMore) return;
+    told.ToldMore = true;
+    std::snprintf(text, sizeof text,
+                  "More characters that WordPerfect %s has none for were written as ? too.",
+                  version);
+  } else {
+    told.Told[told.Count++] = u;
+    std::snprintf(text, sizeof text,
+                  "The character U+%04X in line %d of the structured file has no character in "
+                  "WordPerfect %s; it was written as ?.",
+                  static_cast<unsigned>(u), static_cast<int>(told.LineInFile), version);
+  }
+  ConWriteLine(text);
+}
+
+// The code of a byte of code page 437 as it ends up in the version.
+std::string Cp437Code(const ConversionSettings& s, unsigned char c) {
+  const unsigned char ibm[] = {kStandIn, c, kStandIn};
+  if (WritesWp42(s.Format)) return std::string(ibm, ibm + 3);
+  LineText one;
+  one.Assign(Bytes(ibm, 3));
+  IbmToWp50Characters(one);
+  return std::string(one.view());
+}
+
+// The code of a Unicode character in the version; empty for none.
+std::string UnicodeCode(const ConversionSettings& s, char32_t u) {
+  unsigned char code[8];
+  const std::size_t n =
+      WritesWp42(s.Format) ? wp::Wp42CharacterCode(u, code) : wp::Wp50CharacterCode(u, code);
+  return std::string(code, code + n);
+}
+
+// From position from on, every character of a code page 850 or UTF-8 line
+// becomes a stand-in (or the replacement, told of), and an underline
+// character that stands alone its underline code. A 4.2 footnote leaves out
+// a character whose code holds the byte that would end it.
+void CharactersToStandIns(TranslationState& state, const ConversionSettings& s, LineText& line,
+                          std::size_t from) {
+  gCodes.clear();
+  const std::vector<unsigned char> standIn = StandInBytes(s);
+  const bool in42Footnote = WritesWp42(s.Format) && gContext == Footnote;
+  bool leftOut = false;
+  LineText out;
+  out.Assign(line.bytes().first(from - 1));
+  for (std::size_t i = from; i <= line.size();) {
+    const unsigned char c = line.At(i);
+    char32_t u = 0;
+    const std::size_t n = s.CodePage == kCodePageUtf8 ? Utf8At(line, i, u) : 0;
+    std::string code;
+    if (n != 0) {
+      code = UnicodeCode(s, u);
+    } else if (EightBitRole(s, c) == EightBit::kCharacter) {
+      u = wp::Cp850Unicode(c);
+      code = s.CodePage == kCodePage850 ? UnicodeCode(s, u) : Cp437Code(s, c);
+    } else {
+      AppendNoCharacter(s, c, out);
+      ++i;
+      continue;
+    }
+    i += n == 0 ? 1 : n;
+    if (code.empty()) {
+      TellOfMissing(state.Notices, s, u);
+      code = std::string(1, static_cast<char>(kReplacementChar));
+    }
+    if (in42Footnote && code.find(static_cast<char>(wp::Wp42FootnoteEnd)) != std::string::npos) {
+      leftOut = true;
+      continue;
+    }
+    const std::size_t k = gCodes.size();
+    gCodes.push_back(code);
+    const unsigned char token[] = {kStandIn, standIn[k / standIn.size()],
+                                   standIn[k % standIn.size()], kStandIn};
+    out.Append(Bytes(token, 4));
+  }
+  if (out.size() == out.capacity()) gStorageCut = true;
+  line.Assign(out.bytes());
+  if (leftOut) ConWriteLine("A 4.2 footnote cannot hold the character E2h; it was left out.");
+}
+
+// Every stand-in becomes the code it names.
+void StandInsToCodes(const ConversionSettings& s, LineText& line) {
+  const std::vector<unsigned char> standIn = StandInBytes(s);
+  auto index = [&](unsigned char b) {
+    for (std::size_t k = 0; k < standIn.size(); ++k) {
+      if (standIn[k] == b) return k;
+    }
+    return standIn.size();
+  };
+  Rewrite(line, 1, [&](Bytes rest, LineText& out) -> std::size_t {
+    if (rest.size() >= 4 && rest[0] == kStandIn && rest[3] == kStandIn &&
+        index(rest[1]) < standIn.size() && index(rest[2]) < standIn.size()) {
+      out.Append(AsBytes(gCodes[index(rest[1]) * standIn.size() + index(rest[2])]));
+      return 4;
+    }
+    out.Append(rest[0]);
+    return 1;
+  });
 }
 
 }  // namespace
@@ -154,20 +347,11 @@ void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::s
       leftOut = true;
       return 1;
     }
-    switch (EightBitRole(s, c)) {
-      case EightBit::kLeave:
-        out.Append(c);
-        break;
-      case EightBit::kUnderlineOn:
-        out.Append(wp::UnderlineOnCode);
-        break;
-      case EightBit::kUnderlineOff:
-        out.Append(wp::UnderlineOffCode);
-        break;
-      case EightBit::kCharacter:
-        out.Append(wp::B(wp::Wp42IbmCharacterTemplate));
-        out.At(out.size() - 1) = c;
-        break;
+    if (EightBitRole(s, c) == EightBit::kCharacter) {
+      out.Append(wp::B(wp::Wp42IbmCharacterTemplate));
+      out.At(out.size() - 1) = c;
+    } else {
+      AppendNoCharacter(s, c, out);
     }
     return 1;
   });
@@ -204,7 +388,12 @@ bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s
   if (!NeedsTranslation(s, line)) return false;
   // The 4.2 footnote end code that the footnote step put in front of the
   // line is a code already.
-  EightBitToIbmCharacters(s, line, startsWithFootnoteEnd ? 2 : 1);
+  const bool cp437 = s.CodePage == kCodePage437;
+  if (cp437) {
+    EightBitToIbmCharacters(s, line, startsWithFootnoteEnd ? 2 : 1);
+  } else {
+    CharactersToStandIns(state, s, line, startsWithFootnoteEnd ? 2 : 1);
+  }
   TranslateDashes(line);
   if (WritesWp42(s.Format)) {
     // ReplaceAll resumes behind what it inserted, so the 15h inside
@@ -231,7 +420,11 @@ bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s
   if (on < 0x80 || IsFixedMarker(on)) ReplaceChar(line, on, wp::UnderlineOnCode);
   if (off < 0x80 || IsFixedMarker(off)) ReplaceChar(line, off, wp::UnderlineOffCode);
   BalanceUnderlines(state, s, line);
-  if (!WritesWp42(s.Format)) IbmToWp50Characters(line);
+  if (!cp437) {
+    StandInsToCodes(s, line);
+  } else if (!WritesWp42(s.Format)) {
+    IbmToWp50Characters(line);
+  }
   return gStorageCut;
 }
 

@@ -2,7 +2,9 @@
 // after another over the whole line, in the order that defines the result.
 // The program uses the one-pass form (convert/translation.h); the tests and
 // the translation fuzz target check it against this one, byte for byte. It
-// takes the settings and the translation state the program's form takes.
+// takes the settings and the translation state the program's form takes,
+// in each code page of the structured file: in 850 and UTF-8 the line is
+// read as characters first, each held whole until the last step.
 #pragma once
 
 #include "convert/line.h"
