@@ -1,6 +1,7 @@
 #include "textout/line_filler.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,8 +31,44 @@ int Columns(Bytes utf8) {
     const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
     following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
   }
-  for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
+  if (n - k >= 4) {
+    std::uint32_t w;
+    std::memcpy(&w, p + k, 4);
+    const std::uint32_t ones = (w & ~(w << 1) & std::uint32_t{0x80808080}) >> 7;
+    following += static_cast<std::size_t>((ones * std::uint32_t{0x01010101}) >> 24);
+    k += 4;
+  }
+  if (n - k >= 2) {
+    following += ((p[k] & 0xC0) == 0x80) + ((p[k + 1] & 0xC0) == 0x80);
+    k += 2;
+  }
+  if (k < n) following += (p[k] & 0xC0) == 0x80;
   return static_cast<int>(n - following);
+}
+
+// Where the last blank of text ends (the place behind it), or 0 when it
+// holds none: eight bytes at a time from the end.
+std::size_t LastBlankEnd(Bytes text) {
+  const unsigned char* p = text.data();
+  std::size_t end = text.size();
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  while (end >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + end - 8, 8);
+    const std::uint64_t x = w ^ 0x2020202020202020u;
+    // The top bit of each byte that is a blank, and of no other.
+    const std::uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (blanks != 0) {
+      // The blank nearest the end: the highest byte in memory order.
+      const int byte = std::endian::native == std::endian::little
+                           ? (63 - std::countl_zero(blanks)) / 8
+                           : 7 - std::countr_zero(blanks) / 8;
+      return end - 8 + static_cast<std::size_t>(byte) + 1;
+    }
+    end -= 8;
+  }
+  while (end > 0 && p[end - 1] != ' ') --end;
+  return end;
 }
 
 int IndentWithin(int indent, int right) {
@@ -138,8 +175,7 @@ void LineFiller::Text(Bytes utf8) {
     }
     if (k == n) {
       // All of it fits: the last word may go on in the next text.
-      std::size_t last = n;
-      while (last > i && utf8[last - 1] != ' ') --last;
+      const std::size_t last = i + LastBlankEnd(utf8.subspan(i));
       if (last == i) {
         Word(utf8.subspan(i));
         return;
@@ -168,6 +204,10 @@ void LineFiller::Text(Bytes utf8) {
       // The blanks where the line breaks go with it.
       BreakLine();
       while (i < n && utf8[i] == ' ') ++i;
+    } else if (i < n) {
+      // The last word fits as well and may go on in the next text.
+      Word(utf8.subspan(i));
+      return;
     }
   }
 }
@@ -217,14 +257,13 @@ void LineFiller::PutLine(Bytes text, int columns) {
     int room = right_ - left_ - columns;
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
-  static constexpr auto kIndent = [] {
-    std::array<unsigned char, kMaxColumns> blanks{};
-    blanks.fill(' ');
-    return blanks;
-  }();
-  out_->Put(Bytes(kIndent.data(), static_cast<std::size_t>(indent)));
-  out_->Put(text);
-  out_->Put(AsBytes("\n"));
+  // The indent, the text and the line end go to the sink at once.
+  unsigned char line[kMaxColumns + 4 * kMaxColumns + 1];
+  const auto blanks = static_cast<std::size_t>(indent);
+  std::memset(line, ' ', blanks);
+  std::memcpy(line + blanks, text.data(), text.size());
+  line[blanks + text.size()] = '\n';
+  out_->Put(Bytes(line, blanks + text.size() + 1));
 }
 
 void LineFiller::Finish() {
