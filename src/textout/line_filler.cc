@@ -18,31 +18,38 @@ constexpr int kLeastColumns = 20;
 constexpr int kTabColumns = 5;
 
 // The characters of UTF-8 text: its bytes less those that go on a
-// character (10xxxxxx), counted eight at a time.
+// character (10xxxxxx), counted eight at a time; ASCII text, the most of
+// it, is only looked at.
 int Columns(Bytes utf8) {
   const unsigned char* p = utf8.data();
   const std::size_t n = utf8.size();
-  std::size_t following = 0;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t high = 0;  // the top bits of the bytes looked at
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + k, 8);
-    // One bit a following byte, summed over the eight by a multiply.
-    const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
-    following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
+    high |= w;
   }
   if (n - k >= 4) {
-    std::uint32_t w;
+    // The four from k and the four at the end, which may overlap.
+    std::uint32_t w, v;
     std::memcpy(&w, p + k, 4);
-    const std::uint32_t ones = (w & ~(w << 1) & std::uint32_t{0x80808080}) >> 7;
-    following += static_cast<std::size_t>((ones * std::uint32_t{0x01010101}) >> 24);
-    k += 4;
+    std::memcpy(&v, p + n - 4, 4);
+    high |= w | v;
+  } else {
+    for (std::size_t j = k; j < n; ++j) high |= p[j];
   }
-  if (n - k >= 2) {
-    following += ((p[k] & 0xC0) == 0x80) + ((p[k + 1] & 0xC0) == 0x80);
-    k += 2;
+  if ((high & kHigh) == 0) return static_cast<int>(n);
+  std::size_t following = 0;
+  for (k = 0; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    // One bit a following byte, summed over the eight by a multiply.
+    const std::uint64_t ones = (w & ~(w << 1) & kHigh) >> 7;
+    following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
   }
-  if (k < n) following += (p[k] & 0xC0) == 0x80;
+  for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
   return static_cast<int>(n - following);
 }
 
@@ -150,6 +157,7 @@ void LineFiller::Text(Bytes utf8) {
     const int room = right_ - indent_ - columns_ - lead;
     std::size_t k = i;
     std::size_t fit = i;  // [i, fit) fits and ends before a blank
+    bool ascii = false;   // [i, k) is ASCII, a column a byte
     if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
       k = n;  // no more characters than bytes
     } else if (const std::size_t line = static_cast<std::size_t>(room) + 1;
@@ -157,6 +165,7 @@ void LineFiller::Text(Bytes utf8) {
       // ASCII, a column a byte: the line ends before the character at
       // i + room, at the last blank up to there.
       k = i + static_cast<std::size_t>(room);
+      ascii = true;
       for (std::size_t b = k; b > i; --b) {
         if (utf8[b] == ' ') {
           fit = b;
@@ -197,7 +206,7 @@ void LineFiller::Text(Bytes utf8) {
     Bytes head = utf8.subspan(i, headEnd - i);
     for (int b = 0; b < lead; ++b) line_.Append(' ');
     line_.Append(head);
-    columns_ += lead + Columns(head);
+    columns_ += lead + (ascii ? static_cast<int>(head.size()) : Columns(head));
     blanks_ = static_cast<int>(fit - headEnd);
     i = fit;
     if (k < n) {
