@@ -64,6 +64,9 @@ TEST(MarkdownDocument, OutlinesAsMarkdown) {
        "{P}1. not a list{sr}- nor this{sr}# nor a heading{sr}> nor a quote{n1}{P}+ item{/}{/n}{/}",
        "1\\. not a list\n\\- nor this\n\\# nor a heading\n\\> nor a quote[^1]\n\n"
        "[^1]: \\+ item\n"},
+      {"a line's first word and the words after it in one text, with a span opening in front "
+       "and without",
+       "{P}a{sr}iv. b  c{b}{sr}i. d{/b}{/}", "a\niv\\. b  c\n**i. d**\n"},
       {"text after a reference cannot make it a definition or a link",
        "{P}x{n1}{P}n{/}{/n}: y{n2}{P}m{/}{/n}(z){/}",
        "x[^1]\\: y[^2]\\(z)\n\n[^1]: n\n\n[^2]: m\n"},

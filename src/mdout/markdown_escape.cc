@@ -152,6 +152,18 @@ std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out)
         continue;
       }
       stop = p + 8;
+    } else if (p > begin) {
+      // The last few, looked at as the end of the last eight: when none of
+      // those needs a look, the bytes in front of p went out as they are,
+      // and the eight go out again over them.
+      const unsigned char* q = end - 8;
+      const unsigned look = kAfter[q[0]] | kAfter[q[1]] | kAfter[q[2]] | kAfter[q[3]] |
+                            kAfter[q[4]] | kAfter[q[5]] | kAfter[q[6]] | kAfter[q[7]];
+      if (look == 0) {
+        std::memcpy(o - (p - q), q, 8);
+        o += end - p;
+        break;
+      }
     }
     for (; p < stop; ++p) {
       const unsigned char c = *p;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "bytes_diff.h"
 
@@ -84,6 +85,15 @@ TEST(MarkdownEscape, WhereTheCharacterStands) {
   MarkdownPosition inside3 = inside;
   EXPECT_BYTES(Escaped("abcdefg..hijklm--nopqrs*tu:(", inside3),
                "abcdefg.\\.hijklm-\\-nopqrs\\*tu:(");
+
+  // The last few bytes of a long run go out with the eight before them
+  // where none of those needs a look, whatever came before.
+  for (const auto& [text, escaped] :
+       {std::pair{"ab*cdefghij", "ab\\*cdefghij"}, std::pair{"abcdef*ghij", "abcdef\\*ghij"},
+        std::pair{"abcdefgh-i--", "abcdefgh-i-\\-"}, std::pair{"abcdefghi.", "abcdefghi."}}) {
+    MarkdownPosition at = inside;
+    EXPECT_BYTES(Escaped(text, at), escaped) << text;
+  }
 
   // The position runs on from one piece to the next.
   MarkdownPosition at;

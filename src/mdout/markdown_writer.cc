@@ -140,6 +140,11 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
     WritePiece(f, piece, escape);
     return;
   }
+  Settle(f, mask);
+  WritePiece(f, piece, escape);
+}
+
+void MarkdownWriter::Settle(Flow& f, unsigned mask) {
   if (!f.started) Begin(f);
   auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
   auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
@@ -157,7 +162,6 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
   f.lineBreak = false;
   f.blanks = 0;
   f.spans.Sync(mask, close, open);
-  WritePiece(f, piece, escape);
 }
 
 void MarkdownWriter::WritePiece(Flow& f, Bytes piece, bool escape) {
@@ -172,6 +176,9 @@ void MarkdownWriter::WritePiece(Flow& f, Bytes piece, bool escape) {
 
 void MarkdownWriter::PutText(Flow& f, Bytes text) {
   const unsigned mask = Mask(f);
+  // Superscript and subscript close at every blank: with either on, the
+  // text goes out a word at a time.
+  const bool scripts = f.spans.IsOn(Attribute::Superscript) || f.spans.IsOn(Attribute::Subscript);
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == ' ') {
@@ -179,14 +186,20 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
       ++i;
       continue;
     }
-    // Inside a line, with the spans as they are and no script open, the
-    // rest of the text goes out as it is, escaped; blanks at its end wait.
-    if (f.started && !f.lineBreak && !f.lineEmpty && !f.at.lineStart && !f.at.inFirstWord &&
-        f.spans.Synced(mask) && (f.spans.Open() & kScripts) == 0) {
+    if (!scripts) {
+      // What waits in front of the text goes out (the first word of a line
+      // drops the blanks before it), then the rest of the text, escaped, as
+      // it is: the escaping follows a line's start itself. Blanks at its
+      // end wait.
+      if (!f.started || f.lineBreak || f.lineEmpty || !f.spans.Synced(mask)) {
+        Settle(f, mask);
+      } else if (f.blanks > 0) {
+        EmitBlanks(f, f.blanks);
+      }
       std::size_t end = text.size();
       while (text[end - 1] == ' ') --end;
-      if (f.blanks > 0) EmitBlanks(f, f.blanks);
       EmitEscaped(f, text.subspan(i, end - i));
+      f.lineEmpty = false;
       f.blanks = static_cast<int>(text.size() - end);
       return;
     }

@@ -83,6 +83,9 @@ class MarkdownWriter {
   void Begin(Flow& f);
   // Writes a piece of the text: what waits in front of it first.
   void Put(Flow& f, Bytes piece, bool escape, unsigned mask);
+  // What waits in front of the next piece goes out: the block's start, the
+  // spans that close, a line end or blanks, the spans that open.
+  void Settle(Flow& f, unsigned mask);
   void PutText(Flow& f, Bytes text);
   void WritePiece(Flow& f, Bytes piece, bool escape);
   void Emit(Flow& f, Bytes bytes) {

@@ -1,6 +1,7 @@
 #include "textout/line_filler.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -17,21 +18,64 @@ constexpr int kLeastColumns = 20;
 constexpr int kTabColumns = 5;
 
 // The characters of UTF-8 text: its bytes less those that go on a
-// character (10xxxxxx), counted eight at a time.
+// character (10xxxxxx), counted eight at a time; ASCII text, the most of
+// it, is only looked at.
 int Columns(Bytes utf8) {
   const unsigned char* p = utf8.data();
   const std::size_t n = utf8.size();
-  std::size_t following = 0;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t high = 0;  // the top bits of the bytes looked at
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + k, 8);
+    high |= w;
+  }
+  if (n - k >= 4) {
+    // The four from k and the four at the end, which may overlap.
+    std::uint32_t w, v;
+    std::memcpy(&w, p + k, 4);
+    std::memcpy(&v, p + n - 4, 4);
+    high |= w | v;
+  } else {
+    for (std::size_t j = k; j < n; ++j) high |= p[j];
+  }
+  if ((high & kHigh) == 0) return static_cast<int>(n);
+  std::size_t following = 0;
+  for (k = 0; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
     // One bit a following byte, summed over the eight by a multiply.
-    const std::uint64_t ones = (w & ~(w << 1) & std::uint64_t{0x8080808080808080}) >> 7;
+    const std::uint64_t ones = (w & ~(w << 1) & kHigh) >> 7;
     following += static_cast<std::size_t>((ones * std::uint64_t{0x0101010101010101}) >> 56);
   }
   for (; k < n; ++k) following += (p[k] & 0xC0) == 0x80;
   return static_cast<int>(n - following);
+}
+
+// Where the last blank of text ends (the place behind it), or 0 when it
+// holds none: eight bytes at a time from the end.
+std::size_t LastBlankEnd(Bytes text) {
+  const unsigned char* p = text.data();
+  std::size_t end = text.size();
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  while (end >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + end - 8, 8);
+    const std::uint64_t x = w ^ 0x2020202020202020u;
+    // The top bit of each byte that is a blank, and of no other.
+    const std::uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (blanks != 0) {
+      // The blank nearest the end: the highest byte in memory order.
+      const int byte = std::endian::native == std::endian::little
+                           ? (63 - std::countl_zero(blanks)) / 8
+                           : 7 - std::countr_zero(blanks) / 8;
+      return end - 8 + static_cast<std::size_t>(byte) + 1;
+    }
+    end -= 8;
+  }
+  while (end > 0 && p[end - 1] != ' ') --end;
+  return end;
 }
 
 int IndentWithin(int indent, int right) {
@@ -113,6 +157,7 @@ void LineFiller::Text(Bytes utf8) {
     const int room = right_ - indent_ - columns_ - lead;
     std::size_t k = i;
     std::size_t fit = i;  // [i, fit) fits and ends before a blank
+    bool ascii = false;   // [i, k) is ASCII, a column a byte
     if (room >= 0 && n - i <= static_cast<std::size_t>(room)) {
       k = n;  // no more characters than bytes
     } else if (const std::size_t line = static_cast<std::size_t>(room) + 1;
@@ -120,6 +165,7 @@ void LineFiller::Text(Bytes utf8) {
       // ASCII, a column a byte: the line ends before the character at
       // i + room, at the last blank up to there.
       k = i + static_cast<std::size_t>(room);
+      ascii = true;
       for (std::size_t b = k; b > i; --b) {
         if (utf8[b] == ' ') {
           fit = b;
@@ -138,8 +184,7 @@ void LineFiller::Text(Bytes utf8) {
     }
     if (k == n) {
       // All of it fits: the last word may go on in the next text.
-      std::size_t last = n;
-      while (last > i && utf8[last - 1] != ' ') --last;
+      const std::size_t last = i + LastBlankEnd(utf8.subspan(i));
       if (last == i) {
         Word(utf8.subspan(i));
         return;
@@ -161,13 +206,17 @@ void LineFiller::Text(Bytes utf8) {
     Bytes head = utf8.subspan(i, headEnd - i);
     for (int b = 0; b < lead; ++b) line_.Append(' ');
     line_.Append(head);
-    columns_ += lead + Columns(head);
+    columns_ += lead + (ascii ? static_cast<int>(head.size()) : Columns(head));
     blanks_ = static_cast<int>(fit - headEnd);
     i = fit;
     if (k < n) {
       // The blanks where the line breaks go with it.
       BreakLine();
       while (i < n && utf8[i] == ' ') ++i;
+    } else if (i < n) {
+      // The last word fits as well and may go on in the next text.
+      Word(utf8.subspan(i));
+      return;
     }
   }
 }
@@ -217,14 +266,13 @@ void LineFiller::PutLine(Bytes text, int columns) {
     int room = right_ - left_ - columns;
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
-  static constexpr auto kIndent = [] {
-    std::array<unsigned char, kMaxColumns> blanks{};
-    blanks.fill(' ');
-    return blanks;
-  }();
-  out_->Put(Bytes(kIndent.data(), static_cast<std::size_t>(indent)));
-  out_->Put(text);
-  out_->Put(AsBytes("\n"));
+  // The indent, the text and the line end go to the sink at once.
+  unsigned char line[kMaxColumns + 4 * kMaxColumns + 1];
+  const auto blanks = static_cast<std::size_t>(indent);
+  std::memset(line, ' ', blanks);
+  std::memcpy(line + blanks, text.data(), text.size());
+  line[blanks + text.size()] = '\n';
+  out_->Put(Bytes(line, blanks + text.size() + 1));
 }
 
 void LineFiller::Finish() {

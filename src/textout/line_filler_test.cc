@@ -75,6 +75,9 @@ TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
       {{ten + " aaaa", " bbbb"}, ten + " aaaa bbbb\n"},
       // Twenty-one: the last word goes onto the next line.
       {{ten + " aaaa", " bbbbb"}, ten + " aaaa\nbbbbb\n"},
+      // Words of five to seven bytes, the character of two first: twenty columns.
+      {{e + "abcd", " " + e + "abcd", " " + e + "abcd", " xy"},
+       e + "abcd " + e + "abcd " + e + "abcd xy\n"},
       // A word of twenty columns taken whole.
       {{ten + "abcdefghij", " x"}, ten + "abcdefghij\nx\n"},
   };
