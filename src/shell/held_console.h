@@ -94,6 +94,13 @@ class HeldConsole final : public platform::Platform {
   std::int64_t FreeBytes(Bytes dosName) override { return inner_.FreeBytes(dosName); }
   bool MemoryAvailable(std::size_t bytes) override { return inner_.MemoryAvailable(bytes); }
   platform::DateTime Now() override { return inner_.Now(); }
+  platform::Library OpenLibrary(const char* fileName, std::string& reason) override {
+    return inner_.OpenLibrary(fileName, reason);
+  }
+  platform::LibraryFunction FindFunction(platform::Library library, const char* name,
+                                         std::string& reason) override {
+    return inner_.FindFunction(library, name, reason);
+  }
 
  private:
   platform::Platform& inner_;

@@ -148,6 +148,11 @@ class FakePlatform : public platform::Platform {
   bool MemoryAvailable(std::size_t bytes) override { return memoryAvailable_ && bytes > 0; }
   // The clock stands still: Monday, 4 January 2027, 09:30:05 UTC.
   platform::DateTime Now() override { return {2027, 1, 4, 1, 9, 30, 5}; }
+  // The host's own loading, so that the tests write through the libraries
+  // the program loads.
+  platform::Library OpenLibrary(const char* fileName, std::string& reason) override;
+  platform::LibraryFunction FindFunction(platform::Library library, const char* name,
+                                         std::string& reason) override;
 
  private:
   struct OpenFile {
