@@ -15,8 +15,11 @@ std::string LoaderReason() {
 }  // namespace
 
 Library HostOpenLibrary(const char* fileName, std::string& reason) {
-  // Its symbols stay its own: nothing of the program binds to them.
-  Library library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+  // Its symbols stay its own: nothing of the program binds to them. Bound
+  // lazily, as a library the program linked would be: each library that
+  // asks for its symbols bound at load has them so either way, and binding
+  // every call of the C++ runtime's at once costs more than loading it.
+  Library library = dlopen(fileName, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) reason = LoaderReason();
   return library;
 }
