@@ -14,11 +14,11 @@ declare -A may=(
   [textout]="textout events platform textutil"
   [wpout]="wpout events settings platform textutil"
   [htmlout]="htmlout events platform textutil"
-  [xmlout]="xmlout textutil"
+  [xmlout]="xmlout platform textutil"
   [zipout]="zipout platform textutil"
   [odtout]="odtout events xmlout zipout platform textutil"
   [docxout]="docxout events xmlout zipout platform textutil"
-  [convert]="convert htmlout odtout docxout opmlout mdout textout events wpout settings platform textutil"
+  [convert]="convert htmlout odtout docxout opmlout mdout textout xmlout events wpout settings platform textutil"
   [underline]="underline settings platform textutil"
   [shell]="shell settings convert underline htmlout events wpout platform textutil"
 )

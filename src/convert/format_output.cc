@@ -12,6 +12,7 @@
 #include "textout/plain_text.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/event_source.h"
+#include "xmlout/xml_writer.h"
 
 namespace talvo {
 
@@ -67,6 +68,23 @@ class ListenerSink final : public DocumentSink {
 
 bool MadeByListener(OutputFormat format) {
   return format != OutputFormat::Wp42 && format != OutputFormat::Wp50;
+}
+
+bool LoadFormatLibrary(OutputFormat format, const char*& library, std::string& reason) {
+  switch (format) {
+    case OutputFormat::Odt:
+    case OutputFormat::Docx:
+    case OutputFormat::Opml:
+      library = xml::XmlLibraryName();
+      return xml::LoadXmlLibrary(reason);
+    case OutputFormat::Wp42:
+    case OutputFormat::Wp50:
+    case OutputFormat::Page:
+    case OutputFormat::Markdown:
+    case OutputFormat::Text:
+      break;
+  }
+  return true;
 }
 
 void StartListenerOutput(Document& doc, const ConversionSettings& s) {

@@ -3,6 +3,8 @@
 // source, in place of the WordPerfect document.
 #pragma once
 
+#include <string>
+
 #include "settings/conversion_settings.h"
 #include "settings/output_format.h"
 #include "wpout/document.h"
@@ -11,6 +13,12 @@ namespace talvo {
 
 // Whether the format is made by a listener (else it is a WordPerfect one).
 bool MadeByListener(OutputFormat format);
+
+// Loads the library that the format is written with where the program does
+// not carry it (libxml2, for the XML formats), so that a run that cannot
+// write the format stops before it writes anything. False when it cannot be
+// loaded, with its file name and the host's reason.
+bool LoadFormatLibrary(OutputFormat format, const char*& library, std::string& reason);
 
 // Starts the listener of the settings' format on the output document and routes the code
 // stream to it; called once, in place of the 5.0 prefix, while nothing has

@@ -15,6 +15,7 @@
 #include "platform/host_calls.h"
 #include "platform/host_clock.h"
 #include "platform/host_files.h"
+#include "platform/host_library.h"
 #include "platform/host_signals.h"
 #include "platform/host_terminal.h"
 
@@ -216,6 +217,12 @@ class Host final : public Platform {
   void WithSignalsHeld(void (*start)(void* context), void* context) override {
     OutsideSignalsHeld held;
     start(context);
+  }
+  Library OpenLibrary(const char* fileName, std::string& reason) override {
+    return HostOpenLibrary(fileName, reason);
+  }
+  LibraryFunction FindFunction(Library library, const char* name, std::string& reason) override {
+    return HostFindFunction(library, name, reason);
   }
 
  private:

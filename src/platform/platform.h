@@ -37,6 +37,10 @@ inline constexpr int kHeapOverflow = 203;
 }  // namespace dos
 
 using FileHandle = int;
+// A shared library loaded while the program runs, and a function found in
+// it (cast to its own type by the caller, who knows it).
+using Library = void*;
+using LibraryFunction = void (*)();
 // What FreeBytes reports when the host cannot tell: more than any file needs.
 inline constexpr std::int64_t kUnknownFree = std::int64_t{1} << 62;
 inline constexpr FileHandle kNoFile = -1;
@@ -204,6 +208,15 @@ class Platform {
   // new thread inherits them held: the handlers and the break key act on the
   // main thread alone. A fault of the new thread's own still reaches it.
   virtual void WithSignalsHeld(void (*start)(void* context), void* context) = 0;
+  // --- Shared libraries that only some outputs need, loaded when one of
+  // those is written rather than with the program. fileName is the
+  // library's file name as the host's loader finds it ("libxml2.so.2").
+  // Null when it cannot be loaded, and reason says why in the host's words;
+  // loading one already loaded gives it again.
+  virtual Library OpenLibrary(const char* fileName, std::string& reason) = 0;
+  // The function of that name in the library; null when it has none, and
+  // reason says so.
+  virtual LibraryFunction FindFunction(Library library, const char* name, std::string& reason) = 0;
 };
 
 // The platform the system runs on; Install must come first.

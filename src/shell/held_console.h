@@ -97,6 +97,13 @@ class HeldConsole final : public platform::Platform {
   void WithSignalsHeld(void (*start)(void* context), void* context) override {
     inner_.WithSignalsHeld(start, context);
   }
+  platform::Library OpenLibrary(const char* fileName, std::string& reason) override {
+    return inner_.OpenLibrary(fileName, reason);
+  }
+  platform::LibraryFunction FindFunction(platform::Library library, const char* name,
+                                         std::string& reason) override {
+    return inner_.FindFunction(library, name, reason);
+  }
 
  private:
   platform::Platform& inner_;

@@ -309,6 +309,8 @@ void RunManyFiles(RunState& run, int folderParam) {
     RunState settling = run;
     settling.OutputFileName.Clear();
     EndOnStop(SettleConversionSettings(settled, settling));
+    // Every file would fail alike: the run stops before the first.
+    if (Stop stop = LoadOutputLibrary(settled.Format)) EndAfterStop(stop);
   }
   const std::string_view extension = converting ? ExtensionOf(settled.Format) : "";
 

@@ -1,9 +1,11 @@
 #include "shell/run_flow.h"
 
 #include "convert/driver.h"
+#include "convert/format_output.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
+#include "settings/output_format.h"
 #include "settings/run_state.h"
 #include "shell/dialogs.h"
 #include "shell/file_reasons.h"
@@ -93,6 +95,8 @@ Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle)
   // disk that cannot take it is known first.
   if (Stop stop = BeginConversion(conversion, run)) return stop;
   Stop stop = settle ? SettleConversionSettings(settings, run) : Stop::None();
+  // The format is known now, and nothing of the document is written yet.
+  if (!stop) stop = LoadOutputLibrary(settings.Format);
   if (!stop) stop = ConvertStructuredFile(conversion, settings);
   if (stop) {
     // Nothing of it stays: the run may go on with other files.
@@ -104,6 +108,22 @@ Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle)
   }
   EndConversion(conversion, settings);
   return Stop::None();
+}
+
+Stop LoadOutputLibrary(OutputFormat format) {
+  const char* library = nullptr;
+  std::string reason;
+  if (LoadFormatLibrary(format, library, reason)) return Stop::None();
+  ConBell();
+  ConWrite("Cannot load ");
+  ConWrite(std::string_view(library));
+  ConWrite(", which writes ");
+  ConWrite(NameOf(format));
+  ConWriteLine(".");
+  // The loader's words name the file it found or looked for.
+  ConWriteShown(AsBytes(reason));
+  ConEndLine();
+  return Stop::Fatal();
 }
 
 void FinishConversion(DriverState& conversion, const ConversionSettings& settings) {

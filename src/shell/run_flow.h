@@ -21,6 +21,10 @@ void ShowBanner();
 // output's place and no stop; or the stop that ended it, its message not yet
 // written, with nothing of the document left behind.
 Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle);
+// Loads the library that format is written with, where the program does not
+// carry it; when it cannot be loaded, writes which and why and hands back
+// the stop.
+Stop LoadOutputLibrary(OutputFormat format);
 // The document finished and in the output's place, "DONE" and, for 4.2,
 // the warning; exit code 0.
 [[noreturn]] void FinishConversion(DriverState& conversion, const ConversionSettings& settings);

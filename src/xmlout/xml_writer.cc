@@ -4,11 +4,88 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "textutil/integer.h"
 
 namespace talvo::xml {
 
 namespace {
+
+// The functions of libxml2 that the writer calls. The program does not link
+// libxml2, which brings a chain of libraries whose loading would cost every
+// run more than its conversion: it is loaded when the first writer opens,
+// and only the XML formats pay for it.
+struct Functions {
+  decltype(&::xmlOutputBufferCreateIO) xmlOutputBufferCreateIO = nullptr;
+  decltype(&::xmlOutputBufferClose) xmlOutputBufferClose = nullptr;
+  decltype(&::xmlOutputBufferWrite) xmlOutputBufferWrite = nullptr;
+  decltype(&::xmlOutputBufferWriteEscape) xmlOutputBufferWriteEscape = nullptr;
+  decltype(&::xmlNewTextWriter) xmlNewTextWriter = nullptr;
+  decltype(&::xmlFreeTextWriter) xmlFreeTextWriter = nullptr;
+  decltype(&::xmlTextWriterStartDocument) xmlTextWriterStartDocument = nullptr;
+  decltype(&::xmlTextWriterSetIndent) xmlTextWriterSetIndent = nullptr;
+  decltype(&::xmlTextWriterSetIndentString) xmlTextWriterSetIndentString = nullptr;
+  decltype(&::xmlTextWriterStartElement) xmlTextWriterStartElement = nullptr;
+  decltype(&::xmlTextWriterEndElement) xmlTextWriterEndElement = nullptr;
+  decltype(&::xmlTextWriterWriteAttribute) xmlTextWriterWriteAttribute = nullptr;
+  decltype(&::xmlTextWriterStartAttribute) xmlTextWriterStartAttribute = nullptr;
+  decltype(&::xmlTextWriterEndAttribute) xmlTextWriterEndAttribute = nullptr;
+  decltype(&::xmlTextWriterWriteString) xmlTextWriterWriteString = nullptr;
+  decltype(&::xmlTextWriterWriteRawLen) xmlTextWriterWriteRawLen = nullptr;
+  decltype(&::xmlTextWriterFlush) xmlTextWriterFlush = nullptr;
+};
+
+struct Loaded {
+  bool ok = false;
+  std::string reason;  // why it could not be loaded
+  Functions f;
+};
+
+template <typename Function>
+bool Find(platform::Library library, const char* name, Function& function, std::string& reason) {
+  platform::LibraryFunction found = platform::Get().FindFunction(library, name, reason);
+  // Back to the function's own type, which libxml2's header gives.
+  function = reinterpret_cast<Function>(found);
+  return found != nullptr;
+}
+
+Loaded Load() {
+  Loaded l;
+  platform::Library library = platform::Get().OpenLibrary(TALVO_XML_LIBRARY, l.reason);
+  if (library == nullptr) return l;
+  Functions& f = l.f;
+  std::string& r = l.reason;
+  l.ok = Find(library, "xmlOutputBufferCreateIO", f.xmlOutputBufferCreateIO, r) &&
+         Find(library, "xmlOutputBufferClose", f.xmlOutputBufferClose, r) &&
+         Find(library, "xmlOutputBufferWrite", f.xmlOutputBufferWrite, r) &&
+         Find(library, "xmlOutputBufferWriteEscape", f.xmlOutputBufferWriteEscape, r) &&
+         Find(library, "xmlNewTextWriter", f.xmlNewTextWriter, r) &&
+         Find(library, "xmlFreeTextWriter", f.xmlFreeTextWriter, r) &&
+         Find(library, "xmlTextWriterStartDocument", f.xmlTextWriterStartDocument, r) &&
+         Find(library, "xmlTextWriterSetIndent", f.xmlTextWriterSetIndent, r) &&
+         Find(library, "xmlTextWriterSetIndentString", f.xmlTextWriterSetIndentString, r) &&
+         Find(library, "xmlTextWriterStartElement", f.xmlTextWriterStartElement, r) &&
+         Find(library, "xmlTextWriterEndElement", f.xmlTextWriterEndElement, r) &&
+         Find(library, "xmlTextWriterWriteAttribute", f.xmlTextWriterWriteAttribute, r) &&
+         Find(library, "xmlTextWriterStartAttribute", f.xmlTextWriterStartAttribute, r) &&
+         Find(library, "xmlTextWriterEndAttribute", f.xmlTextWriterEndAttribute, r) &&
+         Find(library, "xmlTextWriterWriteString", f.xmlTextWriterWriteString, r) &&
+         Find(library, "xmlTextWriterWriteRawLen", f.xmlTextWriterWriteRawLen, r) &&
+         Find(library, "xmlTextWriterFlush", f.xmlTextWriterFlush, r);
+  return l;
+}
+
+// Loaded once for the whole process, as the host's loader would have at
+// start; a library that cannot be loaded is not tried again.
+const Loaded& Library() {
+  static const Loaded loaded = Load();
+  return loaded;
+}
+
+// The functions; only once the library has loaded.
+const Functions& Xml() {
+  return Library().f;
+}
 
 int CloseSink(void*) {
   return 0;
@@ -27,12 +104,21 @@ constexpr std::size_t kPieceBytes = 1024;
 
 }  // namespace
 
+bool LoadXmlLibrary(std::string& reason) {
+  if (!Library().ok) reason = Library().reason;
+  return Library().ok;
+}
+
+const char* XmlLibraryName() {
+  return TALVO_XML_LIBRARY;
+}
+
 XmlWriter::~XmlWriter() {
-  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
+  if (writer_ != nullptr) Xml().xmlFreeTextWriter(W(writer_));
 }
 
 bool XmlWriter::Open(SinkFunction sink, void* context) {
-  if (writer_ != nullptr) xmlFreeTextWriter(W(writer_));
+  if (writer_ != nullptr) Xml().xmlFreeTextWriter(W(writer_));
   writer_ = nullptr;
   depth_ = 0;
   tagOpen_ = false;
@@ -40,15 +126,19 @@ bool XmlWriter::Open(SinkFunction sink, void* context) {
   failed_ = false;
   sink_ = sink;
   sinkContext_ = context;
-  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(ToSink, CloseSink, this, nullptr);
+  if (!Library().ok) {
+    failed_ = true;
+    return false;
+  }
+  xmlOutputBufferPtr out = Xml().xmlOutputBufferCreateIO(ToSink, CloseSink, this, nullptr);
   if (out == nullptr) {
     failed_ = true;
     return false;
   }
   out_ = out;
-  writer_ = xmlNewTextWriter(out);
+  writer_ = Xml().xmlNewTextWriter(out);
   if (writer_ == nullptr) {
-    xmlOutputBufferClose(out);
+    Xml().xmlOutputBufferClose(out);
     failed_ = true;
     return false;
   }
@@ -58,19 +148,19 @@ bool XmlWriter::Open(SinkFunction sink, void* context) {
 void XmlWriter::Declaration() {
   if (writer_ == nullptr) return;
   // The document's encoding also lets attribute values keep their UTF-8.
-  Check(xmlTextWriterStartDocument(W(writer_), nullptr, "UTF-8", nullptr));
+  Check(Xml().xmlTextWriterStartDocument(W(writer_), nullptr, "UTF-8", nullptr));
 }
 
 void XmlWriter::Indent() {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterSetIndent(W(writer_), 1));
+  Check(Xml().xmlTextWriterSetIndent(W(writer_), 1));
   indented_ = true;
-  Check(xmlTextWriterSetIndentString(W(writer_), X("  ")));
+  Check(Xml().xmlTextWriterSetIndentString(W(writer_), X("  ")));
 }
 
 void XmlWriter::StartAttribute(const char* name) {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterStartAttribute(W(writer_), X(name)));
+  Check(Xml().xmlTextWriterStartAttribute(W(writer_), X(name)));
 }
 
 void XmlWriter::AttributeText(Bytes utf8) {
@@ -87,31 +177,31 @@ void XmlWriter::AttributeText(Bytes utf8) {
     std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
     // In an attribute the writer escapes straight into its output buffer.
-    Check(xmlTextWriterWriteString(W(writer_), X(piece)));
+    Check(Xml().xmlTextWriterWriteString(W(writer_), X(piece)));
     at += n;
   }
 }
 
 void XmlWriter::EndAttribute() {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterEndAttribute(W(writer_)));
+  Check(Xml().xmlTextWriterEndAttribute(W(writer_)));
 }
 
 void XmlWriter::Flush() {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterFlush(W(writer_)));
+  Check(Xml().xmlTextWriterFlush(W(writer_)));
 }
 
 void XmlWriter::Start(const char* name) {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterStartElement(W(writer_), X(name)));
+  Check(Xml().xmlTextWriterStartElement(W(writer_), X(name)));
   ++depth_;
   tagOpen_ = true;
 }
 
 void XmlWriter::Attribute(const char* name, const char* value) {
   if (writer_ == nullptr) return;
-  Check(xmlTextWriterWriteAttribute(W(writer_), X(name), X(value)));
+  Check(Xml().xmlTextWriterWriteAttribute(W(writer_), X(name), X(value)));
 }
 
 int XmlWriter::ToSink(void* context, const char* buffer, int length) {
@@ -153,7 +243,8 @@ void XmlWriter::Text(Bytes utf8) {
     std::size_t n = utf8.size() - at < kPieceBytes ? utf8.size() - at : kPieceBytes;
     std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
-    Check(xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
+    Check(
+        Xml().xmlOutputBufferWriteEscape(static_cast<xmlOutputBufferPtr>(out_), X(piece), nullptr));
     at += n;
   }
 }
@@ -161,8 +252,9 @@ void XmlWriter::Text(Bytes utf8) {
 void XmlWriter::Markup(Bytes fixed) {
   if (writer_ == nullptr || fixed.empty()) return;
   Settle();
-  Check(xmlOutputBufferWrite(static_cast<xmlOutputBufferPtr>(out_), static_cast<int>(fixed.size()),
-                             reinterpret_cast<const char*>(fixed.data())));
+  Check(Xml().xmlOutputBufferWrite(static_cast<xmlOutputBufferPtr>(out_),
+                                   static_cast<int>(fixed.size()),
+                                   reinterpret_cast<const char*>(fixed.data())));
 }
 
 // Bytes that go past the writer straight into its buffer need its state
@@ -170,7 +262,7 @@ void XmlWriter::Markup(Bytes fixed) {
 // that content came. Between two elements' tags there is nothing to do.
 void XmlWriter::Settle() {
   if (!tagOpen_ && !indented_) return;
-  Check(xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
+  Check(Xml().xmlTextWriterWriteRawLen(W(writer_), X(""), 0));
   tagOpen_ = false;
 }
 
@@ -180,7 +272,7 @@ void XmlWriter::Text(const char* text) {
 
 void XmlWriter::End() {
   if (writer_ == nullptr || depth_ == 0) return;
-  Check(xmlTextWriterEndElement(W(writer_)));
+  Check(Xml().xmlTextWriterEndElement(W(writer_)));
   --depth_;
   tagOpen_ = false;
 }
@@ -194,8 +286,8 @@ void XmlWriter::Empty(const char* name, const char* attribute, const char* value
 void XmlWriter::Close() {
   if (writer_ == nullptr) return;
   while (depth_ > 0) End();
-  Check(xmlTextWriterFlush(W(writer_)));
-  xmlFreeTextWriter(W(writer_));
+  Check(Xml().xmlTextWriterFlush(W(writer_)));
+  Xml().xmlFreeTextWriter(W(writer_));
   writer_ = nullptr;
   out_ = nullptr;
 }

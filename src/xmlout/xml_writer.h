@@ -6,10 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "textutil/counted_string.h"
 
 namespace talvo::xml {
+
+// libxml2 is loaded when the first writer opens, not with the program.
+// Loads it now (once: later calls answer at once) and says whether it could
+// be; reason then holds the host's words. A writer cannot open without it.
+bool LoadXmlLibrary(std::string& reason);
+// Its file name, as the host's loader looks for it.
+const char* XmlLibraryName();
 
 using SinkFunction = void (*)(void* context, const unsigned char* bytes, std::size_t count);
 

@@ -5,9 +5,21 @@
 #include <string>
 
 #include "bytes_diff.h"
+#include "fake_platform.h"
 
 namespace talvo::xml {
 namespace {
+
+// The writer loads libxml2 through the platform.
+class PlatformInstalled : public ::testing::Environment {
+ public:
+  void SetUp() override { platform::Install(&fake_); }
+
+ private:
+  testing::FakePlatform fake_;
+};
+const ::testing::Environment* const kPlatform =
+    ::testing::AddGlobalTestEnvironment(new PlatformInstalled);
 
 void Append(void* context, const unsigned char* bytes, std::size_t count) {
   static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);

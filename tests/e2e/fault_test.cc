@@ -153,6 +153,42 @@ TEST(OutputNotCreated, FolderWithoutWritePermission) {
   EXPECT_EQ(TakeSnapshot(dir), before);
 }
 
+// --- libxml2, which the XML formats are written with, is loaded only when
+// one of them is written. A file of its name that is no library, found
+// first on the loader's path, is refused as a broken installation would be:
+// the run stops with the library's name and the loader's reason before it
+// writes anything, and an older output stays.
+TEST(XmlLibraryNotLoaded, StopsBeforeAnythingIsWritten) {
+  const std::string library = TALVO_XML_LIBRARY;
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    const char* format;
+  } cases[] = {
+      {"OpenDocument over an older output", Convert("old.odt", "/XR=OD"), "OpenDocument text"},
+      {"Office Open XML", Convert("out.docx", "/XR=DX"), "Office Open XML"},
+      {"OPML, many files", {"1", "in.pco", "outs/", "/XR=OP", "/XI=N", "/IH=N", "/ST=1"}, "OPML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("in.pco", kOutline);
+    dir.Write("old.odt", "older");
+    dir.MakeDir("outs");
+    dir.MakeDir("lib");
+    dir.Write("lib/" + library, "not a library\n");
+    Snapshot before = TakeSnapshot(dir);
+    RunOptions options;
+    options.env["LD_LIBRARY_PATH"] = dir.At("lib");
+    RunResult r = RunTalvo(c.args, dir.path(), options);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_BYTES(r.output, kBanner + "Cannot load " + library + ", which writes " + c.format +
+                               ".\n" + dir.At("lib/" + library) + ": file too short\n" +
+                               kPipeFatalStop);
+    EXPECT_EQ(TakeSnapshot(dir), before);
+  }
+}
+
 // --- The input changed between file set-up and conversion.
 
 // The conversion opens its input before it asks its questions, so a removal

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/host_library.h"
+
 namespace talvo::testing {
 
 using platform::FileHandle;
@@ -551,6 +553,15 @@ std::int64_t FakePlatform::FreeBytes(Bytes dosName) {
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   auto it = drives_.find(path[0]);
   return it == drives_.end() ? -1 : it->second.freeBytes;
+}
+
+platform::Library FakePlatform::OpenLibrary(const char* fileName, std::string& reason) {
+  return platform::HostOpenLibrary(fileName, reason);
+}
+
+platform::LibraryFunction FakePlatform::FindFunction(platform::Library library, const char* name,
+                                                     std::string& reason) {
+  return platform::HostFindFunction(library, name, reason);
 }
 
 }  // namespace talvo::testing

@@ -150,6 +150,11 @@ class FakePlatform : public platform::Platform {
   platform::DateTime Now() override { return {2027, 1, 4, 1, 9, 30, 5}; }
   // No signals here: the thread is simply started.
   void WithSignalsHeld(void (*start)(void* context), void* context) override { start(context); }
+  // The host's own loading, so that the tests write through the libraries
+  // the program loads.
+  platform::Library OpenLibrary(const char* fileName, std::string& reason) override;
+  platform::LibraryFunction FindFunction(platform::Library library, const char* name,
+                                         std::string& reason) override;
 
  private:
   struct OpenFile {
