@@ -353,10 +353,12 @@ void HostTerminal::Blink(bool on) {
 
 std::size_t HostTerminal::ReadLine(unsigned char* buf, std::size_t cap) {
   CheckBreak();
-  Flush();
   hasPendingKey_ = false;
+  // The typing mode is set before the prompt shows: a key typed as soon as
+  // it appears is echoed as ^X too.
   const bool typing = ttyIn_ && termiosSaved_;
   if (typing) SetTermios(typingMode_);
+  Flush();
   std::size_t kept = ReadTypedLine(buf, cap);
   if (typing) SetTermios(lineMode_);
   return kept;
@@ -390,14 +392,17 @@ unsigned char HostTerminal::ReadKey() {
 
 bool HostTerminal::ReadKeyOrEnd(unsigned char& c) {
   CheckBreak();
-  Flush();
   if (hasPendingKey_) {
+    Flush();
     hasPendingKey_ = false;
     c = pendingKey_;
     return true;
   }
+  // As for a line: the mode first, then the question, so that a key typed
+  // as soon as it shows is not echoed.
   bool keyMode = ttyIn_ && termiosSaved_;
   if (keyMode) SetTermios(keyMode_);
+  Flush();
   bool ok = ReadByte(c);
   if (ok && ttyIn_ && c == kEsc) c = ReadEscapeSequence();
   if (keyMode) SetTermios(lineMode_);

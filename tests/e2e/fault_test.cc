@@ -27,7 +27,7 @@
 namespace talvo::e2e {
 namespace {
 
-using talvo::testing::Hex;
+using talvo::testing::HexDump;
 using talvo::testing::kBanner;
 using talvo::testing::kPipeFatalStop;
 
@@ -432,7 +432,7 @@ TEST(EchoedText, ControlBytesAreShownInCaretNotation) {
     std::size_t shown = out.find("Ctrl-Break in response to a prompt exits");
     ASSERT_NE(shown, std::string::npos) << out;
     for (const char* sequence : {"\x1b]", "\x1b[2J", "\x07o", "\x7f", "\x9b"}) {
-      EXPECT_EQ(out.find(sequence, shown), std::string::npos) << Hex(out.substr(shown));
+      EXPECT_EQ(out.find(sequence, shown), std::string::npos) << HexDump(out.substr(shown));
     }
   }
 }
@@ -449,9 +449,9 @@ TEST(EchoedText, ControlKeysTypedAtANamePromptAreShownNotCarriedOut) {
   run.Type("\x1b[2J\x1b]2;owned\x07x\r");
   ASSERT_TRUE(run.WaitFor("Enter output filename -->")) << run.Output();
   const std::string typed = run.Output().substr(prompt);
-  EXPECT_NE(typed.find("^[[2J^[]2;owned^Gx"), std::string::npos) << Hex(typed);
+  EXPECT_NE(typed.find("^[[2J^[]2;owned^Gx"), std::string::npos) << HexDump(typed);
   for (const char* sequence : {"\x1b[2J", "\x1b]", "\x07"}) {
-    EXPECT_EQ(typed.find(sequence), std::string::npos) << Hex(typed);
+    EXPECT_EQ(typed.find(sequence), std::string::npos) << HexDump(typed);
   }
   run.Interrupt();
   EXPECT_EQ(run.Wait(), 255);
