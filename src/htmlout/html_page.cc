@@ -10,9 +10,24 @@ namespace talvo::html {
 
 namespace {
 
-// Attribute bits in the order their elements nest, outermost first.
-constexpr std::string_view kInlineTags[] = {"b", "u", "sup", "sub"};
+// Attribute bits in the order their elements nest, outermost first, and
+// their elements' tags, each copied as kTagRoom bytes of which Size count.
 constexpr unsigned kInlineCount = 4;
+constexpr std::size_t kTagRoom = 8;
+struct Tag {
+  unsigned char Bytes[kTagRoom];
+  std::size_t Size;
+};
+constexpr Tag MakeTag(std::string_view text) {
+  Tag t{};
+  for (std::size_t i = 0; i < text.size(); ++i) t.Bytes[i] = static_cast<unsigned char>(text[i]);
+  t.Size = text.size();
+  return t;
+}
+constexpr Tag kOpenTags[kInlineCount] = {MakeTag("<b>"), MakeTag("<u>"), MakeTag("<sup>"),
+                                         MakeTag("<sub>")};
+constexpr Tag kCloseTags[kInlineCount] = {MakeTag("</b>"), MakeTag("</u>"), MakeTag("</sup>"),
+                                          MakeTag("</sub>")};
 
 unsigned AttributeBit(events::Attribute a) {
   switch (a) {
@@ -32,8 +47,12 @@ using Small = CountedString<255>;
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 
-// Text shorter than this is written in one pass of its own.
-constexpr std::size_t kShortText = 32;
+constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
+constexpr std::size_t kMostPerByte = 6;  // &quot;
+
+// Text is escaped in pieces of at most this many bytes, so that the room it
+// takes stays a small part of the buffer.
+constexpr std::size_t kTextPiece = 512;
 
 // Tab stops lie half an inch apart, as WordPerfect sets them.
 void AppendStops(Small& out, int stops) {
@@ -91,7 +110,7 @@ void HtmlPage::Text(Bytes utf8) {
   SyncInline();
   const unsigned char* p = utf8.data();
   const unsigned char* end = p + utf8.size();
-  if (flow_->main && !headWritten_) {
+  if (flow_->main && !headWritten_) [[unlikely]] {
     // Until the head is out, a character at a time: the head goes out in
     // front of the first character that does not fit.
     while (p < end) {
@@ -102,79 +121,55 @@ void HtmlPage::Text(Bytes utf8) {
     }
     return;
   }
-  if (utf8.size() < kShortText) {
-    PutShort(p, utf8.size());
-    return;
-  }
-  static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
   while (p < end) {
-    std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
-    PutPlain(p, n);
+    std::size_t n = static_cast<std::size_t>(end - p);
+    if (n > kTextPiece) n = kTextPiece;
+    PutEscaped(p, n);
     p += n;
-    if (p == end) break;
-    flow_->out->Put(Escape(*p));
-    lastBlank_ = false;
-    ++p;
   }
 }
 
-// Short text in one pass, straight into the buffer: what the two scans and
-// their copies would write.
-void HtmlPage::PutShort(const unsigned char* p, std::size_t n) {
-  static constexpr struct Classes {
-    unsigned char Of[256] = {};
-    constexpr Classes() {
-      Of[static_cast<unsigned char>(' ')] = 1;
-      for (unsigned char c : kEscapedBytes) Of[c] = 2;
-    }
-  } kClasses;
-  constexpr std::size_t kMostPerByte = 6;  // &quot;
-  unsigned char* out = flow_->out->Reserve(n * kMostPerByte);
-  bool blank = lastBlank_;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = p[i];
-    const unsigned char kind = kClasses.Of[c];
-    if (kind == 0) [[likely]] {
-      *out++ = c;
-      blank = false;
-    } else if (kind == 1) {
-      if (blank) {
-        *out++ = 0xC2;  // U+00A0
-        *out++ = 0xA0;
-      } else {
-        *out++ = ' ';
-        blank = true;
-      }
+// Text escaped straight into the buffer: the plain stretches are copied whole
+// and the bytes between them written one by one. A blank after a blank is a
+// no-break space, so that a run of blanks keeps its width as the browser
+// would fold it.
+void HtmlPage::PutEscaped(const unsigned char* p, std::size_t n) {
+  unsigned char* out = flow_->out->Reserve(n * kMostPerByte + kCopySlack);
+  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, out);
+  if (plain == n) [[likely]] {
+    flow_->out->Commit(out + n);
+    lastBlank_ = p[n - 1] == ' ';
+    return;
+  }
+  PutEscapedFrom(p, n, plain, out);
+}
+
+// The rest of PutEscaped's text from the byte at i, which is not plain; out:
+// where it goes.
+void HtmlPage::PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i,
+                              unsigned char* out) {
+  out += i;
+  bool blank = i > 0 ? p[i - 1] == ' ' : lastBlank_;
+  for (;;) {
+    const unsigned char c = p[i++];
+    if (c == ' ') {
+      *out++ = 0xC2;  // U+00A0, after a blank
+      *out++ = 0xA0;
     } else {
       std::string_view e = Escape(c);
       std::memcpy(out, e.data(), e.size());
       out += e.size();
       blank = false;
     }
+    if (i == n) break;
+    const std::size_t plain = CopyPlainSpan(kEscaped, ' ', blank, p + i, n - i, out);
+    out += plain;
+    i += plain;
+    if (plain > 0) blank = p[i - 1] == ' ';
+    if (i == n) break;
   }
   flow_->out->Commit(out);
   lastBlank_ = blank;
-}
-
-// Text that needs no escape. A blank after a blank is a no-break space, so
-// that a run of blanks keeps its width as the browser would fold it.
-void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
-  if (n == 0) return;
-  std::size_t from = 0;
-  if (lastBlank_ && p[0] == ' ') {
-    flow_->out->Put(kNoBreakSpace);
-    from = 1;
-  }
-  for (;;) {
-    const std::size_t start = from > 0 ? from - 1 : 0;
-    const std::size_t at = start + FindPair(p + start, n - start, ' ');
-    if (at >= n) break;
-    flow_->out->Put(p + from, at + 1 - from);
-    flow_->out->Put(kNoBreakSpace);
-    from = at + 2;
-  }
-  flow_->out->Put(p + from, n - from);
-  lastBlank_ = p[n - 1] == ' ';
 }
 
 void HtmlPage::TitleBlank() {
@@ -334,35 +329,38 @@ void HtmlPage::CloseNoteBlock() {
 // would not nest in the fixed order.
 void HtmlPage::SyncInlineChanged() {
   Flow& f = *flow_;
-  unsigned first = kInlineCount;
-  for (unsigned i = 0; i < kInlineCount; ++i) {
-    if (((f.active ^ f.openInline) >> i & 1u) != 0) {
-      first = i;
-      break;
-    }
-  }
-  if (first == kInlineCount) return;
+  const unsigned changed = f.active ^ f.openInline;
+  const auto first = static_cast<unsigned>(__builtin_ctz(changed));
   CloseInline(first);
-  for (unsigned i = first; i < kInlineCount; ++i) {
-    if ((f.active >> i & 1u) == 0) continue;
-    Put("<");
-    Put(kInlineTags[i]);
-    Put(">");
-    f.openInline |= 1u << i;
-  }
+  unsigned open = f.active & ~((1u << first) - 1);
+  f.openInline |= open;
+  PutSmall(kInlineCount * kTagRoom, [open](unsigned char* out) mutable {
+    for (; open != 0; open &= open - 1) {
+      const Tag& t = kOpenTags[__builtin_ctz(open)];
+      std::memcpy(out, t.Bytes, kTagRoom);
+      out += t.Size;
+    }
+    return out;
+  });
 }
 
 // Closes the open inline elements from the innermost out to the one at
 // index from.
 void HtmlPage::CloseInline(unsigned from) {
   Flow& f = *flow_;
-  for (unsigned i = kInlineCount; i-- > from;) {
-    if ((f.openInline >> i & 1u) == 0) continue;
-    Put("</");
-    Put(kInlineTags[i]);
-    Put(">");
-    f.openInline &= ~(1u << i);
-  }
+  unsigned close = f.openInline & ~((1u << from) - 1);
+  if (close == 0) return;
+  f.openInline &= ~close;
+  PutSmall(kInlineCount * kTagRoom, [close](unsigned char* out) mutable {
+    while (close != 0) {
+      const unsigned i = 31u - static_cast<unsigned>(__builtin_clz(close));
+      const Tag& t = kCloseTags[i];
+      std::memcpy(out, t.Bytes, kTagRoom);
+      out += t.Size;
+      close &= ~(1u << i);
+    }
+    return out;
+  });
 }
 
 void HtmlPage::AttributeOn(events::Attribute a) {
@@ -374,9 +372,7 @@ void HtmlPage::AttributeOff(events::Attribute a) {
   unsigned bit = AttributeBit(a);
   f.active &= ~bit;
   if ((f.openInline & bit) == 0) return;
-  unsigned index = 0;
-  while ((1u << index) != bit) ++index;
-  CloseInline(index);
+  CloseInline(static_cast<unsigned>(__builtin_ctz(bit)));
 }
 
 void HtmlPage::StartNote(std::int32_t ordinal) {

@@ -58,12 +58,24 @@ class HtmlPage final : public events::Listener {
     if (!headWritten_ && flow_->out == &main_ && main_.Room() < n) WriteHead();
     flow_->out->Put(bytes, n);
   }
+  // At most most bytes (64 or fewer) that write puts at the pointer it is
+  // given, returning where they end: in place in the buffer once the head is
+  // out, else gathered and put as one text.
+  template <class Write>
+  void PutSmall(std::size_t most, Write write) {
+    if (!headWritten_ && flow_->out == &main_) [[unlikely]] {
+      unsigned char gathered[64];
+      PutText(gathered, static_cast<std::size_t>(write(gathered) - gathered));
+      return;
+    }
+    flow_->out->Commit(write(flow_->out->Reserve(most)));
+  }
   void Put(std::string_view text) {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
-  void PutPlain(const unsigned char* p, std::size_t n);
-  void PutShort(const unsigned char* p, std::size_t n);
+  void PutEscaped(const unsigned char* p, std::size_t n);
+  void PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i, unsigned char* out);
   void PutSign(std::string_view utf8);
   void TitleBlank();
   void SyncInline() {

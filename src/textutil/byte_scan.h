@@ -68,4 +68,17 @@ constexpr ByteList MakeByteList(const unsigned char* others, std::size_t count) 
 // How many of the n bytes at p, from the first, are none of the list's.
 std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n);
 
+// Room behind a copy that CopyPlainSpan needs: the vector form writes whole
+// sixteens.
+inline constexpr std::size_t kCopySlack = 16;
+// Copies the n bytes at p to out, which has room for n + kCopySlack, and
+// returns how many of them, from the first, are plain: none of the list's,
+// and no pair byte right after a pair byte (pairBefore: the byte in front of
+// the first is one). Only the plain bytes of out are certain to be copied.
+std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
+                          const unsigned char* p, std::size_t n, unsigned char* out);
+// The same by the portable code alone, whatever the machine.
+std::size_t CopyPlainSpanPortable(const ByteList& list, unsigned char pair, bool pairBefore,
+                                  const unsigned char* p, std::size_t n, unsigned char* out);
+
 }  // namespace talvo

@@ -77,25 +77,27 @@ int EventSource::Take(const unsigned char* bytes, std::size_t count, std::size_t
 }
 
 // Takes at least one byte and at most count; returns after the code that
-// opens a footnote, whose text the caller then bounds.
+// opens a footnote, whose text the caller then bounds. A code that the bytes
+// hold whole is read where it stands; one cut off at their end is gathered
+// across calls.
 std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
   const bool wasInNote = inNote_;
   std::size_t i = 0;
   while (i < count) {
-    if (skip_ > 0) {
+    if (skip_ > 0) [[unlikely]] {
       std::size_t n = skip_ < count - i ? skip_ : count - i;
       skip_ -= static_cast<std::uint32_t>(n);
       i += n;
       continue;
     }
-    if (codeNeeded_ > 0) {
+    if (codeNeeded_ > 0) [[unlikely]] {
       std::size_t n = codeNeeded_ - codeLength_;
       if (n > count - i) n = count - i;
       std::memcpy(code_ + codeLength_, bytes + i, n);
       codeLength_ += n;
       i += n;
       if (codeLength_ == codeNeeded_) {
-        Code();
+        Gathered();
         if (inNote_ != wasInNote) return i;
       }
       continue;
@@ -107,21 +109,38 @@ std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
       i += n;
       continue;
     }
-    const std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
+    std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
     if (size == 0) {
       Character(b);
       ++i;
       continue;
     }
-    // A code: whole when the bytes hold it, else gathered across calls.
-    codeNeeded_ = size;
-    codeLength_ = size <= count - i ? size : count - i;
-    std::memcpy(code_, bytes + i, codeLength_);
-    i += codeLength_;
-    if (codeLength_ == codeNeeded_) {
-      Code();
-      if (inNote_ != wasInNote) return i;
+    const std::size_t left = count - i;
+    if (size <= left && b >= Wp50FirstGroup) {
+      size = GroupNeed(bytes + i);
+      if (size == 0) {
+        // Passed over, here or across calls.
+        const std::uint32_t length = GroupLengthField(bytes + i);
+        if (length <= left - kGroupHeader) {
+          i += kGroupHeader + length;
+        } else {
+          skip_ = length - static_cast<std::uint32_t>(left - kGroupHeader);
+          i = count;
+        }
+        continue;
+      }
     }
+    if (size <= left) {
+      Code(bytes + i);
+      i += size;
+      if (inNote_ != wasInNote) return i;
+      continue;
+    }
+    // Cut off: gathered across calls.
+    codeNeeded_ = size;
+    codeLength_ = left;
+    std::memcpy(code_, bytes + i, left);
+    i = count;
   }
   return i;
 }
@@ -134,38 +153,60 @@ void EventSource::EndOfNoteText() {
   noteEndLeft_ = Wp50FootnoteEndTemplate.size();
 }
 
-void EventSource::Code() {
-  const unsigned char group = code_[0];
+std::uint32_t EventSource::GroupLengthField(const unsigned char* header) {
+  return header[2] | static_cast<std::uint32_t>(header[3]) << 8;
+}
+
+// How many bytes the group whose header is at header takes to be read, or
+// 0 when it is passed over.
+std::size_t EventSource::GroupNeed(const unsigned char* header) const {
+  const unsigned char group = header[0];
+  const std::uint32_t size = GroupLengthField(header);
+  if (group == Wp50FormatGroup && size == GroupLength(Wp50LineSpacingTemplate)) {
+    return kGroupHeader + size;
+  }
+  if (group == Wp50ParagraphNumberGroup && size == GroupLength(Wp50ParagraphNumberTemplate)) {
+    return kGroupHeader + size;
+  }
+  if (group == Wp50FootnoteGroup && size >= kFootnoteFrame && !inNote_) {
+    return Wp50FootnoteStartTemplate.size();
+  }
+  return 0;
+}
+
+// The code gathered in code_ is complete: a group's header only, which says
+// how much more to gather or to pass over, or the whole code.
+void EventSource::Gathered() {
   const std::size_t length = codeLength_;
   codeNeeded_ = 0;
   codeLength_ = 0;
-  if (group >= Wp50FirstGroup && length == kGroupHeader) {
-    // Only the header of a variable-length code so far.
-    std::uint32_t size = code_[2] | static_cast<std::uint32_t>(code_[3]) << 8;
-    bool wanted =
-        (group == Wp50FormatGroup && size == GroupLength(Wp50LineSpacingTemplate)) ||
-        (group == Wp50ParagraphNumberGroup && size == GroupLength(Wp50ParagraphNumberTemplate)) ||
-        (group == Wp50FootnoteGroup && size >= kFootnoteFrame && !inNote_);
-    if (!wanted) {
-      skip_ = size;
+  if (code_[0] >= Wp50FirstGroup && length == kGroupHeader) {
+    const std::size_t need = GroupNeed(code_);
+    if (need == 0) {
+      skip_ = GroupLengthField(code_);
       return;
     }
     codeLength_ = kGroupHeader;
-    codeNeeded_ =
-        group == Wp50FootnoteGroup ? Wp50FootnoteStartTemplate.size() : kGroupHeader + size;
+    codeNeeded_ = need;
     return;
   }
+  Code(code_);
+}
+
+// Reads the whole code at code.
+void EventSource::Code(const unsigned char* code) {
+  const unsigned char group = code[0];
   Flow& f = *flow_;
   switch (group) {
     case Wp50ExtendedCharacter: {
       unsigned char utf8[4];
       std::size_t n = EncodeUtf8(
-          UnicodeOfWp50Character(code_[Wp50CharacterSetOffset], code_[Wp50CharacterOffset]), utf8);
+          UnicodeOfWp50Character(code[Wp50CharacterSetOffset], code[Wp50CharacterOffset]), utf8);
       Text(Bytes(utf8, n));
       break;
     }
     case Wp50TabFunction:
-      if (code_[Wp50CentreOffset] == Wp50CentreFlag) {
+      if (code[Wp50CentreOffset] == Wp50CentreFlag) {
         if (!f.open) f.centred = true;
       } else {
         Tab();
@@ -176,13 +217,13 @@ void EventSource::Code() {
         Tab();
       } else if (f.stops < kMaxStops) {
         f.margin = ++f.stops;
-        if (code_[1] == Wp50LeftRightIndentFlag) ++f.right;
+        if (code[1] == Wp50LeftRightIndentFlag) ++f.right;
       }
       break;
     case Wp50AttributeOn:
     case Wp50AttributeOff: {
       bool known = false;
-      events::Attribute a = AttributeOf(code_[1], known);
+      events::Attribute a = AttributeOf(code[1], known);
       if (!known) break;
       if (group == Wp50AttributeOn) {
         listener_.AttributeOn(a);
@@ -192,19 +233,19 @@ void EventSource::Code() {
       break;
     }
     case Wp50BlockProtect:
-      f.protect = code_[1] == 0;
+      f.protect = code[1] == 0;
       break;
     case Wp50FormatGroup: {
       // The new spacing in 1/256 lines, low byte first: its high byte is n.
-      unsigned char lines = code_[Wp50LineSpacingOffset + 1];
+      unsigned char lines = code[Wp50LineSpacingOffset + 1];
       f.spacing = lines == 0 ? 1 : lines;
       break;
     }
     case Wp50FootnoteGroup:
-      OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - kFootnoteFrame);
+      OpenNote(GroupLengthField(code) - kFootnoteFrame);
       break;
     case Wp50ParagraphNumberGroup:
-      Number(code_[Wp50ParagraphNumberLevelOffset]);
+      Number(code[Wp50ParagraphNumberLevelOffset]);
       break;
     default:  // end of indent: the paragraph's end ends its indent here
       break;
@@ -260,17 +301,21 @@ void EventSource::Character(unsigned char b) {
 
 void EventSource::Text(Bytes utf8) {
   Flow& f = *flow_;
-  if (!f.open) OpenBlock();
+  if (!f.open) [[unlikely]]
+    OpenBlock();
   f.afterHyphen = false;
   listener_.Text(utf8);
-  if (f.main && !titleSent_) {
-    // Whole characters only.
-    std::size_t room = title_.capacity() - title_.size();
-    if (utf8.size() <= room) {
-      title_.Append(utf8);
-    } else if (utf8[0] < 0x80) {
-      title_.Append(utf8.first(room));
-    }
+  if (f.main && !titleSent_) [[unlikely]]
+    TitleText(utf8);
+}
+
+// Whole characters only.
+void EventSource::TitleText(Bytes utf8) {
+  std::size_t room = title_.capacity() - title_.size();
+  if (utf8.size() <= room) {
+    title_.Append(utf8);
+  } else if (utf8[0] < 0x80) {
+    title_.Append(utf8.first(room));
   }
 }
 

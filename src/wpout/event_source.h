@@ -43,9 +43,13 @@ class EventSource final : public DocumentSink {
   };
 
   std::size_t Steps(const unsigned char* bytes, std::size_t count);
-  void Code();
+  static std::uint32_t GroupLengthField(const unsigned char* header);
+  std::size_t GroupNeed(const unsigned char* header) const;
+  void Gathered();
+  void Code(const unsigned char* code);
   void Character(unsigned char b);
   void Text(Bytes utf8);
+  void TitleText(Bytes utf8);
   void TitleBlank();
   void SendTitle();
   void OpenBlock();
