@@ -106,11 +106,40 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
   }
 }
 
+// Most text needs no element opened, fits the buffer and is copied whole:
+// that is done here, all else in TextWithCare.
 void HtmlPage::Text(Bytes utf8) {
-  SyncInline();
+  Flow& f = *flow_;
+  HtmlStream& out = *f.out;
+  const std::size_t n = utf8.size();
+  if (f.active != f.openInline || (f.main && !headWritten_) || n > kTextPiece ||
+      n * kMostPerByte + kCopySlack > out.Room()) [[unlikely]] {
+    TextWithCare(utf8);
+    return;
+  }
+  const unsigned char* p = utf8.data();
+  unsigned char* to = out.Reserve(0);
+  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, to);
+  if (plain != n) [[unlikely]] {
+    PutEscapedFrom(p, n, plain, to);
+    return;
+  }
+  out.Commit(to + n);
+  lastBlank_ = p[n - 1] == ' ';
+}
+
+void HtmlPage::TextWithCare(Bytes utf8) {
+  if (flow_->active != flow_->openInline) {
+    SyncInlineChanged();
+    // Most often all that was needed.
+    if (!(flow_->main && !headWritten_) && utf8.size() <= kTextPiece) {
+      Text(utf8);
+      return;
+    }
+  }
   const unsigned char* p = utf8.data();
   const unsigned char* end = p + utf8.size();
-  if (flow_->main && !headWritten_) [[unlikely]] {
+  if (flow_->main && !headWritten_) {
     // Until the head is out, a character at a time: the head goes out in
     // front of the first character that does not fit.
     while (p < end) {
@@ -346,10 +375,9 @@ void HtmlPage::SyncInlineChanged() {
 
 // Closes the open inline elements from the innermost out to the one at
 // index from.
-void HtmlPage::CloseInline(unsigned from) {
+void HtmlPage::CloseInlineFrom(unsigned from) {
   Flow& f = *flow_;
   unsigned close = f.openInline & ~((1u << from) - 1);
-  if (close == 0) return;
   f.openInline &= ~close;
   PutSmall(kInlineCount * kTagRoom, [close](unsigned char* out) mutable {
     while (close != 0) {
@@ -369,10 +397,10 @@ void HtmlPage::AttributeOn(events::Attribute a) {
 
 void HtmlPage::AttributeOff(events::Attribute a) {
   Flow& f = *flow_;
-  unsigned bit = AttributeBit(a);
+  const unsigned bit = AttributeBit(a);
   f.active &= ~bit;
   if ((f.openInline & bit) == 0) return;
-  CloseInline(static_cast<unsigned>(__builtin_ctz(bit)));
+  CloseInlineFrom(static_cast<unsigned>(__builtin_ctz(bit)));
 }
 
 void HtmlPage::StartNote(std::int32_t ordinal) {

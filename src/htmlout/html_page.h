@@ -74,6 +74,7 @@ class HtmlPage final : public events::Listener {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
+  void TextWithCare(Bytes utf8);
   void PutEscaped(const unsigned char* p, std::size_t n);
   void PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i, unsigned char* out);
   void PutSign(std::string_view utf8);
@@ -82,7 +83,10 @@ class HtmlPage final : public events::Listener {
     if (flow_->active != flow_->openInline) SyncInlineChanged();
   }
   void SyncInlineChanged();
-  void CloseInline(unsigned from);
+  void CloseInline(unsigned from) {
+    if ((flow_->openInline >> from) != 0) CloseInlineFrom(from);
+  }
+  void CloseInlineFrom(unsigned from);
   void CloseNoteBlock();
   void WriteHead();
   void CopyNotes();

@@ -7,6 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace talvo {
 
@@ -75,10 +80,96 @@ inline constexpr std::size_t kCopySlack = 16;
 // returns how many of them, from the first, are plain: none of the list's,
 // and no pair byte right after a pair byte (pairBefore: the byte in front of
 // the first is one). Only the plain bytes of out are certain to be copied.
-std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
-                          const unsigned char* p, std::size_t n, unsigned char* out);
+// Inline, so that a list known where it is called is looked for without
+// loading it.
+inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
+                                 const unsigned char* p, std::size_t n, unsigned char* out);
 // The same by the portable code alone, whatever the machine.
 std::size_t CopyPlainSpanPortable(const ByteList& list, unsigned char pair, bool pairBefore,
                                   const unsigned char* p, std::size_t n, unsigned char* out);
+
+namespace byte_scan {
+
+#if defined(__SSE2__)
+// Bit k set when byte k of v is one of the list's, or a pair byte after a
+// pair byte (before: the byte in front of the first is one); pairs: the
+// pair bytes.
+inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_t before, __m128i v,
+                                std::uint32_t& pairs) {
+  __m128i hit = _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(list.Bytes[0])));
+  for (std::size_t k = 1; k < 8; ++k) {
+    if (k < list.Count) {
+      hit = _mm_or_si128(
+          hit, _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(list.Bytes[k]))));
+    }
+  }
+  pairs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pair)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) | (pairs & (pairs << 1 | before));
+}
+#endif
+
+// Copies n bytes, sizeof (Word) to twice as many, as a first and a last
+// word, which overlap.
+template <class Word>
+void CopyEnds(unsigned char* out, const unsigned char* p, std::size_t n) {
+  Word first = 0;
+  Word last = 0;
+  std::memcpy(&first, p, sizeof first);
+  std::memcpy(&last, p + n - sizeof last, sizeof last);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + n - sizeof last, &last, sizeof last);
+}
+
+// Copies fewer than sixteen bytes, n > 0, in at most two moves of a kind.
+inline void CopyShort(unsigned char* out, const unsigned char* p, std::size_t n) {
+  if (n >= 8) {
+    CopyEnds<std::uint64_t>(out, p, n);
+  } else if (n >= 4) {
+    CopyEnds<std::uint32_t>(out, p, n);
+  } else {
+    out[0] = p[0];
+    out[n / 2] = p[n / 2];
+    out[n - 1] = p[n - 1];
+  }
+}
+
+}  // namespace byte_scan
+
+inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
+                                 const unsigned char* p, std::size_t n, unsigned char* out) {
+#if defined(__SSE2__)
+  using byte_scan::NotPlain16;
+  const __m128i pairs = _mm_set1_epi8(static_cast<char>(pair));
+  std::uint32_t before = pairBefore ? 1u : 0u;
+  std::uint32_t found = 0;
+  if (n < 16) {
+    // Copied first, then looked at in out, whose room behind them holds
+    // bytes that are cut off.
+    if (n == 0) return 0;
+    byte_scan::CopyShort(out, p, n);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    const std::uint32_t hit = NotPlain16(list, pairs, before, v, found) & ((1u << n) - 1);
+    return hit != 0 ? static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+  }
+  std::size_t k = 0;
+  for (; n - k >= 16; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
+    if (std::uint32_t hit = NotPlain16(list, pairs, before, v, found)) {
+      return k + static_cast<std::size_t>(__builtin_ctz(hit));
+    }
+    before = found >> 15;
+  }
+  if (k == n) return n;
+  // The last sixteen bytes, of which the first 16 - (n - k) are known
+  // plain; the byte in front of the rest is among them.
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16), v);
+  const std::uint32_t hit = NotPlain16(list, pairs, 0, v, found) >> (16 - (n - k));
+  return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+#else
+  return CopyPlainSpanPortable(list, pair, pairBefore, p, n, out);
+#endif
+}
 
 }  // namespace talvo

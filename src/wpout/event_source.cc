@@ -18,6 +18,8 @@ constexpr std::uint32_t GroupLength(const Code<N>&) {
   return N - 4;
 }
 constexpr std::size_t kGroupHeader = 4;
+constexpr std::size_t kAttributeSize = Wp50FixedCodeSize(Wp50AttributeOn);
+static_assert(kAttributeSize == Wp50FixedCodeSize(Wp50AttributeOff));
 // A footnote's length counts the rest of its start code, its text and its end.
 constexpr std::uint32_t kFootnoteFrame =
     GroupLength(Wp50FootnoteStartTemplate) + Wp50FootnoteEndTemplate.size();
@@ -83,30 +85,37 @@ int EventSource::Take(const unsigned char* bytes, std::size_t count, std::size_t
 std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
   const bool wasInNote = inNote_;
   std::size_t i = 0;
-  while (i < count) {
-    if (skip_ > 0) [[unlikely]] {
+  // What the last bytes left: a code to pass over or to gather.
+  while (i < count && (skip_ > 0 || codeNeeded_ > 0)) {
+    if (skip_ > 0) {
       std::size_t n = skip_ < count - i ? skip_ : count - i;
       skip_ -= static_cast<std::uint32_t>(n);
       i += n;
       continue;
     }
-    if (codeNeeded_ > 0) [[unlikely]] {
-      std::size_t n = codeNeeded_ - codeLength_;
-      if (n > count - i) n = count - i;
-      std::memcpy(code_ + codeLength_, bytes + i, n);
-      codeLength_ += n;
-      i += n;
-      if (codeLength_ == codeNeeded_) {
-        Gathered();
-        if (inNote_ != wasInNote) return i;
-      }
-      continue;
+    std::size_t n = codeNeeded_ - codeLength_;
+    if (n > count - i) n = count - i;
+    std::memcpy(code_ + codeLength_, bytes + i, n);
+    codeLength_ += n;
+    i += n;
+    if (codeLength_ == codeNeeded_) {
+      Gathered();
+      if (inNote_ != wasInNote) return i;
     }
+  }
+  // Nothing is left to pass over or gather until the bytes end.
+  while (i < count) {
     const unsigned char b = bytes[i];
     if (IsPlainText(b)) {
       std::size_t n = 1 + PrintableAsciiSpan(bytes + i + 1, count - i - 1);
       Text(Bytes(bytes + i, n));
       i += n;
+      continue;
+    }
+    if ((b == Wp50AttributeOn || b == Wp50AttributeOff) && kAttributeSize <= count - i) {
+      // The commonest code, read at once.
+      Attribute(b, bytes[i + 1]);
+      i += kAttributeSize;
       continue;
     }
     std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
@@ -193,6 +202,17 @@ void EventSource::Gathered() {
   Code(code_);
 }
 
+void EventSource::Attribute(unsigned char function, unsigned char attribute) {
+  bool known = false;
+  events::Attribute a = AttributeOf(attribute, known);
+  if (!known) return;
+  if (function == Wp50AttributeOn) {
+    listener_.AttributeOn(a);
+  } else {
+    listener_.AttributeOff(a);
+  }
+}
+
 // Reads the whole code at code.
 void EventSource::Code(const unsigned char* code) {
   const unsigned char group = code[0];
@@ -221,17 +241,9 @@ void EventSource::Code(const unsigned char* code) {
       }
       break;
     case Wp50AttributeOn:
-    case Wp50AttributeOff: {
-      bool known = false;
-      events::Attribute a = AttributeOf(code[1], known);
-      if (!known) break;
-      if (group == Wp50AttributeOn) {
-        listener_.AttributeOn(a);
-      } else {
-        listener_.AttributeOff(a);
-      }
+    case Wp50AttributeOff:
+      Attribute(group, code[1]);
       break;
-    }
     case Wp50BlockProtect:
       f.protect = code[1] == 0;
       break;

@@ -47,6 +47,7 @@ class EventSource final : public DocumentSink {
   std::size_t GroupNeed(const unsigned char* header) const;
   void Gathered();
   void Code(const unsigned char* code);
+  void Attribute(unsigned char function, unsigned char attribute);
   void Character(unsigned char b);
   void Text(Bytes utf8);
   void TitleText(Bytes utf8);
