@@ -54,14 +54,47 @@ constexpr std::size_t kMostPerByte = 6;  // &quot;
 // takes stays a small part of the buffer.
 constexpr std::size_t kTextPiece = 512;
 
-// Tab stops lie half an inch apart, as WordPerfect sets them.
-void AppendStops(Small& out, int stops) {
-  if (stops < 0) out.Append('-');
-  int n = stops < 0 ? -stops : stops;
-  out.Append(DecimalText(n / 2));
-  if (n % 2 != 0) out.Append(AsBytes(".5"));
-  out.Append(AsBytes("in"));
-}
+// A piece of markup built in place: literals are copied by their known
+// sizes, and whatever would pass the room is cut.
+class Piece {
+ public:
+  static constexpr std::size_t kRoom = 512;
+  template <std::size_t N>
+  void Add(const char (&text)[N]) {
+    static_assert(N - 1 <= 64);
+    if (size_ + 64 > kRoom) return;
+    std::memcpy(data_ + size_, text, N - 1);
+    size_ += N - 1;
+  }
+  void Add(Bytes b) {
+    const std::size_t n = b.size() < kRoom - size_ ? b.size() : kRoom - size_;
+    if (n > 0) std::memcpy(data_ + size_, b.data(), n);
+    size_ += n;
+  }
+  void Add(char c) {
+    if (size_ < kRoom) data_[size_++] = static_cast<unsigned char>(c);
+  }
+  void AddNumber(std::int32_t n) {
+    if (n >= 0 && n < 10) {
+      Add(static_cast<char>('0' + n));
+    } else {
+      Add(DecimalText(n).bytes());
+    }
+  }
+  // Tab stops lie half an inch apart, as WordPerfect sets them.
+  void AddStops(int stops) {
+    if (stops < 0) Add('-');
+    int n = stops < 0 ? -stops : stops;
+    AddNumber(n / 2);
+    if (n % 2 != 0) Add(".5");
+    Add("in");
+  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(data_), size_}; }
+
+ private:
+  unsigned char data_[kRoom];
+  std::size_t size_ = 0;
+};
 
 // The length of the UTF-8 character that begins with lead.
 std::size_t Utf8Length(unsigned char lead) {
@@ -253,8 +286,6 @@ void HtmlPage::StartBlock(const events::Block& block) {
     return;
   }
   const bool heading = block.Kind == events::BlockKind::Heading;
-  Small open;
-  open.Append('<');
   if (heading) {
     int h = block.Level < 5 ? block.Level + 1 : 6;
     f.tag[0] = 'h';
@@ -263,67 +294,62 @@ void HtmlPage::StartBlock(const events::Block& block) {
     f.tag[0] = 'p';
     f.tag[1] = 0;
   }
-  open.Append(AsBytes(f.tag));
-  Put(open.view());
+  Piece open;
+  open.Add('<');
+  open.Add(AsBytes(f.tag));
 
-  Small classes;
-  auto addClass = [&classes](std::string_view name) {
-    if (!classes.empty()) classes.Append(' ');
-    classes.Append(AsBytes(name));
+  bool classes = false;
+  auto addClass = [&open, &classes](std::string_view name) {
+    if (classes) {
+      open.Add(' ');
+    } else {
+      open.Add(" class=\"");
+    }
+    open.Add(AsBytes(name));
+    classes = true;
   };
   if (heading && block.Level >= 6) addClass(block.Level == 6 ? "level7" : "level8");
   if (block.Centred) addClass(block.Kind == events::BlockKind::Title ? "title" : "centre");
   if (block.Spacing >= 2) addClass("double");
   if (block.Protected) addClass("keep");
-  if (!classes.empty()) {
-    Put(" class=\"");
-    Put(classes.view());
-    Put("\"");
-  }
+  if (classes) open.Add('"');
 
-  Small style;
   if (!block.Centred) {
-    if (block.Left != 0) {
-      style.Append(AsBytes("margin-left:"));
-      AppendStops(style, block.Left);
-      style.Append(';');
-    }
-    if (block.Right != 0) {
-      style.Append(AsBytes("margin-right:"));
-      AppendStops(style, block.Right);
-      style.Append(';');
-    }
+    bool style = false;
+    auto addStyle = [&open, &style](Bytes property, int stops) {
+      if (style) {
+        open.Add(';');
+      } else {
+        open.Add(" style=\"");
+      }
+      open.Add(property);
+      open.AddStops(stops);
+      style = true;
+    };
+    if (block.Left != 0) addStyle(AsBytes("margin-left:"), block.Left);
+    if (block.Right != 0) addStyle(AsBytes("margin-right:"), block.Right);
     if (block.FirstLine != block.Left) {
-      style.Append(AsBytes("text-indent:"));
-      AppendStops(style, block.FirstLine - block.Left);
-      style.Append(';');
+      addStyle(AsBytes("text-indent:"), block.FirstLine - block.Left);
     }
+    if (style) open.Add('"');
   }
-  if (!style.empty()) {
-    style.SetLength(style.size() - 1);
-    Put(" style=\"");
-    Put(style.view());
-    Put("\"");
-  }
-  Put(">");
+  open.Add(">");
   lastBlank_ = true;  // a blank at the block's start is kept too
 
   if (heading) {
-    Put("<span class=\"num\"");
+    open.Add("<span class=\"num\"");
     if (block.TextStart > block.FirstLine) {
-      Small width;
-      width.Append(AsBytes(" style=\"min-width:"));
-      AppendStops(width, block.TextStart - block.FirstLine);
-      width.Append('"');
-      Put(width.view());
+      open.Add(" style=\"min-width:");
+      open.AddStops(block.TextStart - block.FirstLine);
+      open.Add('"');
     }
-    Put(">");
-    Put(block.Number.view());
+    open.Add(">");
+    open.Add(block.Number.bytes());
     // A no-break space: the number never stands apart from the text.
-    Put("</span>");
-    Put(kNoBreakSpace);
+    open.Add("</span>\u00A0");
     lastBlank_ = false;
   }
+  Put(open.view());
 }
 
 void HtmlPage::EndBlock() {
@@ -405,36 +431,37 @@ void HtmlPage::AttributeOff(events::Attribute a) {
 
 void HtmlPage::StartNote(std::int32_t ordinal) {
   note_ = ordinal;
-  Small ref;
-  ref.Append(AsBytes("<a href=\"#fn"));
-  ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" class=\"footnote-ref\" id=\"fnref"));
-  ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" role=\"doc-noteref\"><sup>"));
-  ref.Append(DecimalText(note_));
+  const CountedString<11> number = DecimalText(note_);
+  Piece ref;
+  ref.Add("<a href=\"#fn");
+  ref.Add(number);
+  ref.Add("\" class=\"footnote-ref\" id=\"fnref");
+  ref.Add(number);
+  ref.Add("\" role=\"doc-noteref\"><sup>");
+  ref.Add(number);
+  ref.Add("</sup></a>");
   Put(ref.view());
-  Put("</sup></a>");
   lastBlank_ = false;
 
   if (ordinal == 1) notes_.OpenHeld();
   noteFlow_.active = noteFlow_.openInline = 0;
   noteFlow_.blank = false;
   flow_ = &noteFlow_;
-  Small item;
-  item.Append(AsBytes("<li id=\"fn"));
-  item.Append(DecimalText(note_));
-  item.Append(AsBytes("\">\n"));
+  Piece item;
+  item.Add("<li id=\"fn");
+  item.Add(number);
+  item.Add("\">\n");
   Put(item.view());
 }
 
 void HtmlPage::EndNote() {
   noteBlockToClose_ = false;
-  Small back;
-  back.Append(AsBytes(" <a href=\"#fnref"));
-  back.Append(DecimalText(note_));
-  back.Append(AsBytes("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
-  back.Append(AsBytes(noteFlow_.tag));
-  back.Append(AsBytes(">\n</li>\n"));
+  Piece back;
+  back.Add(" <a href=\"#fnref");
+  back.Add(DecimalText(note_));
+  back.Add("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></");
+  back.Add(AsBytes(noteFlow_.tag));
+  back.Add(">\n</li>\n");
   Put(back.view());
   flow_ = &mainFlow_;
   lastBlank_ = false;  // the main text goes on after the note's reference

@@ -64,11 +64,15 @@ class HtmlPage final : public events::Listener {
   template <class Write>
   void PutSmall(std::size_t most, Write write) {
     if (!headWritten_ && flow_->out == &main_) [[unlikely]] {
-      unsigned char gathered[64];
-      PutText(gathered, static_cast<std::size_t>(write(gathered) - gathered));
+      PutGathered(write);
       return;
     }
     flow_->out->Commit(write(flow_->out->Reserve(most)));
+  }
+  template <class Write>
+  [[gnu::noinline]] void PutGathered(Write write) {
+    unsigned char gathered[64];
+    PutText(gathered, static_cast<std::size_t>(write(gathered) - gathered));
   }
   void Put(std::string_view text) {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());

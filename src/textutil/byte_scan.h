@@ -108,29 +108,21 @@ inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_
 }
 #endif
 
-// Copies n bytes, sizeof (Word) to twice as many, as a first and a last
-// word, which overlap.
-template <class Word>
-void CopyEnds(unsigned char* out, const unsigned char* p, std::size_t n) {
-  Word first = 0;
-  Word last = 0;
-  std::memcpy(&first, p, sizeof first);
-  std::memcpy(&last, p + n - sizeof last, sizeof last);
-  std::memcpy(out, &first, sizeof first);
-  std::memcpy(out + n - sizeof last, &last, sizeof last);
-}
-
-// Copies fewer than sixteen bytes, n > 0, in at most two moves of a kind.
+// Copies fewer than sixteen bytes, n > 0: from four on as four words of
+// four bytes whose places overlap as n asks, without a branch on n, which
+// varies from one piece of text to the next.
 inline void CopyShort(unsigned char* out, const unsigned char* p, std::size_t n) {
-  if (n >= 8) {
-    CopyEnds<std::uint64_t>(out, p, n);
-  } else if (n >= 4) {
-    CopyEnds<std::uint32_t>(out, p, n);
-  } else {
+  if (n < 4) {
     out[0] = p[0];
     out[n / 2] = p[n / 2];
     out[n - 1] = p[n - 1];
+    return;
   }
+  const std::size_t last = n - 4;
+  const std::size_t places[4] = {0, last < 4 ? last : 4, last < 8 ? last : 8, last};
+  std::uint32_t words[4];
+  for (std::size_t k = 0; k < 4; ++k) std::memcpy(&words[k], p + places[k], 4);
+  for (std::size_t k = 0; k < 4; ++k) std::memcpy(out + places[k], &words[k], 4);
 }
 
 }  // namespace byte_scan

@@ -219,10 +219,16 @@ void EventSource::Code(const unsigned char* code) {
   Flow& f = *flow_;
   switch (group) {
     case Wp50ExtendedCharacter: {
-      unsigned char utf8[4];
-      std::size_t n = EncodeUtf8(
-          UnicodeOfWp50Character(code[Wp50CharacterSetOffset], code[Wp50CharacterOffset]), utf8);
-      Text(Bytes(utf8, n));
+      // The last character of each number, in UTF-8: a document uses few.
+      const unsigned char set = code[Wp50CharacterSetOffset];
+      const unsigned char character = code[Wp50CharacterOffset];
+      KnownCharacter& known = known_[character];
+      if (known.Size == 0 || known.Set != set) {
+        known.Set = set;
+        known.Size = static_cast<unsigned char>(
+            EncodeUtf8(UnicodeOfWp50Character(set, character), known.Utf8));
+      }
+      Text(Bytes(known.Utf8, known.Size));
       break;
     }
     case Wp50TabFunction:

@@ -76,6 +76,14 @@ class EventSource final : public DocumentSink {
   // The code being read: its bytes so far and how many it has in all; the
   // bytes of a long code that are passed over; the open footnote's text
   // bytes still to come, and its end code.
+  // The extended character last read of each character number, by its
+  // set, in UTF-8 (Size 0: none yet).
+  struct KnownCharacter {
+    unsigned char Set = 0;
+    unsigned char Size = 0;
+    unsigned char Utf8[4] = {};
+  };
+  KnownCharacter known_[256];
   unsigned char code_[Wp50ParagraphNumberTemplate.size()] = {};
   std::size_t codeLength_ = 0;
   std::size_t codeNeeded_ = 0;
