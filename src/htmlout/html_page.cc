@@ -143,10 +143,14 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
 // that is done here, all else in TextWithCare.
 void HtmlPage::Text(Bytes utf8) {
   Flow& f = *flow_;
-  HtmlStream& out = *f.out;
   const std::size_t n = utf8.size();
-  if (f.active != f.openInline || (f.main && !headWritten_) || n > kTextPiece ||
-      n * kMostPerByte + kCopySlack > out.Room()) [[unlikely]] {
+  if ((f.main && !headWritten_) || n > kTextPiece) [[unlikely]] {
+    TextWithCare(utf8);
+    return;
+  }
+  if (f.active != f.openInline) SyncInlineChanged();
+  HtmlStream& out = *f.out;
+  if (n * kMostPerByte + kCopySlack > out.Room()) [[unlikely]] {
     TextWithCare(utf8);
     return;
   }
@@ -162,14 +166,7 @@ void HtmlPage::Text(Bytes utf8) {
 }
 
 void HtmlPage::TextWithCare(Bytes utf8) {
-  if (flow_->active != flow_->openInline) {
-    SyncInlineChanged();
-    // Most often all that was needed.
-    if (!(flow_->main && !headWritten_) && utf8.size() <= kTextPiece) {
-      Text(utf8);
-      return;
-    }
-  }
+  SyncInline();
   const unsigned char* p = utf8.data();
   const unsigned char* end = p + utf8.size();
   if (flow_->main && !headWritten_) {
