@@ -106,24 +106,42 @@ inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_
   pairs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pair)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) | (pairs & (pairs << 1 | before));
 }
-#endif
 
-// Copies fewer than sixteen bytes, n > 0: from four on as four words of
-// four bytes whose places overlap as n asks, without a branch on n, which
-// varies from one piece of text to the next.
-inline void CopyShort(unsigned char* out, const unsigned char* p, std::size_t n) {
-  if (n < 4) {
-    out[0] = p[0];
-    out[n / 2] = p[n / 2];
-    out[n - 1] = p[n - 1];
-    return;
+// Copies fewer than sixteen bytes, n > 0, to out and returns them in a
+// vector for a look: under four, as they stand; from four on, the first and
+// the last half bytes (half: four below eight, else eight), which overlap,
+// so that every byte and every two neighbours stand in one half. The vector
+// is made from the words read, never read back from out, which would wait
+// for the words written.
+inline __m128i CopyShort(unsigned char* out, const unsigned char* p, std::size_t n,
+                         std::size_t& half) {
+  if (n >= 8) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, p + n - 8, 8);
+    std::memcpy(out, &first, 8);
+    std::memcpy(out + n - 8, &last, 8);
+    half = 8;
+    return _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
   }
-  const std::size_t last = n - 4;
-  const std::size_t places[4] = {0, last < 4 ? last : 4, last < 8 ? last : 8, last};
-  std::uint32_t words[4];
-  for (std::size_t k = 0; k < 4; ++k) std::memcpy(&words[k], p + places[k], 4);
-  for (std::size_t k = 0; k < 4; ++k) std::memcpy(out + places[k], &words[k], 4);
+  if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    std::memcpy(out, &first, 4);
+    std::memcpy(out + n - 4, &last, 4);
+    half = 4;
+    return _mm_set_epi32(0, 0, static_cast<int>(last), static_cast<int>(first));
+  }
+  out[0] = p[0];
+  out[n / 2] = p[n / 2];
+  out[n - 1] = p[n - 1];
+  half = n;  // one half: the bytes as they stand, n / 2 repeated where n is 2
+  return _mm_cvtsi32_si128(static_cast<int>(p[0] | p[n / 2] << 8 | p[n - 1] << 16));
 }
+#endif
 
 }  // namespace byte_scan
 
@@ -135,13 +153,19 @@ inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool 
   std::uint32_t before = pairBefore ? 1u : 0u;
   std::uint32_t found = 0;
   if (n < 16) {
-    // Copied first, then looked at in out, whose room behind them holds
-    // bytes that are cut off.
     if (n == 0) return 0;
-    byte_scan::CopyShort(out, p, n);
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    const std::uint32_t hit = NotPlain16(list, pairs, before, v, found) & ((1u << n) - 1);
-    return hit != 0 ? static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+    std::size_t half = 0;
+    const __m128i v = byte_scan::CopyShort(out, p, n, half);
+    const std::uint32_t hit = NotPlain16(list, pairs, before, v, found);
+    const std::uint32_t halfMask = (1u << half) - 1;
+    if (const std::uint32_t first = hit & halfMask) {
+      return static_cast<std::size_t>(__builtin_ctz(first));
+    }
+    // The last half's first byte stands in the first half too, where its
+    // neighbour in front is the right one.
+    const std::uint32_t last = (hit >> half) & halfMask & ~1u;
+    if (half == n || last == 0) return n;
+    return n - half + static_cast<std::size_t>(__builtin_ctz(last));
   }
   std::size_t k = 0;
   for (; n - k >= 16; k += 16) {
