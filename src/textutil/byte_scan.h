@@ -107,6 +107,16 @@ inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) | (pairs & (pairs << 1 | before));
 }
 
+// Copies n bytes, one to two words, as the first and the last word, which
+// overlap; first and last: the words.
+template <class Word>
+void CopyEnds(unsigned char* out, const unsigned char* p, std::size_t n, Word& first, Word& last) {
+  std::memcpy(&first, p, sizeof first);
+  std::memcpy(&last, p + n - sizeof last, sizeof last);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + n - sizeof last, &last, sizeof last);
+}
+
 // Copies fewer than sixteen bytes, n > 0, to out and returns them in a
 // vector for a look: under four, as they stand; from four on, the first and
 // the last half bytes (half: four below eight, else eight), which overlap,
@@ -118,20 +128,14 @@ inline __m128i CopyShort(unsigned char* out, const unsigned char* p, std::size_t
   if (n >= 8) {
     std::uint64_t first = 0;
     std::uint64_t last = 0;
-    std::memcpy(&first, p, 8);
-    std::memcpy(&last, p + n - 8, 8);
-    std::memcpy(out, &first, 8);
-    std::memcpy(out + n - 8, &last, 8);
+    CopyEnds(out, p, n, first, last);
     half = 8;
     return _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
   }
   if (n >= 4) {
     std::uint32_t first = 0;
     std::uint32_t last = 0;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    std::memcpy(out, &first, 4);
-    std::memcpy(out + n - 4, &last, 4);
+    CopyEnds(out, p, n, first, last);
     half = 4;
     return _mm_set_epi32(0, 0, static_cast<int>(last), static_cast<int>(first));
   }
