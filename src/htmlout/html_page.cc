@@ -497,13 +497,13 @@ void HtmlPage::CopyNotes() {
   notes_.Flush();
   if (Error() != 0) return;
   int err = platform::Get().Rewind(notes_.File());
-  unsigned char block[4096];
-  for (;;) {
-    if (err != 0) break;
+  // Read straight into the page's buffer, a buffer at a time.
+  while (err == 0) {
+    unsigned char* at = main_.Reserve(HtmlStream::kBufferBytes);
     std::size_t got = 0;
-    err = platform::Get().Read(notes_.File(), block, sizeof block, got);
+    err = platform::Get().Read(notes_.File(), at, HtmlStream::kBufferBytes, got);
     if (err != 0 || got == 0) break;
-    main_.Put(block, got);
+    main_.Commit(at + got);
   }
   if (err != 0) scratchError_ = err;
 }

@@ -140,6 +140,12 @@ bool InList(const ByteList& list, unsigned char c) {
 std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
+  if (n >= 32) {
+    // Most runs end within the first thirty-two bytes: one test for them.
+    const std::uint32_t hit = NotPrintable16(p) | NotPrintable16(p + 16) << 16;
+    if (hit != 0) return static_cast<std::size_t>(__builtin_ctz(hit));
+    k = 32;
+  }
   for (; n - k >= 16; k += 16) {
     if (std::uint32_t hit = NotPrintable16(p + k)) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
