@@ -42,6 +42,12 @@ class HtmlPage final : public events::Listener {
   int Error() const override;
 
  private:
+  // The head goes out in front of the page text once this much of it waits
+  // (or the first block has ended): a first block longer than that is
+  // titled by what it held then.
+  static constexpr std::size_t kHeadWindow = 32768;
+  static_assert(kHeadWindow <= HtmlStream::kBufferBytes);
+
   // One stream of text: the main text, or the note being read.
   struct Flow {
     HtmlStream* out = nullptr;
@@ -55,7 +61,7 @@ class HtmlPage final : public events::Listener {
 
   void PutText(const unsigned char* bytes, std::size_t n) {
     // The head goes out ahead of everything the main stream holds.
-    if (!headWritten_ && flow_->out == &main_ && main_.Room() < n) WriteHead();
+    if (!headWritten_ && flow_->out == &main_ && kHeadWindow - main_.HeldSize() < n) WriteHead();
     flow_->out->Put(bytes, n);
   }
   // At most most bytes (64 or fewer) that write puts at the pointer it is
