@@ -15,6 +15,7 @@
 // attributes resume after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "textutil/counted_string.h"
@@ -65,6 +66,15 @@ class Listener {
   virtual void EndBlock() = 0;
   // Characters of the text, as UTF-8: never a control, never empty.
   virtual void Text(Bytes utf8) = 0;
+  // The same, with readable bytes (more than utf8's) from its start that may
+  // be read, though they are not the text: a listener may look at the text
+  // in whole blocks. Sent in place of Text only to a listener that asks for
+  // it by ReadsAhead.
+  virtual void TextIn(Bytes utf8, std::size_t readable) {
+    (void)readable;
+    Text(utf8);
+  }
+  virtual bool ReadsAhead() const { return false; }
   virtual void Tab() = 0;
   // A wrap point of the paragraph. blank: it stands for a blank (false
   // where the line broke after a hyphen).

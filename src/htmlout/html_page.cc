@@ -141,7 +141,7 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
 
 // Most text needs no element opened, fits the buffer and is copied whole:
 // that is done here, all else in TextWithCare.
-void HtmlPage::Text(Bytes utf8) {
+void HtmlPage::TextIn(Bytes utf8, std::size_t readable) {
   Flow& f = *flow_;
   const std::size_t n = utf8.size();
   if ((f.main && !headWritten_) || n > kTextPiece) [[unlikely]] {
@@ -156,7 +156,7 @@ void HtmlPage::Text(Bytes utf8) {
   }
   const unsigned char* p = utf8.data();
   unsigned char* to = out.Reserve(0);
-  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, to);
+  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, to, readable);
   if (plain != n) [[unlikely]] {
     PutEscapedFrom(p, n, plain, to);
     return;

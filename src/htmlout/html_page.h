@@ -28,7 +28,10 @@ class HtmlPage final : public events::Listener {
   void DocumentTitle(Bytes) override {}
   void StartBlock(const events::Block& block) override;
   void EndBlock() override;
-  void Text(Bytes utf8) override;
+  void Text(Bytes utf8) override { TextIn(utf8, 0); }
+  // Text whose bytes are read sixteen at a time when readable allows.
+  void TextIn(Bytes utf8, std::size_t readable) override;
+  bool ReadsAhead() const override { return true; }
   void Tab() override;
   void SoftReturn(bool blank) override;
   void HardSpace() override;

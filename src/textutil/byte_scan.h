@@ -82,8 +82,11 @@ inline constexpr std::size_t kCopySlack = 16;
 // the first is one). Only the plain bytes of out are certain to be copied.
 // Inline, so that a list known where it is called is looked for without
 // loading it.
+// readable: how many bytes from p may be read, when more than n (then a
+// short run is looked at in one load).
 inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
-                                 const unsigned char* p, std::size_t n, unsigned char* out);
+                                 const unsigned char* p, std::size_t n, unsigned char* out,
+                                 std::size_t readable = 0);
 // The same by the portable code alone, whatever the machine.
 std::size_t CopyPlainSpanPortable(const ByteList& list, unsigned char pair, bool pairBefore,
                                   const unsigned char* p, std::size_t n, unsigned char* out);
@@ -150,7 +153,8 @@ inline __m128i CopyShort(unsigned char* out, const unsigned char* p, std::size_t
 }  // namespace byte_scan
 
 inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
-                                 const unsigned char* p, std::size_t n, unsigned char* out) {
+                                 const unsigned char* p, std::size_t n, unsigned char* out,
+                                 std::size_t readable) {
 #if defined(__SSE2__)
   using byte_scan::NotPlain16;
   const __m128i pairs = _mm_set1_epi8(static_cast<char>(pair));
@@ -158,6 +162,14 @@ inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool 
   std::uint32_t found = 0;
   if (n < 16) {
     if (n == 0) return 0;
+    if (readable >= 16) {
+      // Sixteen bytes copied and looked at whatever n is; those behind the
+      // run are cut off.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      const std::uint32_t hit = NotPlain16(list, pairs, before, v, found) & ((1u << n) - 1);
+      return hit != 0 ? static_cast<std::size_t>(__builtin_ctz(hit)) : n;
+    }
     std::size_t half = 0;
     const __m128i v = byte_scan::CopyShort(out, p, n, half);
     const std::uint32_t hit = NotPlain16(list, pairs, before, v, found);
@@ -188,6 +200,7 @@ inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool 
   const std::uint32_t hit = NotPlain16(list, pairs, 0, v, found) >> (16 - (n - k));
   return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
 #else
+  (void)readable;
   return CopyPlainSpanPortable(list, pair, pairBefore, p, n, out);
 #endif
 }

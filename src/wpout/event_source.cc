@@ -47,7 +47,8 @@ events::Attribute AttributeOf(unsigned char attribute, bool& known) {
 
 }  // namespace
 
-EventSource::EventSource(events::Listener& listener) : listener_(listener) {
+EventSource::EventSource(events::Listener& listener)
+    : listener_(listener), readsAhead_(listener.ReadsAhead()) {
   listener_.StartDocument();
 }
 
@@ -108,7 +109,7 @@ std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
     const unsigned char b = bytes[i];
     if (IsPlainText(b)) {
       std::size_t n = 1 + PrintableAsciiSpan(bytes + i + 1, count - i - 1);
-      Text(Bytes(bytes + i, n));
+      Text(Bytes(bytes + i, n), count - i);
       i += n;
       continue;
     }
@@ -317,12 +318,17 @@ void EventSource::Character(unsigned char b) {
   }
 }
 
-void EventSource::Text(Bytes utf8) {
+// Inline: it is the step taken most often.
+[[gnu::always_inline]] inline void EventSource::Text(Bytes utf8, std::size_t readable) {
   Flow& f = *flow_;
   if (!f.open) [[unlikely]]
     OpenBlock();
   f.afterHyphen = false;
-  listener_.Text(utf8);
+  if (readsAhead_ && readable > utf8.size()) {
+    listener_.TextIn(utf8, readable);
+  } else {
+    listener_.Text(utf8);
+  }
   if (f.main && !titleSent_) [[unlikely]]
     TitleText(utf8);
 }

@@ -49,7 +49,8 @@ class EventSource final : public DocumentSink {
   void Code(const unsigned char* code);
   void Attribute(unsigned char function, unsigned char attribute);
   void Character(unsigned char b);
-  void Text(Bytes utf8);
+  // readable: the bytes from utf8's start that may be read, if more.
+  void Text(Bytes utf8, std::size_t readable = 0);
   void TitleText(Bytes utf8);
   void TitleBlank();
   void SendTitle();
@@ -63,6 +64,7 @@ class EventSource final : public DocumentSink {
   void EndOfNoteText();
 
   events::Listener& listener_;
+  const bool readsAhead_;
   Flow mainFlow_;
   Flow noteFlow_;
   Flow* flow_ = &mainFlow_;
