@@ -10,6 +10,7 @@
 //   note     := StartNote block+ EndNote          (only inside a main block)
 //   inline   := Text | Tab | SoftReturn | HardSpace | HardHyphen
 //             | SoftHyphen | AttributeOn | AttributeOff
+// (a listener whose ReadsAhead is true may get TextIn in place of Text).
 // Attributes may also change between blocks. They hold across blocks until
 // turned off; a note starts with every attribute off, and the main text's
 // attributes resume after it.
