@@ -10,11 +10,13 @@
 //   note     := StartNote block+ EndNote          (only inside a main block)
 //   inline   := Text | Tab | SoftReturn | HardSpace | HardHyphen
 //             | SoftHyphen | AttributeOn | AttributeOff
+// (a listener whose ReadsAhead is true may get TextIn in place of Text).
 // Attributes may also change between blocks. They hold across blocks until
 // turned off; a note starts with every attribute off, and the main text's
 // attributes resume after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "textutil/counted_string.h"
@@ -65,6 +67,15 @@ class Listener {
   virtual void EndBlock() = 0;
   // Characters of the text, as UTF-8: never a control, never empty.
   virtual void Text(Bytes utf8) = 0;
+  // The same, with readable bytes (more than utf8's) from its start that may
+  // be read, though they are not the text: a listener may look at the text
+  // in whole blocks. Sent in place of Text only to a listener that asks for
+  // it by ReadsAhead.
+  virtual void TextIn(Bytes utf8, std::size_t readable) {
+    (void)readable;
+    Text(utf8);
+  }
+  virtual bool ReadsAhead() const { return false; }
   virtual void Tab() = 0;
   // A wrap point of the paragraph. blank: it stands for a blank (false
   // where the line broke after a hyphen).

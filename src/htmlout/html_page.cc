@@ -10,9 +10,24 @@ namespace talvo::html {
 
 namespace {
 
-// Attribute bits in the order their elements nest, outermost first.
-constexpr std::string_view kInlineTags[] = {"b", "u", "sup", "sub"};
+// Attribute bits in the order their elements nest, outermost first, and
+// their elements' tags, each copied as kTagRoom bytes of which Size count.
 constexpr unsigned kInlineCount = 4;
+constexpr std::size_t kTagRoom = 8;
+struct Tag {
+  unsigned char Bytes[kTagRoom];
+  std::size_t Size;
+};
+constexpr Tag MakeTag(std::string_view text) {
+  Tag t{};
+  for (std::size_t i = 0; i < text.size(); ++i) t.Bytes[i] = static_cast<unsigned char>(text[i]);
+  t.Size = text.size();
+  return t;
+}
+constexpr Tag kOpenTags[kInlineCount] = {MakeTag("<b>"), MakeTag("<u>"), MakeTag("<sup>"),
+                                         MakeTag("<sub>")};
+constexpr Tag kCloseTags[kInlineCount] = {MakeTag("</b>"), MakeTag("</u>"), MakeTag("</sup>"),
+                                          MakeTag("</sub>")};
 
 unsigned AttributeBit(events::Attribute a) {
   switch (a) {
@@ -32,17 +47,54 @@ using Small = CountedString<255>;
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 
-// Text shorter than this is written in one pass of its own.
-constexpr std::size_t kShortText = 32;
+constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
+constexpr std::size_t kMostPerByte = 6;  // &quot;
 
-// Tab stops lie half an inch apart, as WordPerfect sets them.
-void AppendStops(Small& out, int stops) {
-  if (stops < 0) out.Append('-');
-  int n = stops < 0 ? -stops : stops;
-  out.Append(DecimalText(n / 2));
-  if (n % 2 != 0) out.Append(AsBytes(".5"));
-  out.Append(AsBytes("in"));
-}
+// Text is escaped in pieces of at most this many bytes, so that the room it
+// takes stays a small part of the buffer.
+constexpr std::size_t kTextPiece = 512;
+
+// A piece of markup built in place: literals are copied by their known
+// sizes, and whatever would pass the room is cut.
+class Piece {
+ public:
+  static constexpr std::size_t kRoom = 512;
+  template <std::size_t N>
+  void Add(const char (&text)[N]) {
+    static_assert(N - 1 <= 64);
+    if (size_ + 64 > kRoom) return;
+    std::memcpy(data_ + size_, text, N - 1);
+    size_ += N - 1;
+  }
+  void Add(Bytes b) {
+    const std::size_t n = b.size() < kRoom - size_ ? b.size() : kRoom - size_;
+    if (n > 0) std::memcpy(data_ + size_, b.data(), n);
+    size_ += n;
+  }
+  void Add(char c) {
+    if (size_ < kRoom) data_[size_++] = static_cast<unsigned char>(c);
+  }
+  void AddNumber(std::int32_t n) {
+    if (n >= 0 && n < 10) {
+      Add(static_cast<char>('0' + n));
+    } else {
+      Add(DecimalText(n).bytes());
+    }
+  }
+  // Tab stops lie half an inch apart, as WordPerfect sets them.
+  void AddStops(int stops) {
+    if (stops < 0) Add('-');
+    int n = stops < 0 ? -stops : stops;
+    AddNumber(n / 2);
+    if (n % 2 != 0) Add(".5");
+    Add("in");
+  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(data_), size_}; }
+
+ private:
+  unsigned char data_[kRoom];
+  std::size_t size_ = 0;
+};
 
 // The length of the UTF-8 character that begins with lead.
 std::size_t Utf8Length(unsigned char lead) {
@@ -87,7 +139,33 @@ void HtmlPage::PutCharacter(const unsigned char* bytes, std::size_t n) {
   }
 }
 
-void HtmlPage::Text(Bytes utf8) {
+// Most text needs no element opened, fits the buffer and is copied whole:
+// that is done here, all else in TextWithCare.
+void HtmlPage::TextIn(Bytes utf8, std::size_t readable) {
+  Flow& f = *flow_;
+  const std::size_t n = utf8.size();
+  if ((f.main && !headWritten_) || n > kTextPiece) [[unlikely]] {
+    TextWithCare(utf8);
+    return;
+  }
+  if (f.active != f.openInline) SyncInlineChanged();
+  HtmlStream& out = *f.out;
+  if (n * kMostPerByte + kCopySlack > out.Room()) [[unlikely]] {
+    TextWithCare(utf8);
+    return;
+  }
+  const unsigned char* p = utf8.data();
+  unsigned char* to = out.Reserve(0);
+  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, to, readable);
+  if (plain != n) [[unlikely]] {
+    PutEscapedFrom(p, n, plain, to);
+    return;
+  }
+  out.Commit(to + n);
+  lastBlank_ = p[n - 1] == ' ';
+}
+
+void HtmlPage::TextWithCare(Bytes utf8) {
   SyncInline();
   const unsigned char* p = utf8.data();
   const unsigned char* end = p + utf8.size();
@@ -102,79 +180,55 @@ void HtmlPage::Text(Bytes utf8) {
     }
     return;
   }
-  if (utf8.size() < kShortText) {
-    PutShort(p, utf8.size());
-    return;
-  }
-  static constexpr ByteList kEscaped = MakeByteList(kEscapedBytes, std::size(kEscapedBytes));
   while (p < end) {
-    std::size_t n = SpanWithout(kEscaped, p, static_cast<std::size_t>(end - p));
-    PutPlain(p, n);
+    std::size_t n = static_cast<std::size_t>(end - p);
+    if (n > kTextPiece) n = kTextPiece;
+    PutEscaped(p, n);
     p += n;
-    if (p == end) break;
-    flow_->out->Put(Escape(*p));
-    lastBlank_ = false;
-    ++p;
   }
 }
 
-// Short text in one pass, straight into the buffer: what the two scans and
-// their copies would write.
-void HtmlPage::PutShort(const unsigned char* p, std::size_t n) {
-  static constexpr struct Classes {
-    unsigned char Of[256] = {};
-    constexpr Classes() {
-      Of[static_cast<unsigned char>(' ')] = 1;
-      for (unsigned char c : kEscapedBytes) Of[c] = 2;
-    }
-  } kClasses;
-  constexpr std::size_t kMostPerByte = 6;  // &quot;
-  unsigned char* out = flow_->out->Reserve(n * kMostPerByte);
-  bool blank = lastBlank_;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = p[i];
-    const unsigned char kind = kClasses.Of[c];
-    if (kind == 0) [[likely]] {
-      *out++ = c;
-      blank = false;
-    } else if (kind == 1) {
-      if (blank) {
-        *out++ = 0xC2;  // U+00A0
-        *out++ = 0xA0;
-      } else {
-        *out++ = ' ';
-        blank = true;
-      }
+// Text escaped straight into the buffer: the plain stretches are copied whole
+// and the bytes between them written one by one. A blank after a blank is a
+// no-break space, so that a run of blanks keeps its width as the browser
+// would fold it.
+void HtmlPage::PutEscaped(const unsigned char* p, std::size_t n) {
+  unsigned char* out = flow_->out->Reserve(n * kMostPerByte + kCopySlack);
+  const std::size_t plain = CopyPlainSpan(kEscaped, ' ', lastBlank_, p, n, out);
+  if (plain == n) [[likely]] {
+    flow_->out->Commit(out + n);
+    lastBlank_ = p[n - 1] == ' ';
+    return;
+  }
+  PutEscapedFrom(p, n, plain, out);
+}
+
+// The rest of PutEscaped's text from the byte at i, which is not plain; out:
+// where it goes.
+void HtmlPage::PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i,
+                              unsigned char* out) {
+  out += i;
+  bool blank = i > 0 ? p[i - 1] == ' ' : lastBlank_;
+  for (;;) {
+    const unsigned char c = p[i++];
+    if (c == ' ') {
+      *out++ = 0xC2;  // U+00A0, after a blank
+      *out++ = 0xA0;
     } else {
       std::string_view e = Escape(c);
       std::memcpy(out, e.data(), e.size());
       out += e.size();
       blank = false;
     }
+    if (i == n) break;
+    const std::size_t plain = CopyPlainSpan(kEscaped, ' ', blank, p + i, n - i, out);
+    out += plain;
+    i += plain;
+    if (plain > 0) blank = p[i - 1] == ' ';
+    if (i == n) break;
   }
   flow_->out->Commit(out);
   lastBlank_ = blank;
-}
-
-// Text that needs no escape. A blank after a blank is a no-break space, so
-// that a run of blanks keeps its width as the browser would fold it.
-void HtmlPage::PutPlain(const unsigned char* p, std::size_t n) {
-  if (n == 0) return;
-  std::size_t from = 0;
-  if (lastBlank_ && p[0] == ' ') {
-    flow_->out->Put(kNoBreakSpace);
-    from = 1;
-  }
-  for (;;) {
-    const std::size_t start = from > 0 ? from - 1 : 0;
-    const std::size_t at = start + FindPair(p + start, n - start, ' ');
-    if (at >= n) break;
-    flow_->out->Put(p + from, at + 1 - from);
-    flow_->out->Put(kNoBreakSpace);
-    from = at + 2;
-  }
-  flow_->out->Put(p + from, n - from);
-  lastBlank_ = p[n - 1] == ' ';
 }
 
 void HtmlPage::TitleBlank() {
@@ -229,8 +283,6 @@ void HtmlPage::StartBlock(const events::Block& block) {
     return;
   }
   const bool heading = block.Kind == events::BlockKind::Heading;
-  Small open;
-  open.Append('<');
   if (heading) {
     int h = block.Level < 5 ? block.Level + 1 : 6;
     f.tag[0] = 'h';
@@ -239,67 +291,62 @@ void HtmlPage::StartBlock(const events::Block& block) {
     f.tag[0] = 'p';
     f.tag[1] = 0;
   }
-  open.Append(AsBytes(f.tag));
-  Put(open.view());
+  Piece open;
+  open.Add('<');
+  open.Add(AsBytes(f.tag));
 
-  Small classes;
-  auto addClass = [&classes](std::string_view name) {
-    if (!classes.empty()) classes.Append(' ');
-    classes.Append(AsBytes(name));
+  bool classes = false;
+  auto addClass = [&open, &classes](std::string_view name) {
+    if (classes) {
+      open.Add(' ');
+    } else {
+      open.Add(" class=\"");
+    }
+    open.Add(AsBytes(name));
+    classes = true;
   };
   if (heading && block.Level >= 6) addClass(block.Level == 6 ? "level7" : "level8");
   if (block.Centred) addClass(block.Kind == events::BlockKind::Title ? "title" : "centre");
   if (block.Spacing >= 2) addClass("double");
   if (block.Protected) addClass("keep");
-  if (!classes.empty()) {
-    Put(" class=\"");
-    Put(classes.view());
-    Put("\"");
-  }
+  if (classes) open.Add('"');
 
-  Small style;
   if (!block.Centred) {
-    if (block.Left != 0) {
-      style.Append(AsBytes("margin-left:"));
-      AppendStops(style, block.Left);
-      style.Append(';');
-    }
-    if (block.Right != 0) {
-      style.Append(AsBytes("margin-right:"));
-      AppendStops(style, block.Right);
-      style.Append(';');
-    }
+    bool style = false;
+    auto addStyle = [&open, &style](Bytes property, int stops) {
+      if (style) {
+        open.Add(';');
+      } else {
+        open.Add(" style=\"");
+      }
+      open.Add(property);
+      open.AddStops(stops);
+      style = true;
+    };
+    if (block.Left != 0) addStyle(AsBytes("margin-left:"), block.Left);
+    if (block.Right != 0) addStyle(AsBytes("margin-right:"), block.Right);
     if (block.FirstLine != block.Left) {
-      style.Append(AsBytes("text-indent:"));
-      AppendStops(style, block.FirstLine - block.Left);
-      style.Append(';');
+      addStyle(AsBytes("text-indent:"), block.FirstLine - block.Left);
     }
+    if (style) open.Add('"');
   }
-  if (!style.empty()) {
-    style.SetLength(style.size() - 1);
-    Put(" style=\"");
-    Put(style.view());
-    Put("\"");
-  }
-  Put(">");
+  open.Add(">");
   lastBlank_ = true;  // a blank at the block's start is kept too
 
   if (heading) {
-    Put("<span class=\"num\"");
+    open.Add("<span class=\"num\"");
     if (block.TextStart > block.FirstLine) {
-      Small width;
-      width.Append(AsBytes(" style=\"min-width:"));
-      AppendStops(width, block.TextStart - block.FirstLine);
-      width.Append('"');
-      Put(width.view());
+      open.Add(" style=\"min-width:");
+      open.AddStops(block.TextStart - block.FirstLine);
+      open.Add('"');
     }
-    Put(">");
-    Put(block.Number.view());
+    open.Add(">");
+    open.Add(block.Number.bytes());
     // A no-break space: the number never stands apart from the text.
-    Put("</span>");
-    Put(kNoBreakSpace);
+    open.Add("</span>\u00A0");
     lastBlank_ = false;
   }
+  Put(open.view());
 }
 
 void HtmlPage::EndBlock() {
@@ -334,35 +381,37 @@ void HtmlPage::CloseNoteBlock() {
 // would not nest in the fixed order.
 void HtmlPage::SyncInlineChanged() {
   Flow& f = *flow_;
-  unsigned first = kInlineCount;
-  for (unsigned i = 0; i < kInlineCount; ++i) {
-    if (((f.active ^ f.openInline) >> i & 1u) != 0) {
-      first = i;
-      break;
-    }
-  }
-  if (first == kInlineCount) return;
+  const unsigned changed = f.active ^ f.openInline;
+  const auto first = static_cast<unsigned>(__builtin_ctz(changed));
   CloseInline(first);
-  for (unsigned i = first; i < kInlineCount; ++i) {
-    if ((f.active >> i & 1u) == 0) continue;
-    Put("<");
-    Put(kInlineTags[i]);
-    Put(">");
-    f.openInline |= 1u << i;
-  }
+  unsigned open = f.active & ~((1u << first) - 1);
+  f.openInline |= open;
+  PutSmall(kInlineCount * kTagRoom, [open](unsigned char* out) mutable {
+    for (; open != 0; open &= open - 1) {
+      const Tag& t = kOpenTags[__builtin_ctz(open)];
+      std::memcpy(out, t.Bytes, kTagRoom);
+      out += t.Size;
+    }
+    return out;
+  });
 }
 
 // Closes the open inline elements from the innermost out to the one at
 // index from.
-void HtmlPage::CloseInline(unsigned from) {
+void HtmlPage::CloseInlineFrom(unsigned from) {
   Flow& f = *flow_;
-  for (unsigned i = kInlineCount; i-- > from;) {
-    if ((f.openInline >> i & 1u) == 0) continue;
-    Put("</");
-    Put(kInlineTags[i]);
-    Put(">");
-    f.openInline &= ~(1u << i);
-  }
+  unsigned close = f.openInline & ~((1u << from) - 1);
+  f.openInline &= ~close;
+  PutSmall(kInlineCount * kTagRoom, [close](unsigned char* out) mutable {
+    while (close != 0) {
+      const unsigned i = 31u - static_cast<unsigned>(__builtin_clz(close));
+      const Tag& t = kCloseTags[i];
+      std::memcpy(out, t.Bytes, kTagRoom);
+      out += t.Size;
+      close &= ~(1u << i);
+    }
+    return out;
+  });
 }
 
 void HtmlPage::AttributeOn(events::Attribute a) {
@@ -371,46 +420,45 @@ void HtmlPage::AttributeOn(events::Attribute a) {
 
 void HtmlPage::AttributeOff(events::Attribute a) {
   Flow& f = *flow_;
-  unsigned bit = AttributeBit(a);
+  const unsigned bit = AttributeBit(a);
   f.active &= ~bit;
   if ((f.openInline & bit) == 0) return;
-  unsigned index = 0;
-  while ((1u << index) != bit) ++index;
-  CloseInline(index);
+  CloseInlineFrom(static_cast<unsigned>(__builtin_ctz(bit)));
 }
 
 void HtmlPage::StartNote(std::int32_t ordinal) {
   note_ = ordinal;
-  Small ref;
-  ref.Append(AsBytes("<a href=\"#fn"));
-  ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" class=\"footnote-ref\" id=\"fnref"));
-  ref.Append(DecimalText(note_));
-  ref.Append(AsBytes("\" role=\"doc-noteref\"><sup>"));
-  ref.Append(DecimalText(note_));
+  const CountedString<11> number = DecimalText(note_);
+  Piece ref;
+  ref.Add("<a href=\"#fn");
+  ref.Add(number);
+  ref.Add("\" class=\"footnote-ref\" id=\"fnref");
+  ref.Add(number);
+  ref.Add("\" role=\"doc-noteref\"><sup>");
+  ref.Add(number);
+  ref.Add("</sup></a>");
   Put(ref.view());
-  Put("</sup></a>");
   lastBlank_ = false;
 
   if (ordinal == 1) notes_.OpenHeld();
   noteFlow_.active = noteFlow_.openInline = 0;
   noteFlow_.blank = false;
   flow_ = &noteFlow_;
-  Small item;
-  item.Append(AsBytes("<li id=\"fn"));
-  item.Append(DecimalText(note_));
-  item.Append(AsBytes("\">\n"));
+  Piece item;
+  item.Add("<li id=\"fn");
+  item.Add(number);
+  item.Add("\">\n");
   Put(item.view());
 }
 
 void HtmlPage::EndNote() {
   noteBlockToClose_ = false;
-  Small back;
-  back.Append(AsBytes(" <a href=\"#fnref"));
-  back.Append(DecimalText(note_));
-  back.Append(AsBytes("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></"));
-  back.Append(AsBytes(noteFlow_.tag));
-  back.Append(AsBytes(">\n</li>\n"));
+  Piece back;
+  back.Add(" <a href=\"#fnref");
+  back.Add(DecimalText(note_));
+  back.Add("\" class=\"footnote-back\" role=\"doc-backlink\">\u21A9\uFE0E</a></");
+  back.Add(AsBytes(noteFlow_.tag));
+  back.Add(">\n</li>\n");
   Put(back.view());
   flow_ = &mainFlow_;
   lastBlank_ = false;  // the main text goes on after the note's reference
@@ -449,13 +497,13 @@ void HtmlPage::CopyNotes() {
   notes_.Flush();
   if (Error() != 0) return;
   int err = platform::Get().Rewind(notes_.File());
-  unsigned char block[4096];
-  for (;;) {
-    if (err != 0) break;
+  // Read straight into the page's buffer, a buffer at a time.
+  while (err == 0) {
+    unsigned char* at = main_.Reserve(HtmlStream::kBufferBytes);
     std::size_t got = 0;
-    err = platform::Get().Read(notes_.File(), block, sizeof block, got);
+    err = platform::Get().Read(notes_.File(), at, HtmlStream::kBufferBytes, got);
     if (err != 0 || got == 0) break;
-    main_.Put(block, got);
+    main_.Commit(at + got);
   }
   if (err != 0) scratchError_ = err;
 }

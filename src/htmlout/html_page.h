@@ -28,7 +28,10 @@ class HtmlPage final : public events::Listener {
   void DocumentTitle(Bytes) override {}
   void StartBlock(const events::Block& block) override;
   void EndBlock() override;
-  void Text(Bytes utf8) override;
+  void Text(Bytes utf8) override { TextIn(utf8, 0); }
+  // Text whose bytes are read sixteen at a time when readable allows.
+  void TextIn(Bytes utf8, std::size_t readable) override;
+  bool ReadsAhead() const override { return true; }
   void Tab() override;
   void SoftReturn(bool blank) override;
   void HardSpace() override;
@@ -42,6 +45,12 @@ class HtmlPage final : public events::Listener {
   int Error() const override;
 
  private:
+  // The head goes out in front of the page text once this much of it waits
+  // (or the first block has ended): a first block longer than that is
+  // titled by what it held then.
+  static constexpr std::size_t kHeadWindow = 32768;
+  static_assert(kHeadWindow <= HtmlStream::kBufferBytes);
+
   // One stream of text: the main text, or the note being read.
   struct Flow {
     HtmlStream* out = nullptr;
@@ -55,22 +64,42 @@ class HtmlPage final : public events::Listener {
 
   void PutText(const unsigned char* bytes, std::size_t n) {
     // The head goes out ahead of everything the main stream holds.
-    if (!headWritten_ && flow_->out == &main_ && main_.Room() < n) WriteHead();
+    if (!headWritten_ && flow_->out == &main_ && kHeadWindow - main_.HeldSize() < n) WriteHead();
     flow_->out->Put(bytes, n);
+  }
+  // At most most bytes (64 or fewer) that write puts at the pointer it is
+  // given, returning where they end: in place in the buffer once the head is
+  // out, else gathered and put as one text.
+  template <class Write>
+  void PutSmall(std::size_t most, Write write) {
+    if (!headWritten_ && flow_->out == &main_) [[unlikely]] {
+      PutGathered(write);
+      return;
+    }
+    flow_->out->Commit(write(flow_->out->Reserve(most)));
+  }
+  template <class Write>
+  [[gnu::noinline]] void PutGathered(Write write) {
+    unsigned char gathered[64];
+    PutText(gathered, static_cast<std::size_t>(write(gathered) - gathered));
   }
   void Put(std::string_view text) {
     PutText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
-  void PutPlain(const unsigned char* p, std::size_t n);
-  void PutShort(const unsigned char* p, std::size_t n);
+  void TextWithCare(Bytes utf8);
+  void PutEscaped(const unsigned char* p, std::size_t n);
+  void PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i, unsigned char* out);
   void PutSign(std::string_view utf8);
   void TitleBlank();
   void SyncInline() {
     if (flow_->active != flow_->openInline) SyncInlineChanged();
   }
   void SyncInlineChanged();
-  void CloseInline(unsigned from);
+  void CloseInline(unsigned from) {
+    if ((flow_->openInline >> from) != 0) CloseInlineFrom(from);
+  }
+  void CloseInlineFrom(unsigned from);
   void CloseNoteBlock();
   void WriteHead();
   void CopyNotes();

@@ -288,5 +288,58 @@ TEST(HtmlPage, CodesTakenInAnyPiecesGiveOnePage) {
   }
 }
 
+// Text is copied sixteen bytes at a time where nothing in it is escaped and
+// no blank follows a blank: an escaped byte or a second blank at every place
+// of runs across one, two and three sixteens comes out where it stood, also
+// when the blank in front of it ended the text before.
+TEST(HtmlPage, EscapesAndBlankPairsAtEveryPlaceOfTheText) {
+  struct Special {
+    std::string text;  // put at the place
+    std::string shown;
+  };
+  const std::vector<Special> specials = {
+      {"&", "&amp;"},   {"<", "&lt;"},  {">", "&gt;"},
+      {"\"", "&quot;"}, {"'", "&#39;"}, {"  ", " \u00A0"},
+  };
+  FakePlatform fake;
+  testing::StartFresh(fake);
+  platform::FileHandle out = platform::kNoFile;
+  ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
+  html::HtmlPage page(out, {});
+  page.StartDocument();
+  events::Block block;
+  // The first block's end puts the head out; the text after it is the
+  // buffer's.
+  page.StartBlock(block);
+  page.Text(AsBytes("Title"));
+  page.EndBlock();
+  std::string expected = "<p>Title</p>\n";
+  for (std::size_t n = 1; n <= 49; ++n) {
+    for (const Special& special : specials) {
+      for (std::size_t place = 0; place + special.text.size() <= n; ++place) {
+        std::string text(n, 'a');
+        text.replace(place, special.text.size(), special.text);
+        page.StartBlock(block);
+        page.Text(AsBytes("x"));
+        page.Text(AsBytes(text));
+        page.Text(AsBytes("y "));
+        page.Text(AsBytes(text));
+        page.EndBlock();
+        const std::string shown = std::string(place, 'a') + special.shown +
+                                  std::string(n - place - special.text.size(), 'a');
+        // Behind "y " a blank at the text's start is the second of a pair.
+        const std::string behindBlank =
+            place == 0 && special.text == "  " ? "\u00A0\u00A0" + std::string(n - 2, 'a') : shown;
+        expected += "<p>x" + shown + "y " + behindBlank + "</p>\n";
+      }
+    }
+  }
+  page.EndDocument();
+  EXPECT_EQ(page.Error(), 0);
+  Conversion written;
+  written.document = fake.FileData("C:\\WORK\\OUT.HTM");
+  EXPECT_BYTES(Body(written), expected);
+}
+
 }  // namespace
 }  // namespace talvo

@@ -13,7 +13,7 @@ namespace talvo::html {
 
 class HtmlStream {
  public:
-  static constexpr std::size_t kBufferBytes = 32768;
+  static constexpr std::size_t kBufferBytes = 131072;
 
   void Open(platform::FileHandle file);
   // Text that waits in memory, up to the buffer's size, and past it in a

@@ -112,9 +112,8 @@ std::uint32_t NotPrintable16(const unsigned char* p) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
 }
 
-// Bit k set when byte k of the sixteen at p is one of the list's.
-std::uint32_t InList16(const ByteList& list, const unsigned char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// Bit k set when byte k of v is one of the list's.
+std::uint32_t InList16(const ByteList& list, __m128i v) {
   __m128i hit = _mm_setzero_si128();
   for (std::size_t k = 0; k < list.Count; ++k) {
     hit = _mm_or_si128(
@@ -122,6 +121,10 @@ std::uint32_t InList16(const ByteList& list, const unsigned char* p) {
   }
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
 }
+std::uint32_t InList16(const ByteList& list, const unsigned char* p) {
+  return InList16(list, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
 #endif
 
 bool Printable(unsigned char c) {
@@ -137,6 +140,12 @@ bool InList(const ByteList& list, unsigned char c) {
 std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
+  if (n >= 32) {
+    // Most runs end within the first thirty-two bytes: one test for them.
+    const std::uint32_t hit = NotPrintable16(p) | NotPrintable16(p + 16) << 16;
+    if (hit != 0) return static_cast<std::size_t>(__builtin_ctz(hit));
+    k = 32;
+  }
   for (; n - k >= 16; k += 16) {
     if (std::uint32_t hit = NotPrintable16(p + k)) {
       return k + static_cast<std::size_t>(__builtin_ctz(hit));
@@ -185,6 +194,18 @@ std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_
 #endif
   while (k < n && !InList(list, p[k])) ++k;
   return k;
+}
+
+std::size_t CopyPlainSpanPortable(const ByteList& list, unsigned char pair, bool pairBefore,
+                                  const unsigned char* p, std::size_t n, unsigned char* out) {
+  if (n > 0) std::memcpy(out, p, n);
+  bool before = pairBefore;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char c = p[k];
+    if (InList(list, c) || (c == pair && before)) return k;
+    before = c == pair;
+  }
+  return n;
 }
 
 ByteSet MakeByteSet(const unsigned char* others, std::size_t count) {

@@ -159,5 +159,49 @@ TEST(Spans, EndAtTheFirstStoppingByte) {
   }
 }
 
+// The copy that stops at a listed byte or a second blank, by both paths and
+// with bytes behind the run that may be read: every listed byte and a blank
+// pair at every place of runs up to three sixteens and more, with and
+// without a blank in front; the plain bytes in front of the stop are
+// copied, and nothing outside the readable bytes is read.
+TEST(Spans, CopyPlainStopsAtAListedByteOrTheSecondOfAPair) {
+  using Copy = std::size_t (*)(const ByteList&, unsigned char, bool, const unsigned char*,
+                               std::size_t, unsigned char*, std::size_t);
+  const Copy paths[] = {
+      [](const ByteList& l, unsigned char c, bool b, const unsigned char* p, std::size_t n,
+         unsigned char* o, std::size_t r) { return CopyPlainSpan(l, c, b, p, n, o, r); },
+      [](const ByteList& l, unsigned char c, bool b, const unsigned char* p, std::size_t n,
+         unsigned char* o, std::size_t) { return CopyPlainSpanPortable(l, c, b, p, n, o); },
+  };
+  static constexpr unsigned char kListed[] = {'&', '<', '>', '"', '\''};
+  const ByteList list = MakeByteList(kListed, std::size(kListed));
+  for (Copy copy : paths) {
+    for (std::size_t behind : {std::size_t{0}, std::size_t{16}}) {
+      for (std::size_t n = 1; n <= 50; ++n) {
+        for (std::string_view stop : {"&"sv, "<"sv, ">"sv, "\""sv, "'"sv, "  "sv, " "sv}) {
+          for (std::size_t place = 0; place + stop.size() <= n; ++place) {
+            for (bool before : {false, true}) {
+              std::string text(n, 'a');
+              text.replace(place, stop.size(), stop);
+              // Behind the run, bytes that would stop it.
+              std::vector<unsigned char> bytes(text.begin(), text.end());
+              bytes.resize(n + behind, behind % 2 == 0 ? '&' : ' ');
+              std::vector<unsigned char> out(n + kCopySlack, 0xEE);
+              const std::size_t got =
+                  copy(list, ' ', before, bytes.data(), n, out.data(), n + behind);
+              // A lone blank stops only right behind the blank in front.
+              std::size_t expected = stop == " "sv ? (before && place == 0 ? 0 : n) : place;
+              if (stop == "  "sv) expected = before && place == 0 ? 0 : place + 1;
+              ASSERT_EQ(got, expected) << "\"" << text << "\" before " << before;
+              ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(got)),
+                        text.substr(0, got));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvo

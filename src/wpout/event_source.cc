@@ -18,6 +18,8 @@ constexpr std::uint32_t GroupLength(const Code<N>&) {
   return N - 4;
 }
 constexpr std::size_t kGroupHeader = 4;
+constexpr std::size_t kAttributeSize = Wp50FixedCodeSize(Wp50AttributeOn);
+static_assert(kAttributeSize == Wp50FixedCodeSize(Wp50AttributeOff));
 // A footnote's length counts the rest of its start code, its text and its end.
 constexpr std::uint32_t kFootnoteFrame =
     GroupLength(Wp50FootnoteStartTemplate) + Wp50FootnoteEndTemplate.size();
@@ -45,7 +47,8 @@ events::Attribute AttributeOf(unsigned char attribute, bool& known) {
 
 }  // namespace
 
-EventSource::EventSource(events::Listener& listener) : listener_(listener) {
+EventSource::EventSource(events::Listener& listener)
+    : listener_(listener), readsAhead_(listener.ReadsAhead()) {
   listener_.StartDocument();
 }
 
@@ -77,51 +80,77 @@ int EventSource::Take(const unsigned char* bytes, std::size_t count, std::size_t
 }
 
 // Takes at least one byte and at most count; returns after the code that
-// opens a footnote, whose text the caller then bounds.
+// opens a footnote, whose text the caller then bounds. A code that the bytes
+// hold whole is read where it stands; one cut off at their end is gathered
+// across calls.
 std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
   const bool wasInNote = inNote_;
   std::size_t i = 0;
-  while (i < count) {
+  // What the last bytes left: a code to pass over or to gather.
+  while (i < count && (skip_ > 0 || codeNeeded_ > 0)) {
     if (skip_ > 0) {
       std::size_t n = skip_ < count - i ? skip_ : count - i;
       skip_ -= static_cast<std::uint32_t>(n);
       i += n;
       continue;
     }
-    if (codeNeeded_ > 0) {
-      std::size_t n = codeNeeded_ - codeLength_;
-      if (n > count - i) n = count - i;
-      std::memcpy(code_ + codeLength_, bytes + i, n);
-      codeLength_ += n;
-      i += n;
-      if (codeLength_ == codeNeeded_) {
-        Code();
-        if (inNote_ != wasInNote) return i;
-      }
-      continue;
+    std::size_t n = codeNeeded_ - codeLength_;
+    if (n > count - i) n = count - i;
+    std::memcpy(code_ + codeLength_, bytes + i, n);
+    codeLength_ += n;
+    i += n;
+    if (codeLength_ == codeNeeded_) {
+      Gathered();
+      if (inNote_ != wasInNote) return i;
     }
+  }
+  // Nothing is left to pass over or gather until the bytes end.
+  while (i < count) {
     const unsigned char b = bytes[i];
     if (IsPlainText(b)) {
       std::size_t n = 1 + PrintableAsciiSpan(bytes + i + 1, count - i - 1);
-      Text(Bytes(bytes + i, n));
+      Text(Bytes(bytes + i, n), count - i);
       i += n;
       continue;
     }
-    const std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
+    if ((b == Wp50AttributeOn || b == Wp50AttributeOff) && kAttributeSize <= count - i) {
+      // The commonest code, read at once.
+      Attribute(b, bytes[i + 1]);
+      i += kAttributeSize;
+      continue;
+    }
+    std::size_t size = b >= Wp50FirstGroup ? kGroupHeader : Wp50FixedCodeSize(b);
     if (size == 0) {
       Character(b);
       ++i;
       continue;
     }
-    // A code: whole when the bytes hold it, else gathered across calls.
-    codeNeeded_ = size;
-    codeLength_ = size <= count - i ? size : count - i;
-    std::memcpy(code_, bytes + i, codeLength_);
-    i += codeLength_;
-    if (codeLength_ == codeNeeded_) {
-      Code();
-      if (inNote_ != wasInNote) return i;
+    const std::size_t left = count - i;
+    if (size <= left && b >= Wp50FirstGroup) {
+      size = GroupNeed(bytes + i);
+      if (size == 0) {
+        // Passed over, here or across calls.
+        const std::uint32_t length = GroupLengthField(bytes + i);
+        if (length <= left - kGroupHeader) {
+          i += kGroupHeader + length;
+        } else {
+          skip_ = length - static_cast<std::uint32_t>(left - kGroupHeader);
+          i = count;
+        }
+        continue;
+      }
     }
+    if (size <= left) {
+      Code(bytes + i);
+      i += size;
+      if (inNote_ != wasInNote) return i;
+      continue;
+    }
+    // Cut off: gathered across calls.
+    codeNeeded_ = size;
+    codeLength_ = left;
+    std::memcpy(code_, bytes + i, left);
+    i = count;
   }
   return i;
 }
@@ -134,38 +163,77 @@ void EventSource::EndOfNoteText() {
   noteEndLeft_ = Wp50FootnoteEndTemplate.size();
 }
 
-void EventSource::Code() {
-  const unsigned char group = code_[0];
+std::uint32_t EventSource::GroupLengthField(const unsigned char* header) {
+  return header[2] | static_cast<std::uint32_t>(header[3]) << 8;
+}
+
+// How many bytes the group whose header is at header takes to be read, or
+// 0 when it is passed over.
+std::size_t EventSource::GroupNeed(const unsigned char* header) const {
+  const unsigned char group = header[0];
+  const std::uint32_t size = GroupLengthField(header);
+  if (group == Wp50FormatGroup && size == GroupLength(Wp50LineSpacingTemplate)) {
+    return kGroupHeader + size;
+  }
+  if (group == Wp50ParagraphNumberGroup && size == GroupLength(Wp50ParagraphNumberTemplate)) {
+    return kGroupHeader + size;
+  }
+  if (group == Wp50FootnoteGroup && size >= kFootnoteFrame && !inNote_) {
+    return Wp50FootnoteStartTemplate.size();
+  }
+  return 0;
+}
+
+// The code gathered in code_ is complete: a group's header only, which says
+// how much more to gather or to pass over, or the whole code.
+void EventSource::Gathered() {
   const std::size_t length = codeLength_;
   codeNeeded_ = 0;
   codeLength_ = 0;
-  if (group >= Wp50FirstGroup && length == kGroupHeader) {
-    // Only the header of a variable-length code so far.
-    std::uint32_t size = code_[2] | static_cast<std::uint32_t>(code_[3]) << 8;
-    bool wanted =
-        (group == Wp50FormatGroup && size == GroupLength(Wp50LineSpacingTemplate)) ||
-        (group == Wp50ParagraphNumberGroup && size == GroupLength(Wp50ParagraphNumberTemplate)) ||
-        (group == Wp50FootnoteGroup && size >= kFootnoteFrame && !inNote_);
-    if (!wanted) {
-      skip_ = size;
+  if (code_[0] >= Wp50FirstGroup && length == kGroupHeader) {
+    const std::size_t need = GroupNeed(code_);
+    if (need == 0) {
+      skip_ = GroupLengthField(code_);
       return;
     }
     codeLength_ = kGroupHeader;
-    codeNeeded_ =
-        group == Wp50FootnoteGroup ? Wp50FootnoteStartTemplate.size() : kGroupHeader + size;
+    codeNeeded_ = need;
     return;
   }
+  Code(code_);
+}
+
+void EventSource::Attribute(unsigned char function, unsigned char attribute) {
+  bool known = false;
+  events::Attribute a = AttributeOf(attribute, known);
+  if (!known) return;
+  if (function == Wp50AttributeOn) {
+    listener_.AttributeOn(a);
+  } else {
+    listener_.AttributeOff(a);
+  }
+}
+
+// Reads the whole code at code.
+void EventSource::Code(const unsigned char* code) {
+  const unsigned char group = code[0];
   Flow& f = *flow_;
   switch (group) {
     case Wp50ExtendedCharacter: {
-      unsigned char utf8[4];
-      std::size_t n = EncodeUtf8(
-          UnicodeOfWp50Character(code_[Wp50CharacterSetOffset], code_[Wp50CharacterOffset]), utf8);
-      Text(Bytes(utf8, n));
+      // The last character of each number, in UTF-8: a document uses few.
+      const unsigned char set = code[Wp50CharacterSetOffset];
+      const unsigned char character = code[Wp50CharacterOffset];
+      KnownCharacter& known = known_[character];
+      if (known.Size == 0 || known.Set != set) {
+        known.Set = set;
+        known.Size = static_cast<unsigned char>(
+            EncodeUtf8(UnicodeOfWp50Character(set, character), known.Utf8));
+      }
+      Text(Bytes(known.Utf8, known.Size));
       break;
     }
     case Wp50TabFunction:
-      if (code_[Wp50CentreOffset] == Wp50CentreFlag) {
+      if (code[Wp50CentreOffset] == Wp50CentreFlag) {
         if (!f.open) f.centred = true;
       } else {
         Tab();
@@ -176,35 +244,27 @@ void EventSource::Code() {
         Tab();
       } else if (f.stops < kMaxStops) {
         f.margin = ++f.stops;
-        if (code_[1] == Wp50LeftRightIndentFlag) ++f.right;
+        if (code[1] == Wp50LeftRightIndentFlag) ++f.right;
       }
       break;
     case Wp50AttributeOn:
-    case Wp50AttributeOff: {
-      bool known = false;
-      events::Attribute a = AttributeOf(code_[1], known);
-      if (!known) break;
-      if (group == Wp50AttributeOn) {
-        listener_.AttributeOn(a);
-      } else {
-        listener_.AttributeOff(a);
-      }
+    case Wp50AttributeOff:
+      Attribute(group, code[1]);
       break;
-    }
     case Wp50BlockProtect:
-      f.protect = code_[1] == 0;
+      f.protect = code[1] == 0;
       break;
     case Wp50FormatGroup: {
       // The new spacing in 1/256 lines, low byte first: its high byte is n.
-      unsigned char lines = code_[Wp50LineSpacingOffset + 1];
+      unsigned char lines = code[Wp50LineSpacingOffset + 1];
       f.spacing = lines == 0 ? 1 : lines;
       break;
     }
     case Wp50FootnoteGroup:
-      OpenNote((code_[2] | static_cast<std::uint32_t>(code_[3]) << 8) - kFootnoteFrame);
+      OpenNote(GroupLengthField(code) - kFootnoteFrame);
       break;
     case Wp50ParagraphNumberGroup:
-      Number(code_[Wp50ParagraphNumberLevelOffset]);
+      Number(code[Wp50ParagraphNumberLevelOffset]);
       break;
     default:  // end of indent: the paragraph's end ends its indent here
       break;
@@ -258,19 +318,28 @@ void EventSource::Character(unsigned char b) {
   }
 }
 
-void EventSource::Text(Bytes utf8) {
+// Inline: it is the step taken most often.
+[[gnu::always_inline]] inline void EventSource::Text(Bytes utf8, std::size_t readable) {
   Flow& f = *flow_;
-  if (!f.open) OpenBlock();
+  if (!f.open) [[unlikely]]
+    OpenBlock();
   f.afterHyphen = false;
-  listener_.Text(utf8);
-  if (f.main && !titleSent_) {
-    // Whole characters only.
-    std::size_t room = title_.capacity() - title_.size();
-    if (utf8.size() <= room) {
-      title_.Append(utf8);
-    } else if (utf8[0] < 0x80) {
-      title_.Append(utf8.first(room));
-    }
+  if (readsAhead_ && readable > utf8.size()) {
+    listener_.TextIn(utf8, readable);
+  } else {
+    listener_.Text(utf8);
+  }
+  if (f.main && !titleSent_) [[unlikely]]
+    TitleText(utf8);
+}
+
+// Whole characters only.
+void EventSource::TitleText(Bytes utf8) {
+  std::size_t room = title_.capacity() - title_.size();
+  if (utf8.size() <= room) {
+    title_.Append(utf8);
+  } else if (utf8[0] < 0x80) {
+    title_.Append(utf8.first(room));
   }
 }
 

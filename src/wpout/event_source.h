@@ -43,9 +43,15 @@ class EventSource final : public DocumentSink {
   };
 
   std::size_t Steps(const unsigned char* bytes, std::size_t count);
-  void Code();
+  static std::uint32_t GroupLengthField(const unsigned char* header);
+  std::size_t GroupNeed(const unsigned char* header) const;
+  void Gathered();
+  void Code(const unsigned char* code);
+  void Attribute(unsigned char function, unsigned char attribute);
   void Character(unsigned char b);
-  void Text(Bytes utf8);
+  // readable: the bytes from utf8's start that may be read, if more.
+  void Text(Bytes utf8, std::size_t readable = 0);
+  void TitleText(Bytes utf8);
   void TitleBlank();
   void SendTitle();
   void OpenBlock();
@@ -58,6 +64,7 @@ class EventSource final : public DocumentSink {
   void EndOfNoteText();
 
   events::Listener& listener_;
+  const bool readsAhead_;
   Flow mainFlow_;
   Flow noteFlow_;
   Flow* flow_ = &mainFlow_;
@@ -71,6 +78,14 @@ class EventSource final : public DocumentSink {
   // The code being read: its bytes so far and how many it has in all; the
   // bytes of a long code that are passed over; the open footnote's text
   // bytes still to come, and its end code.
+  // The extended character last read of each character number, by its
+  // set, in UTF-8 (Size 0: none yet).
+  struct KnownCharacter {
+    unsigned char Set = 0;
+    unsigned char Size = 0;
+    unsigned char Utf8[4] = {};
+  };
+  KnownCharacter known_[256];
   unsigned char code_[Wp50ParagraphNumberTemplate.size()] = {};
   std::size_t codeLength_ = 0;
   std::size_t codeNeeded_ = 0;
