@@ -64,7 +64,7 @@ compare_input() {
            "|1 in.pco out.wp /XR=42 /XI=Y /CN=Y /IH=Y /IT=Y /ST=1 /SH=2 /HP=Y" \
            "|1 in.pco out.wp /XR=50 /XI=Y /CN=Y /IH=Y /IT=Y /SH=2 /ST=2 /XP=Y /PN=F /X1=~ /X2=^" \
            "Y2Y2Y2Y2Y2Y2|1 in.pco out.wp /XR=50 /XI=N /X1=_ /X2=@" \
-           "Y2Y2Y2Y2Y2Y2|1 in.pco out.opml" "|1 in.pco out.md /XI=Y /CN=Y /IH=Y /IT=Y /ST=2 /XP=Y" \
+           "Y2Y2Y2Y2Y2Y2|1 in.pco out.opml" "|1 in.pco out.md /XI=Y /CN=Y /IH=Y /IT=Y /SH=1 /ST=2 /XP=Y" \
            "Y2N1N1N1N1|1 in.pco out.txt /XI=N /IH=Y /IT=Y" \
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
