@@ -69,14 +69,15 @@ struct Outcome {
   std::string bytes;
   std::string console;
   bool open[2];
-  std::uint8_t script;
+  talvo::Script script;
 };
 
 Outcome Take(talvo::testing::FakePlatform& fake, const talvo::TranslationState& translation,
              const std::string& bytes) {
   Outcome o{bytes,
             fake.Screen(),
-            {translation.UnderlineOpen[0], translation.UnderlineOpen[1]},
+            {translation.UnderlineOpen[talvo::Context::MainText],
+             translation.UnderlineOpen[talvo::Context::Footnote]},
             translation.ScriptState};
   fake.ClearScreenLog();
   return o;
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   output.SetTarget(&collected);
   settings.Format = (data[0] & 1) != 0 ? talvo::OutputFormat::Wp50 : talvo::OutputFormat::Wp42;
   const bool wp50 = !talvo::WritesWp42(settings.Format);
-  translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
-  translation.UnderlineOpen[0] = data[0] & 8;
-  translation.UnderlineOpen[1] = data[0] & 16;
+  translation.ScriptState = static_cast<talvo::Script>((data[0] >> 1 & 3) % 3);
+  translation.UnderlineOpen[talvo::Context::MainText] = data[0] & 8;
+  translation.UnderlineOpen[talvo::Context::Footnote] = data[0] & 16;
   settings.UnderlineOnChar = FlagChar(data[1]);
   settings.UnderlineOffChar = FlagChar(data[2]);
   // The settings never let the two be equal.
@@ -107,9 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvo::LineText line;
   std::size_t i = 3;
   while (i + 2 <= size) {
-    const std::uint8_t context = data[i] & 1;
+    const talvo::Context context =
+        (data[i] & 1) != 0 ? talvo::Context::Footnote : talvo::Context::MainText;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
-    const bool startsWithFootnoteEnd = !wp50 && context == talvo::MainText && (data[i] & 4);
+    const bool startsWithFootnoteEnd =
+        !wp50 && context == talvo::Context::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
@@ -152,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The sequential form's storage was full and cut the line (underline
       // characters that the codes hold can make a line grow past it); the
       // one-pass form writes on. Go on from the reference's state.
-      translation.UnderlineOpen[0] = reference.open[0];
-      translation.UnderlineOpen[1] = reference.open[1];
+      translation.UnderlineOpen[talvo::Context::MainText] = reference.open[0];
+      translation.UnderlineOpen[talvo::Context::Footnote] = reference.open[1];
       translation.ScriptState = reference.script;
       continue;
     }
@@ -161,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(
           stderr,
           "version %s, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\none pass:\n%s\n",
-          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar, context,
-          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
-          HexOf(quick.bytes).c_str());
+          wp50 ? "5.0" : "4.2", settings.UnderlineOnChar, settings.UnderlineOffChar,
+          static_cast<int>(context), HexOf(std::string(text.begin(), text.end())).c_str(),
+          HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
     Check(quick.console == reference.console);

@@ -79,7 +79,7 @@ TEST(Driver, SpacingChangesOnlyWhereTheSpacingDiffers) {
   Conversion c = RunConversion(
       fake,
       {".HEAD 1  One", "     Para one.", "     Para two.", ".HEAD 1  Two", "     Para three."}, 1,
-      [](ConversionSettings& s) { s.TextSpacing[MainText] = 2; });
+      [](ConversionSettings& s) { s.TextSpacing[Context::MainText] = 2; });
   EXPECT_BYTES(c.document, Number42(0x80) + kIndent42 + "One\n" + kEndIndent42 +
                                Hex("C1 00 04 C1") + "\tPara one.\n" + "\tPara two.\n" +
                                Hex("C1 00 02 C1") + Number42(0x80) + kIndent42 + "Two\n" +
@@ -94,7 +94,7 @@ TEST(Driver, IndentedHeadingsInBothVersions) {
                                           ".HEAD 0  Below"};
   auto indented = [](ConversionSettings& s) {
     s.HeadingsIndented = true;
-    s.TextIndented[MainText] = true;
+    s.TextIndented[Context::MainText] = true;
     s.NumberStyle = 0;
   };
   FakePlatform fake;
@@ -145,7 +145,7 @@ TEST(Driver, CentredTitleLinesEndWithHardReturnAndEndOfCentre) {
   // heading, without a second spacing code.
   Conversion c50 = RunConversion(fake, lines, 2, [&](ConversionSettings& s) {
     centred(s);
-    s.TextSpacing[MainText] = 2;
+    s.TextSpacing[Context::MainText] = 2;
     s.HeadingSpacing = 2;
   });
   EXPECT_BYTES(c50.body, Hex("D0 02 08 00 00 00 00 02 08 00 02 D0") + kCentre50 +

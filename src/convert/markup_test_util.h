@@ -55,7 +55,7 @@ inline Conversion RunConversion(FakePlatform& fake, const std::vector<std::strin
   s.Format = version == 1   ? OutputFormat::Wp42
              : version == 2 ? OutputFormat::Wp50
                             : OutputFormat::Page;
-  s.TextSpacing[MainText] = 1;
+  s.TextSpacing[Context::MainText] = 1;
   s.HeadingSpacing = 1;
   s.NumberStyle = 1;
   s.HeadingsIndentedAnswered = s.TextIndentedAnswered = s.TextSpacingAnswered = true;

@@ -152,13 +152,13 @@ TEST(HtmlPage, OutlinesAsPages) {
        {".HEAD 1  Spaced out", "     First line of", "the paragraph.", "", "     Second one."},
        H(1, "I.", "Spaced out") + P("First line of\nthe paragraph.", " class=\"double\"") +
            "<p class=\"blank double\"></p>\n" + P("Second one.", " class=\"double\""),
-       [](ConversionSettings& s) { s.TextSpacing[MainText] = 2; }},
+       [](ConversionSettings& s) { s.TextSpacing[Context::MainText] = 2; }},
       {"body text indented to its heading",
        {".HEAD 1  Top heading", ".HEAD 2  Under it", "     Body text."},
        H(1, "I.", "Top heading") + H(2, "A.", "Under it", 1) +
            "<p style=\"margin-left:1in;text-indent:0.5in\">Body text.</p>\n",
        [](ConversionSettings& s) {
-         s.HeadingsIndented = s.TextIndented[MainText] = true;
+         s.HeadingsIndented = s.TextIndented[Context::MainText] = true;
          s.NumberStyle = 0;
        }},
       {"footnotes: a numbered link in the text, the notes at the end",
@@ -202,7 +202,7 @@ TEST(HtmlPage, OutlinesAsPages) {
            "<p style=\"margin-left:1in;text-indent:0.5in\">Two stops in.</p>\n"
            "<p style=\"margin-left:0.5in;margin-right:0.5in;text-indent:0.5in\">Both sides.</p>\n" +
            P("Spaced now.", " class=\"double\""),
-       [](ConversionSettings& s) { s.ProtectHeadings[MainText] = true; }},
+       [](ConversionSettings& s) { s.ProtectHeadings[Context::MainText] = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -99,11 +99,11 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     Document& doc = conversion.Doc;
     ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     s.Format = doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
-    s.ProtectHeadings[MainText] = true;
+    s.ProtectHeadings[Context::MainText] = true;
     doc.HeadingParagraphOpen = true;
     if (c.inFootnote) {
       OpenFootnote(doc);
-      conversion.Reader.CurrentContext = Footnote;
+      conversion.Reader.CurrentContext = Context::Footnote;
     }
     doc.Buffer.AppendText(AsBytes("body"));
     EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
