@@ -40,6 +40,7 @@
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wp50_events.h"
 #include "wpout/wp50_characters.h"
 #include "wpout/wp_codes.h"
 

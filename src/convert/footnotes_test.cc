@@ -13,6 +13,7 @@
 #include "in_process.h"
 #include "pending_output.h"
 #include "settings/conversion_settings.h"
+#include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 
