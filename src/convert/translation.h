@@ -47,9 +47,9 @@ inline constexpr unsigned char kReplacementChar = '?';
 // format, under the settings' underline characters and context. startsWithFootnoteEnd:
 // the line's first byte is a footnote's end code (a version whose footnote
 // ends at a byte), a code already. The translation is made in the free room
-// at the end of room's pending bytes (the output the line goes to), which
-// it leaves as it found them; a translation longer than the line's storage
-// is cut.
+// behind room's pending bytes (the output the line goes to), which it adds
+// nothing to (to make the room, it may write them out as an append would);
+// a translation longer than the line's storage is cut.
 void TranslateLine(TranslationState& state, const ConversionSettings& s, Context context,
                    LineText& line, bool startsWithFootnoteEnd, OutputBuffer& room);
 // Appends the translation of line's bytes to output, as TranslateLine
