@@ -40,6 +40,7 @@
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
 #include "shell/run_flow.h"
+#include "wp50_events.h"
 #include "wpout/wp50_characters.h"
 #include "wpout/wp_codes.h"
 
@@ -275,13 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         talvo::OutputFormat::Markdown, talvo::OutputFormat::Text};
     settings.Format = kFormats[version - 1];
     settings.HeadingsIndented = a & 2;
-    settings.TextIndented[talvo::MainText] = a & 4;
-    settings.TextSpacing[talvo::MainText] = (a & 8) ? 2 : 1;
+    settings.TextIndented[talvo::Context::MainText] = a & 4;
+    settings.TextSpacing[talvo::Context::MainText] = (a & 8) ? 2 : 1;
     settings.HeadingSpacing = (a & 16) ? 2 : 1;
     settings.TitleFirst = a & 32;
     settings.TitleDenied = !(a & 32) && (b & 1);
     settings.CenterTitle = a & 64;
-    settings.ProtectHeadings[talvo::MainText] = a & 128;
+    settings.ProtectHeadings[talvo::Context::MainText] = a & 128;
     settings.NumberStyleAnswered = b & 2;
     settings.NumberStyle = (b & 4) ? 1 : 0;
     settings.UnderlineOnChar = on;

@@ -49,14 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(static_cast<std::size_t>(settings.Format) < std::size(talvo::kFormatTable));
-  Check(settings.TextSpacing[talvo::MainText] == 1 || settings.TextSpacing[talvo::MainText] == 2);
+  Check(settings.TextSpacing[talvo::Context::MainText] == 1 ||
+        settings.TextSpacing[talvo::Context::MainText] == 2);
   Check(settings.HeadingSpacing == 1 || settings.HeadingSpacing == 2);
   Check(settings.NumberStyle <= 1);
   Check(settings.UnderlineOnChar != settings.UnderlineOffChar);
   // Footnote text is never indented, always single-spaced, never protected.
-  Check(!settings.TextIndented[talvo::Footnote]);
-  Check(settings.TextSpacing[talvo::Footnote] == 1);
-  Check(!settings.ProtectHeadings[talvo::Footnote]);
+  Check(!settings.TextIndented[talvo::Context::Footnote]);
+  Check(settings.TextSpacing[talvo::Context::Footnote] == 1);
+  Check(!settings.ProtectHeadings[talvo::Context::Footnote]);
   Check(!(settings.TitleFirst && settings.TitleDenied) || settings.TitleFirstAnswered);
   return 0;
 }

@@ -71,7 +71,7 @@ struct Outcome {
   std::string bytes;
   std::string console;
   bool open[2];
-  std::uint8_t script;
+  talvo::Script script;
 };
 
 // The console's lines, sorted: the one-pass form tells of a missing
@@ -97,7 +97,8 @@ Outcome Take(talvo::testing::FakePlatform& fake, const talvo::TranslationState& 
              const std::string& bytes) {
   Outcome o{bytes,
             fake.Screen(),
-            {translation.UnderlineOpen[0], translation.UnderlineOpen[1]},
+            {translation.UnderlineOpen[talvo::Context::MainText],
+             translation.UnderlineOpen[talvo::Context::Footnote]},
             translation.ScriptState};
   fake.ClearScreenLog();
   return o;
@@ -116,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   output.SetTarget(&collected);
   settings.Format = (data[0] & 1) != 0 ? talvo::OutputFormat::Wp50 : talvo::OutputFormat::Wp42;
   const bool wp50 = !talvo::WritesWp42(settings.Format);
-  translation.ScriptState = static_cast<std::uint8_t>((data[0] >> 1 & 3) % 3);
-  translation.UnderlineOpen[0] = data[0] & 8;
-  translation.UnderlineOpen[1] = data[0] & 16;
+  translation.ScriptState = static_cast<talvo::Script>((data[0] >> 1 & 3) % 3);
+  translation.UnderlineOpen[talvo::Context::MainText] = data[0] & 8;
+  translation.UnderlineOpen[talvo::Context::Footnote] = data[0] & 16;
   const int codePage = data[0] >> 5 & 3;
   settings.CodePage = codePage == 1   ? talvo::kCodePage850
                       : codePage == 2 ? talvo::kCodePageUtf8
@@ -133,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t i = 3;
   while (i + 2 <= size) {
     ++translation.Notices.LineInFile;
-    const std::uint8_t context = data[i] & 1;
+    const talvo::Context context =
+        (data[i] & 1) != 0 ? talvo::Context::Footnote : talvo::Context::MainText;
     // As the reader sets it: only for 4.2, on the piece behind a footnote.
-    const bool startsWithFootnoteEnd = !wp50 && context == talvo::MainText && (data[i] & 4);
+    const bool startsWithFootnoteEnd =
+        !wp50 && context == talvo::Context::MainText && (data[i] & 4);
     std::size_t length = data[i + 1] + (data[i] >> 1 & 1) * 256u;
     i += 2;
     if (length > size - i) length = size - i;
@@ -183,8 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The sequential form's storage was full and cut the line (underline
       // characters that the codes hold can make a line grow past it); the
       // one-pass form writes on. Go on from the reference's state.
-      translation.UnderlineOpen[0] = reference.open[0];
-      translation.UnderlineOpen[1] = reference.open[1];
+      translation.UnderlineOpen[talvo::Context::MainText] = reference.open[0];
+      translation.UnderlineOpen[talvo::Context::Footnote] = reference.open[1];
       translation.ScriptState = reference.script;
       continue;
     }
@@ -194,8 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "version %s, code page %d, on %02X, off %02X, context %d, line:\n%s\nreference:\n%s\n"
           "one pass:\n%s\n",
           wp50 ? "5.0" : "4.2", settings.CodePage, settings.UnderlineOnChar,
-          settings.UnderlineOffChar, context, HexOf(std::string(text.begin(), text.end())).c_str(),
-          HexOf(reference.bytes).c_str(), HexOf(quick.bytes).c_str());
+          settings.UnderlineOffChar, static_cast<int>(context),
+          HexOf(std::string(text.begin(), text.end())).c_str(), HexOf(reference.bytes).c_str(),
+          HexOf(quick.bytes).c_str());
     }
     Check(quick.bytes == reference.bytes);
     if (Sorted(quick.console) != Sorted(reference.console)) {

@@ -9,10 +9,6 @@ namespace talvo {
 
 namespace {
 
-constexpr std::uint8_t kNoIndent = 0;
-constexpr std::uint8_t kLeftIndent = 1;
-constexpr std::uint8_t kLeftRightIndent = 2;
-
 bool IsDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -21,24 +17,23 @@ bool IsDigit(unsigned char c) {
 
 // The letter is the second character and the argument the third; a command
 // without argument usually has the line's end code there.
-void RunAtCommand(CommandState& commands, Document& doc, std::uint8_t context,
-                  const LineView& line) {
+void RunAtCommand(CommandState& commands, Document& doc, Context context, const LineView& line) {
   if (line.size() < 2) return;
   unsigned char letter = line.At(2);
   letter = UpperAscii(letter);
   bool hasArgument = line.size() >= 3;
   unsigned char argument = hasArgument ? line.At(3) : 0;
-  std::uint8_t& style = commands.ParagraphIndentStyle[context == MainText ? 0 : 1];
+  ParagraphIndent& style = commands.ParagraphIndentStyle[context];
 
   switch (letter) {
     case 'L':
     case 'R':
-      style = letter == 'L' ? kLeftIndent : kLeftRightIndent;
+      style = letter == 'L' ? ParagraphIndent::kLeft : ParagraphIndent::kLeftAndRight;
       commands.ParagraphIndentCount =
           hasArgument && IsDigit(argument) ? static_cast<std::int16_t>(argument - '0') : 1;
       break;
     case 'E':
-      style = kNoIndent;
+      style = ParagraphIndent::kNone;
       break;
     case 'S':
       if (hasArgument && (argument == '1' || argument == '2')) {

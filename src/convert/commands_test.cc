@@ -20,15 +20,20 @@ using testing::Hex;
 
 const char* const kSpacingError = "Error in number after @S.  Ignoring command.\n";
 
+// The indent styles, short for the table.
+constexpr ParagraphIndent N = ParagraphIndent::kNone;
+constexpr ParagraphIndent L = ParagraphIndent::kLeft;
+constexpr ParagraphIndent LR = ParagraphIndent::kLeftAndRight;
+
 struct IndentState {
-  std::uint8_t mainStyle;
-  std::uint8_t footnoteStyle;
+  ParagraphIndent mainStyle;
+  ParagraphIndent footnoteStyle;
   std::int16_t count;
 };
 
 struct CommandCase {
   const char* name;
-  std::uint8_t context;
+  Context context;
   std::string line;
   IndentState before;
   IndentState after;
@@ -43,35 +48,70 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
   const std::string single50 = Hex("D0 02 08 00 00 00 00 01 08 00 02 D0");
   const std::string double50 = Hex("D0 02 08 00 00 00 00 02 08 00 02 D0");
   const std::vector<CommandCase> cases = {
-      {"L with a digit", MainText, "@L3\n", {0, 0, 0}, {1, 0, 3}, "", "", ""},
-      {"lower-case l without argument", MainText, "@l\n", {0, 0, 0}, {1, 0, 1}, "", "", ""},
-      {"L with nothing behind it", MainText, "@L", {0, 0, 5}, {1, 0, 1}, "", "", ""},
-      {"L with 0", MainText, "@L0\r", {0, 0, 3}, {1, 0, 0}, "", "", ""},
-      {"only one digit is read", MainText, "@L12\n", {0, 0, 0}, {1, 0, 1}, "", "", ""},
-      {"a letter as argument counts as 1", MainText, "@Lx\n", {0, 0, 4}, {1, 0, 1}, "", "", ""},
-      {"R in a footnote leaves the main text's mode",
-       Footnote,
-       "@R2\n",
-       {1, 0, 3},
-       {1, 2, 2},
+      {"L with a digit", Context::MainText, "@L3\n", {N, N, 0}, {L, N, 3}, "", "", ""},
+      {"lower-case l without argument",
+       Context::MainText,
+       "@l\n",
+       {N, N, 0},
+       {L, N, 1},
        "",
        "",
        ""},
-      {"E ends the context's indenting only", MainText, "@E\n", {2, 1, 4}, {0, 1, 4}, "", "", ""},
-      {"E with no indenting active", Footnote, "@e\r", {0, 0, 0}, {0, 0, 0}, "", "", ""},
-      {"S1", MainText, "@S1\n", {1, 0, 2}, {1, 0, 2}, single42, single50, ""},
+      {"L with nothing behind it", Context::MainText, "@L", {N, N, 5}, {L, N, 1}, "", "", ""},
+      {"L with 0", Context::MainText, "@L0\r", {N, N, 3}, {L, N, 0}, "", "", ""},
+      {"only one digit is read", Context::MainText, "@L12\n", {N, N, 0}, {L, N, 1}, "", "", ""},
+      {"a letter as argument counts as 1",
+       Context::MainText,
+       "@Lx\n",
+       {N, N, 4},
+       {L, N, 1},
+       "",
+       "",
+       ""},
+      {"R in a footnote leaves the main text's mode",
+       Context::Footnote,
+       "@R2\n",
+       {L, N, 3},
+       {L, LR, 2},
+       "",
+       "",
+       ""},
+      {"E ends the context's indenting only",
+       Context::MainText,
+       "@E\n",
+       {LR, L, 4},
+       {N, L, 4},
+       "",
+       "",
+       ""},
+      {"E with no indenting active", Context::Footnote, "@e\r", {N, N, 0}, {N, N, 0}, "", "", ""},
+      {"S1", Context::MainText, "@S1\n", {L, N, 2}, {L, N, 2}, single42, single50, ""},
       {"lower-case s2 in a footnote",
-       Footnote,
+       Context::Footnote,
        "@s2\r",
-       {0, 0, 0},
-       {0, 0, 0},
+       {N, N, 0},
+       {N, N, 0},
        double42,
        double50,
        ""},
-      {"S3", MainText, "@S3\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
-      {"S with a letter", MainText, "@Sx\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
-      {"S with only its end code", MainText, "@S\n", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
-      {"S with nothing behind it", MainText, "@S", {0, 0, 0}, {0, 0, 0}, "", "", kSpacingError},
+      {"S3", Context::MainText, "@S3\n", {N, N, 0}, {N, N, 0}, "", "", kSpacingError},
+      {"S with a letter", Context::MainText, "@Sx\n", {N, N, 0}, {N, N, 0}, "", "", kSpacingError},
+      {"S with only its end code",
+       Context::MainText,
+       "@S\n",
+       {N, N, 0},
+       {N, N, 0},
+       "",
+       "",
+       kSpacingError},
+      {"S with nothing behind it",
+       Context::MainText,
+       "@S",
+       {N, N, 0},
+       {N, N, 0},
+       "",
+       "",
+       kSpacingError},
   };
   testing::FakePlatform fake;
   for (bool wp50 : {false, true}) {
@@ -83,18 +123,18 @@ TEST(RunAtCommandTest, CommandsInBothVersions) {
       DriverState driver(settings);
       driver.Doc.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
       CommandState& commands = driver.Commands;
-      commands.ParagraphIndentStyle[MainText] = c.before.mainStyle;
-      commands.ParagraphIndentStyle[Footnote] = c.before.footnoteStyle;
+      commands.ParagraphIndentStyle[Context::MainText] = c.before.mainStyle;
+      commands.ParagraphIndentStyle[Context::Footnote] = c.before.footnoteStyle;
       commands.ParagraphIndentCount = c.before.count;
       RunAtCommand(commands, driver.Doc, c.context, LineView::Of(AsBytes(c.line), c.line.size()));
-      EXPECT_EQ(commands.ParagraphIndentStyle[MainText], c.after.mainStyle);
-      EXPECT_EQ(commands.ParagraphIndentStyle[Footnote], c.after.footnoteStyle);
+      EXPECT_EQ(commands.ParagraphIndentStyle[Context::MainText], c.after.mainStyle);
+      EXPECT_EQ(commands.ParagraphIndentStyle[Context::Footnote], c.after.footnoteStyle);
       EXPECT_EQ(commands.ParagraphIndentCount, c.after.count);
       EXPECT_BYTES(testing::PendingOutput(driver.Doc.Buffer), wp50 ? c.out50 : c.out42);
       EXPECT_EQ(fake.Screen(), c.message);
       // The spacing command leaves the driver's record of the spacing alone.
-      EXPECT_EQ(driver.CurrentSpacing[MainText], 1);
-      EXPECT_EQ(driver.CurrentSpacing[Footnote], 1);
+      EXPECT_EQ(driver.CurrentSpacing[Context::MainText], 1);
+      EXPECT_EQ(driver.CurrentSpacing[Context::Footnote], 1);
     }
   }
 }

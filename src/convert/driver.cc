@@ -36,14 +36,14 @@ class Run {
   ConversionSettings& s;
   Stop halt_;
 
-  std::uint8_t Ctx() { return d.Reader.CurrentContext; }
+  Context Ctx() { return d.Reader.CurrentContext; }
 
   // The next line and its flags, with the footnote code due in front of it
   // written, and the buffer let out at a paragraph's end; false when no line
   // is left or the run stops (Halt says which).
   bool NextOrEnd() {
     // Only an open footnote can grow too long.
-    if (Ctx() == Footnote && !FootnoteLengthFits(d.Doc, Ctx())) {
+    if (Ctx() == Context::Footnote && !FootnoteLengthFits(d.Doc, Ctx())) {
       halt_ = CheckFootnoteLength(d.Doc, Ctx(), d.Reader.LineNumber);
       return false;
     }
@@ -56,7 +56,7 @@ class Run {
     if (d.Line.Footnote == FootnoteCode::kEnd) CloseFootnote(d.Doc);
     // A footnote whose codes carry its length stays in the buffer until it
     // ends.
-    if (d.Line.EndsParagraph && (Ctx() == MainText || Codes().FootnoteEndsAtByte)) {
+    if (d.Line.EndsParagraph && (Ctx() == Context::MainText || Codes().FootnoteEndsAtByte)) {
       Out().FlushIfFull();
     }
     return true;
@@ -131,7 +131,7 @@ class Run {
     // A title line kept whole goes on in pieces: one centred line.
     bool goesOn = false;
     while (!d.Line.IsHeading && (d.Line.View.size() >= 2 || goesOn)) {
-      if (Ctx() == MainText) {
+      if (Ctx() == Context::MainText) {
         LineText line = d.Line.View.ToText();
         if (!goesOn) {
           StartLineCodes(d.Doc);
@@ -140,7 +140,7 @@ class Run {
         }
         goesOn = d.Line.GoesOn;
         if (!goesOn) StripTrailingChar(line, kBlank);
-        TranslateLine(d.Translation, s, Ctx(), line, d.Line.StartsWithFootnoteEnd);
+        TranslateLine(d.Translation, s, Ctx(), line, d.Line.StartsWithFootnoteEnd, Out());
         if (!line.empty() && line.Last() == wp::SoftReturn) line.Last() = wp::HardReturn;
         Out().AppendText(line);
         unsigned char end = wp::EndOfCentredLine;
@@ -236,10 +236,10 @@ class Run {
       EmitTabs(d.Doc, d.HeadingLevel);
       EmitIndent(d.Doc, false);
     }
-    std::uint8_t style = d.Commands.ParagraphIndentStyle[Ctx()];
-    if (style == 1 || style == 2) {
+    const ParagraphIndent style = d.Commands.ParagraphIndentStyle[Ctx()];
+    if (style != ParagraphIndent::kNone) {
       for (std::int16_t k = 0; k < d.Commands.ParagraphIndentCount; ++k) {
-        EmitIndent(d.Doc, style == 2);
+        EmitIndent(d.Doc, style == ParagraphIndent::kLeftAndRight);
       }
       d.IndentOpen = true;
     }
@@ -248,7 +248,7 @@ class Run {
 
   void EndParagraph() {
     d.AtParagraphStart = true;
-    if (d.Doc.HeadingParagraphOpen && Ctx() == MainText) {
+    if (d.Doc.HeadingParagraphOpen && Ctx() == Context::MainText) {
       EmitEndOfIndent(d.Doc);
       if (s.ProtectHeadings[Ctx()]) Out().AppendText(Codes().BlockProtectOff);
       d.Doc.HeadingParagraphOpen = false;

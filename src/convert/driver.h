@@ -37,7 +37,7 @@ struct DriverState {
   std::int16_t HeadingLevel = 0;
   bool IndentOpen = false;
   // The line spacing last put into the output, per context.
-  std::int16_t CurrentSpacing[2] = {1, 1};
+  PerContext<std::int16_t> CurrentSpacing = {{1, 1}};
   // What the driver's helpers keep from line to line: the open underlines
   // and scripts with the translation's table, and the @ commands' indent.
   TranslationState Translation;

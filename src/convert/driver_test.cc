@@ -44,13 +44,6 @@ using testing::kCentre50;
 const std::string kPrefix =
     Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") + Z(40);
 
-constexpr const char* kWarning =
-    "\aDONE\nWARNING!\n\n"
-    "  You MUST do an EXTENDED search for something not in\n"
-    "  the file (e.g., qqqq) or do a spelling check (word \n"
-    "  count option) the first time you load the translated\n"
-    "  document into WordPerfect Version 4.2.\n\n\n";
-
 const std::vector<std::string> kFourLines = {".HEAD 1  Introduction", "     This is the text.",
                                              ".HEAD 2  Details", "     More text."};
 
@@ -61,7 +54,9 @@ TEST(Driver, FourLineExampleInBothVersions) {
   EXPECT_BYTES(c42.document, Number42(0x80) + kIndent42 + "Introduction\n" + kEndIndent42 +
                                  "\tThis is the text.\n" + Number42(0x81) + kIndent42 +
                                  "Details\n" + kEndIndent42 + "\tMore text.\n");
-  EXPECT_EQ(fake.Screen(), std::string("Beginning to read Structured File\n") + kWarning);
+  // The conversion says only that it reads; "DONE" and the warning are the
+  // shell's.
+  EXPECT_EQ(fake.Screen(), "Beginning to read Structured File\n");
   EXPECT_EQ(fake.OpenFileCount(), 0);
 
   Conversion c50 = RunConversion(fake, kFourLines, 2);
@@ -69,7 +64,7 @@ TEST(Driver, FourLineExampleInBothVersions) {
   EXPECT_BYTES(c50.document, kPrefix + Number50(0x80) + kIndent50 + "Introduction\n" +
                                  kEndIndent50 + kTab50 + "This is the text.\n" + Number50(0x81) +
                                  kIndent50 + "Details\n" + kEndIndent50 + kTab50 + "More text.\n");
-  EXPECT_EQ(fake.Screen(), "Beginning to read Structured File\n\aDONE\n");
+  EXPECT_EQ(fake.Screen(), "Beginning to read Structured File\n");
 }
 
 // Double-spaced text, single-spaced headings: none before the first heading,
@@ -79,7 +74,7 @@ TEST(Driver, SpacingChangesOnlyWhereTheSpacingDiffers) {
   Conversion c = RunConversion(
       fake,
       {".HEAD 1  One", "     Para one.", "     Para two.", ".HEAD 1  Two", "     Para three."}, 1,
-      [](ConversionSettings& s) { s.TextSpacing[MainText] = 2; });
+      [](ConversionSettings& s) { s.TextSpacing[Context::MainText] = 2; });
   EXPECT_BYTES(c.document, Number42(0x80) + kIndent42 + "One\n" + kEndIndent42 +
                                Hex("C1 00 04 C1") + "\tPara one.\n" + "\tPara two.\n" +
                                Hex("C1 00 02 C1") + Number42(0x80) + kIndent42 + "Two\n" +
@@ -94,7 +89,7 @@ TEST(Driver, IndentedHeadingsInBothVersions) {
                                           ".HEAD 0  Below"};
   auto indented = [](ConversionSettings& s) {
     s.HeadingsIndented = true;
-    s.TextIndented[MainText] = true;
+    s.TextIndented[Context::MainText] = true;
     s.NumberStyle = 0;
   };
   FakePlatform fake;
@@ -145,7 +140,7 @@ TEST(Driver, CentredTitleLinesEndWithHardReturnAndEndOfCentre) {
   // heading, without a second spacing code.
   Conversion c50 = RunConversion(fake, lines, 2, [&](ConversionSettings& s) {
     centred(s);
-    s.TextSpacing[MainText] = 2;
+    s.TextSpacing[Context::MainText] = 2;
     s.HeadingSpacing = 2;
   });
   EXPECT_BYTES(c50.body, Hex("D0 02 08 00 00 00 00 02 08 00 02 D0") + kCentre50 +

@@ -54,7 +54,7 @@ Stop DelimiterError(std::int32_t lineNumber) {
   return Stop::Fatal();
 }
 
-Stop HandleInMainText(std::uint8_t& context, Str255& pendingLine, Str255& remainder,
+Stop HandleInMainText(Context& context, Str255& pendingLine, Str255& remainder,
                       std::int32_t lineNumber, FootnoteCode& code) {
   int p = StartTagPos(pendingLine.bytes());
   if (p == 0) return Stop::None();  // a backslash in main text is text
@@ -71,11 +71,11 @@ Stop HandleInMainText(std::uint8_t& context, Str255& pendingLine, Str255& remain
   } else if (StartTagPos(pendingLine.bytes()) > 0) {
     return DelimiterError(lineNumber);
   }
-  context = Footnote;
+  context = Context::Footnote;
   return Stop::None();
 }
 
-Stop HandleInFootnote(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
+Stop HandleInFootnote(Context& context, unsigned char endByte, Str255& pendingLine,
                       Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   int q = CharPos(FootnoteEndChar, pendingLine.bytes());
   if (q == 0) {
@@ -87,7 +87,7 @@ Stop HandleInFootnote(std::uint8_t& context, unsigned char endByte, Str255& pend
     CutAt(pendingLine, q, remainder);
     return Stop::None();
   }
-  context = MainText;
+  context = Context::MainText;
   if (endByte != 0) {
     // The end character itself becomes the end code and goes out as the
     // first character of the piece.
@@ -103,11 +103,11 @@ Stop HandleInFootnote(std::uint8_t& context, unsigned char endByte, Str255& pend
 
 }  // namespace
 
-Stop HandleFootnoteDelimiters(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
+Stop HandleFootnoteDelimiters(Context& context, unsigned char endByte, Str255& pendingLine,
                               Str255& remainder, std::int32_t lineNumber, FootnoteCode& code) {
   remainder.Clear();
   code = FootnoteCode::kNone;
-  if (context == MainText)
+  if (context == Context::MainText)
     return HandleInMainText(context, pendingLine, remainder, lineNumber, code);
   return HandleInFootnote(context, endByte, pendingLine, remainder, lineNumber, code);
 }
@@ -115,7 +115,7 @@ Stop HandleFootnoteDelimiters(std::uint8_t& context, unsigned char endByte, Str2
 // A footnote code that carries its length has a field of 16 bits; a longer
 // footnote would be written with a wrong length, so the run stops before
 // that.
-Stop CheckFootnoteLength(Document& doc, std::uint8_t context, std::int32_t lineNumber) {
+Stop CheckFootnoteLength(Document& doc, Context context, std::int32_t lineNumber) {
   if (FootnoteLengthFits(doc, context)) return Stop::None();
   ConBell();
   ConWrite("Footnote too long at or before ");
@@ -123,10 +123,10 @@ Stop CheckFootnoteLength(Document& doc, std::uint8_t context, std::int32_t lineN
   return Stop::Fatal();
 }
 
-bool FootnoteLengthFits(Document& doc, std::uint8_t context) {
+bool FootnoteLengthFits(Document& doc, Context context) {
   // A footnote that ends at a byte has no length to carry.
   const wp::RoleCodes& codes = doc.Codes();
-  if (codes.FootnoteEndsAtByte || context != Footnote) return true;
+  if (codes.FootnoteEndsAtByte || context != Context::Footnote) return true;
   return OpenFootnoteLength(doc) <= codes.MaxFootnoteLength;
 }
 

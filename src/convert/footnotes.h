@@ -30,12 +30,12 @@ inline constexpr unsigned char FootnoteEndChar = '\\';
 // own. A missing delimiter is reported (at lineNumber, the line in reserve)
 // and handed back as a fatal stop.
 // context: MainText or Footnote, switched at each delimiter.
-Stop HandleFootnoteDelimiters(std::uint8_t& context, unsigned char endByte, Str255& pendingLine,
+Stop HandleFootnoteDelimiters(Context& context, unsigned char endByte, Str255& pendingLine,
                               Str255& remainder, std::int32_t lineNumber, FootnoteCode& code);
 // A fatal stop, reported, when the open 5.0 footnote has grown past what
 // its length field can hold; the driver asks before each line, when
 // FootnoteLengthFits, the quick test, says no.
-Stop CheckFootnoteLength(Document& doc, std::uint8_t context, std::int32_t lineNumber);
-bool FootnoteLengthFits(Document& doc, std::uint8_t context);
+Stop CheckFootnoteLength(Document& doc, Context context, std::int32_t lineNumber);
+bool FootnoteLengthFits(Document& doc, Context context);
 
 }  // namespace talvo

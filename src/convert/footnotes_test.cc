@@ -13,6 +13,7 @@
 #include "in_process.h"
 #include "pending_output.h"
 #include "settings/conversion_settings.h"
+#include "wpout/document.h"
 #include "wpout/footnote_codes.h"
 #include "wpout/output_buffer.h"
 
@@ -40,7 +41,7 @@ std::string End50(int n) {
 }
 
 struct Piece {
-  std::uint8_t context;
+  Context context;
   std::string text;
   bool operator==(const Piece&) const = default;
 };
@@ -60,7 +61,7 @@ class FootnoteStepTest : public ::testing::Test {
     doc_->Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     s_ = ConversionSettings{};
     s_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
-    context_ = MainText;
+    context_ = Context::MainText;
   }
 
   // The step on pending, and the footnote code it asks for written, as the
@@ -92,7 +93,7 @@ class FootnoteStepTest : public ::testing::Test {
   testing::FakePlatform fake_;
   std::optional<Document> doc_;
   ConversionSettings s_;
-  std::uint8_t context_ = MainText;
+  Context context_ = Context::MainText;
 };
 
 struct StepCase {
@@ -109,37 +110,49 @@ TEST_F(FootnoteStepTest, CutsTheLineAtEachDelimiter) {
   const std::vector<StepCase> cases = {
       {"an empty footnote",
        "a@** \\b",
-       {{MainText, "a"}, {Footnote, ""}, {MainText, e2 + "b"}},
+       {{Context::MainText, "a"}, {Context::Footnote, ""}, {Context::MainText, e2 + "b"}},
        "a" + kStart42 + e2 + "b",
-       {{MainText, "a"}, {Footnote, ""}, {MainText, "b"}},
+       {{Context::MainText, "a"}, {Context::Footnote, ""}, {Context::MainText, "b"}},
        "a" + Start50(20) + End50(20) + "b"},
       {"two footnotes on one line",
        "a@** one\\b@** two\\c",
-       {{MainText, "a"},
-        {Footnote, "one"},
-        {MainText, e2 + "b"},
-        {Footnote, "two"},
-        {MainText, e2 + "c"}},
+       {{Context::MainText, "a"},
+        {Context::Footnote, "one"},
+        {Context::MainText, e2 + "b"},
+        {Context::Footnote, "two"},
+        {Context::MainText, e2 + "c"}},
        "a" + kStart42 + "one" + e2 + "b" + kStart42 + "two" + e2 + "c",
-       {{MainText, "a"}, {Footnote, "one"}, {MainText, "b"}, {Footnote, "two"}, {MainText, "c"}},
+       {{Context::MainText, "a"},
+        {Context::Footnote, "one"},
+        {Context::MainText, "b"},
+        {Context::Footnote, "two"},
+        {Context::MainText, "c"}},
        "a" + Start50(23) + "one" + End50(23) + "b" + Start50(23, 2) + "two" + End50(23) + "c"},
       {"a footnote right behind another",
        "a@** one\\@** two\\",
-       {{MainText, "a"}, {Footnote, "one"}, {MainText, e2}, {Footnote, "two"}, {MainText, e2}},
+       {{Context::MainText, "a"},
+        {Context::Footnote, "one"},
+        {Context::MainText, e2},
+        {Context::Footnote, "two"},
+        {Context::MainText, e2}},
        "a" + kStart42 + "one" + e2 + kStart42 + "two" + e2,
-       {{MainText, "a"}, {Footnote, "one"}, {MainText, ""}, {Footnote, "two"}, {MainText, ""}},
+       {{Context::MainText, "a"},
+        {Context::Footnote, "one"},
+        {Context::MainText, ""},
+        {Context::Footnote, "two"},
+        {Context::MainText, ""}},
        "a" + Start50(23) + "one" + End50(23) + Start50(23, 2) + "two" + End50(23)},
       {"a backslash in main text",
        "a\\b",
-       {{MainText, "a\\b"}},
+       {{Context::MainText, "a\\b"}},
        "a\\b",
-       {{MainText, "a\\b"}},
+       {{Context::MainText, "a\\b"}},
        "a\\b"},
       {"the tag alone at the line end",
        "a@**",
-       {{MainText, "a"}, {Footnote, ""}},
+       {{Context::MainText, "a"}, {Context::Footnote, ""}},
        "a" + kStart42,
-       {{MainText, "a"}, {Footnote, ""}},
+       {{Context::MainText, "a"}, {Context::Footnote, ""}},
        "a" + Start50(0)},
   };
   for (bool wp50 : {false, true}) {
@@ -154,10 +167,11 @@ TEST_F(FootnoteStepTest, CutsTheLineAtEachDelimiter) {
 
 TEST_F(FootnoteStepTest, SecondOpeningDelimiterStops) {
   struct Case {
-    std::uint8_t context;
+    Context context;
     const char* line;
   };
-  for (Case c : {Case{MainText, "@** one @** two"}, Case{Footnote, "more @** nested"}}) {
+  for (Case c :
+       {Case{Context::MainText, "@** one @** two"}, Case{Context::Footnote, "more @** nested"}}) {
     SCOPED_TRACE(c.line);
     Restart(false);
     fake_.ClearScreenLog();
@@ -190,12 +204,12 @@ TEST_F(FootnoteStepTest, LengthCheckStopsPast65535) {
 }
 
 TEST_F(FootnoteStepTest, LengthCheckLeaves42AndMainTextAlone) {
-  context_ = Footnote;  // 4.2 footnotes carry no length
+  context_ = Context::Footnote;  // 4.2 footnotes carry no length
   doc_->Buffer.AppendText(AsBytes(std::string(70000, 'x')));
   auto check = [&] { return CheckFootnoteLength(*doc_, context_, 12); };
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   s_.Format = doc_->Format = OutputFormat::Wp50;
-  context_ = MainText;
+  context_ = Context::MainText;
   EXPECT_EQ(testing::RunUntilStop(check), -1);
   EXPECT_EQ(fake_.Screen(), "");
 }
@@ -289,7 +303,7 @@ TEST_P(FootnoteDocumentTest, PiecesLeaveTheirParagraphOpen) {
        }},
       {"a protected heading",
        {".HEAD 1  Intro", ".HEAD 1  Title@** note\\ rest", "", "Body"},
-       [](ConversionSettings& s) { s.ProtectHeadings[MainText] = true; },
+       [](ConversionSettings& s) { s.ProtectHeadings[Context::MainText] = true; },
        [](int v, const ParagraphCodes& k) {
          return k.protectOn + Heading(v, "Intro") + k.protectOff + k.protectOn +
                 Heading(v, "Title" + Footnote(v, "note") + " rest") + k.protectOff + "\n" +
@@ -297,7 +311,7 @@ TEST_P(FootnoteDocumentTest, PiecesLeaveTheirParagraphOpen) {
        }},
       {"indented text",
        {".HEAD 1  Notes", "", "     Body@** Note.\\ after"},
-       [](ConversionSettings& s) { s.TextIndented[MainText] = true; },
+       [](ConversionSettings& s) { s.TextIndented[Context::MainText] = true; },
        [](int v, const ParagraphCodes& k) {
          return Heading(v, "Notes") + "\n" + k.indent + k.tabAfterIndent + "Body" +
                 Footnote(v, "Note.") + " after\n" + k.endIndent;

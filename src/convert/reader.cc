@@ -311,9 +311,10 @@ void ReadNextPending(ReaderState& reader, LineView& handed) {
 
 // Whether the footnote step may find a delimiter in the line: the start
 // tag's first character, or in a footnote its end character.
-bool MayHoldFootnoteDelimiter(Bytes text, std::uint8_t context) {
+bool MayHoldFootnoteDelimiter(Bytes text, Context context) {
   if (std::memchr(text.data(), FootnoteStartTag[0], text.size()) != nullptr) return true;
-  return context == Footnote && std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
+  return context == Context::Footnote &&
+         std::memchr(text.data(), FootnoteEndChar, text.size()) != nullptr;
 }
 
 // Whether the line being handed out ends a sentence, next being the line
@@ -400,7 +401,7 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
 
   const bool hadText = !reader.PendingText.empty();
   bool cut = false;
-  const bool inFootnote = reader.CurrentContext == Footnote;
+  const bool inFootnote = reader.CurrentContext == Context::Footnote;
   LineView& view = line.View;
   if (MayHoldFootnoteDelimiter(reader.PendingText, reader.CurrentContext)) {
     Str255& p = PendingLineToChange(reader);
@@ -425,7 +426,7 @@ bool NextLine(ReaderState& reader, ReadLine& line) {
     reader.PendingStore ^= 1;
   }
   line.StartsWithFootnoteEnd =
-      inFootnote && reader.CurrentContext == MainText && reader.FootnoteEndByte != 0;
+      inFootnote && reader.CurrentContext == Context::MainText && reader.FootnoteEndByte != 0;
   line.EmptiedByFootnote = false;
 
   line.GoesOn = false;

@@ -58,7 +58,7 @@ struct ReaderState {
   ConversionSettings& Settings;
   // MainText in the body of the outline, Footnote inside a footnote: the
   // footnote step switches it as the line in reserve passes a delimiter.
-  std::uint8_t CurrentContext = MainText;
+  Context CurrentContext = Context::MainText;
   // The byte that takes a footnote end character's place in the text, in a
   // version whose footnote ends at a byte; 0 where the end is a code in
   // front of the text. Set before the first line is handed out.

@@ -58,17 +58,17 @@ namespace {
 
 // The script code that a half-line shift gives in the state before it, and
 // the state after it; -1 when the shift repeats the open one and is dropped.
-int ScriptStep(std::uint8_t& state, bool up) {
-  if (state == 0) {
-    state = up ? 2 : 1;
+int ScriptStep(Script& state, bool up) {
+  if (state == Script::kBaseLine) {
+    state = up ? Script::kSuperscriptOpen : Script::kSubscriptOpen;
     return up ? kSuperscriptOn : kSubscriptOn;
   }
-  if (state == 1 && up) {
-    state = 0;
+  if (state == Script::kSubscriptOpen && up) {
+    state = Script::kBaseLine;
     return kSubscriptOff;
   }
-  if (state == 2 && !up) {
-    state = 0;
+  if (state == Script::kSuperscriptOpen && !up) {
+    state = Script::kBaseLine;
     return kSuperscriptOff;
   }
   return -1;
@@ -87,7 +87,6 @@ bool SingleHyphenStaysPlain(Bytes x, std::size_t i, std::size_t evenRunEnd, bool
          (x[i - 2] == kPlaceholder || (x[i - 2] == kHyphen && evenRunEnd == i - 1));
 }
 
-// One pass over a line.
 // Tells once of each character that the version has no character for.
 void TellOfMissingCharacter(CharacterNotices& notices, std::string_view version, char32_t c) {
   for (std::size_t k = 0; k < notices.Count; ++k) {
@@ -120,7 +119,7 @@ void TellOfMissingCharacter(CharacterNotices& notices, std::string_view version,
 // One pass over a line.
 class Pass {
  public:
-  Pass(const TranslationTable& t, unsigned char* out, bool& open, std::uint8_t& scriptState,
+  Pass(const TranslationTable& t, unsigned char* out, bool& open, Script& scriptState,
        CharacterNotices& notices, bool inFootnote)
       : t_(t),
         out_(out),
@@ -343,7 +342,7 @@ class Pass {
   const TranslationTable& t_;
   unsigned char* const out_;
   bool& open_;
-  std::uint8_t& scriptState_;
+  Script& scriptState_;
   CharacterNotices& notices_;
   const bool dropsFootnoteEnd_;
   // The line has tabs in front of its text, an end code behind it.
@@ -399,14 +398,14 @@ std::size_t TranslateWithoutFootnoteEnd(Pass& pass, const TranslationTable& t, c
 
 // Translates line to out, which has room for MostPerByte bytes for each of
 // its bytes and kPieceRoom more.
-std::size_t Translate(TranslationState& state, const TranslationTable& t, std::uint8_t context,
+std::size_t Translate(TranslationState& state, const TranslationTable& t, Context context,
                       const LineView& line, unsigned char* out, bool startsWithFootnoteEnd) {
-  bool& open = state.UnderlineOpen[context == MainText ? 0 : 1];
-  Pass pass(t, out, open, state.ScriptState, state.Notices, context == Footnote);
+  bool& open = state.UnderlineOpen[context];
+  Pass pass(t, out, open, state.ScriptState, state.Notices, context == Context::Footnote);
   const std::size_t from = startsWithFootnoteEnd ? 1 : 0;
   // In UTF-8 a character of several bytes may hold the end byte too.
   const bool utf8 = t.FootnoteEndsAtByte && t.CodePage == kCodePageUtf8;
-  if ((t.DropsFootnoteEnd || utf8) && context == Footnote) {
+  if ((t.DropsFootnoteEnd || utf8) && context == Context::Footnote) {
     return TranslateWithoutFootnoteEnd(pass, t, line, from);
   }
   return pass.Run(line, from);
@@ -414,18 +413,18 @@ std::size_t Translate(TranslationState& state, const TranslationTable& t, std::u
 
 }  // namespace
 
-void TranslateLine(TranslationState& state, const ConversionSettings& s, std::uint8_t context,
-                   LineText& line, bool startsWithFootnoteEnd) {
+void TranslateLine(TranslationState& state, const ConversionSettings& s, Context context,
+                   LineText& line, bool startsWithFootnoteEnd, OutputBuffer& room) {
   const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
-  unsigned char translated[kLineStorage * 54 + kPieceRoom];
+  const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte + kPieceRoom);
+  unsigned char* translated = room.AppendSpace(most);
   std::size_t n = Translate(state, t, context, LineView::Of(line.bytes(), line.capacity()),
                             translated, startsWithFootnoteEnd);
   line.Assign(Bytes(translated, n));
 }
 
-void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          std::uint8_t context, OutputBuffer& output, const LineView& line,
-                          bool startsWithFootnoteEnd) {
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s, Context context,
+                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd) {
   const TranslationTable& t = UpToDateTable(state.Table, wp::CodesFor(!WritesWp42(s.Format)), s);
   const auto most = static_cast<std::int32_t>(line.size() * t.MostPerByte);
   unsigned char* out = output.AppendSpace(most + static_cast<std::int32_t>(kPieceRoom));

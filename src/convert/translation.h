@@ -28,9 +28,13 @@ struct CharacterNotices {
   bool ToldMore = false;
 };
 
+// Which half-line shift the text stands in: the 5.0 subscript or
+// superscript opened by one and not yet closed by the other.
+enum class Script : std::uint8_t { kBaseLine, kSubscriptOpen, kSuperscriptOpen };
+
 struct TranslationState {
-  bool UnderlineOpen[2] = {false, false};  // per context
-  std::uint8_t ScriptState = 0;            // 0 base line, 1 subscript open, 2 superscript open
+  PerContext<bool> UnderlineOpen = {{false, false}};
+  Script ScriptState = Script::kBaseLine;
   CharacterNotices Notices;
   TranslationTable Table;
 };
@@ -42,13 +46,15 @@ inline constexpr unsigned char kReplacementChar = '?';
 // the underlines and scripts that are open, in the codes of the settings'
 // format, under the settings' underline characters and context. startsWithFootnoteEnd:
 // the line's first byte is a footnote's end code (a version whose footnote
-// ends at a byte), a code already.
-void TranslateLine(TranslationState& state, const ConversionSettings& s, std::uint8_t context,
-                   LineText& line, bool startsWithFootnoteEnd);
+// ends at a byte), a code already. The translation is made in the free room
+// behind room's pending bytes (the output the line goes to), which it adds
+// nothing to (to make the room, it may write them out as an append would);
+// a translation longer than the line's storage is cut.
+void TranslateLine(TranslationState& state, const ConversionSettings& s, Context context,
+                   LineText& line, bool startsWithFootnoteEnd, OutputBuffer& room);
 // Appends the translation of line's bytes to output, as TranslateLine
 // would make them.
-void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s,
-                          std::uint8_t context, OutputBuffer& output, const LineView& line,
-                          bool startsWithFootnoteEnd);
+void AppendTranslatedLine(TranslationState& state, const ConversionSettings& s, Context context,
+                          OutputBuffer& output, const LineView& line, bool startsWithFootnoteEnd);
 
 }  // namespace talvo

@@ -27,11 +27,11 @@ class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::StartFresh(fake_); }
 
-  std::string Translate(const std::string& in, bool wp50, std::uint8_t context = MainText,
+  std::string Translate(const std::string& in, bool wp50, Context context = Context::MainText,
                         bool startsWithFootnoteEnd = false) {
     settings_.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
     LineText line(AsBytes(in));
-    TranslateLine(translation_, settings_, context, line, startsWithFootnoteEnd);
+    TranslateLine(translation_, settings_, context, line, startsWithFootnoteEnd, room_);
     return std::string(line.view());
   }
 
@@ -45,6 +45,7 @@ class TranslationTest : public ::testing::Test {
   testing::FakePlatform fake_;
   TranslationState translation_;
   ConversionSettings settings_;
+  OutputBuffer room_;  // the scratch room of TranslateLine; nothing is written out of it
 };
 
 struct MarkerCase {
@@ -110,7 +111,7 @@ TEST_F(TranslationTest, MarkersInBothVersions) {
 
 // Each scenario is a sequence of lines in their contexts, from fresh state.
 struct UnderlineLine {
-  std::uint8_t context;
+  Context context;
   std::string in;
   std::string wp42;  // written with kOn42/kOff42
   std::string wp50;
@@ -125,38 +126,38 @@ struct UnderlineScenario {
 TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
   const std::vector<UnderlineScenario> scenarios = {
       {"a span on one line",
-       {{MainText, "\xF4text\xF5\r", kOn42 + "text" + kOff42 + "\r",
+       {{Context::MainText, "\xF4text\xF5\r", kOn42 + "text" + kOff42 + "\r",
          kOn50 + "text" + kOff50 + "\r"}},
        false,
        false},
       {"open on one line, closed on the next",
-       {{MainText,
+       {{Context::MainText,
          "\xF4"
          "a\r",
          kOn42 + "a\r", kOn50 + "a\r"},
-        {MainText, "b\xF5 c\r", "b" + kOff42 + " c\r", "b" + kOff50 + " c\r"}},
+        {Context::MainText, "b\xF5 c\r", "b" + kOff42 + " c\r", "b" + kOff50 + " c\r"}},
        false,
        false},
       {"left open, the next line opens again",
-       {{MainText,
+       {{Context::MainText,
          "\xF4"
          "a\r",
          kOn42 + "a\r", kOn50 + "a\r"},
-        {MainText,
+        {Context::MainText,
          "\xF4"
          "b\xF5\r",
          kOff42 + kOn42 + "b" + kOff42 + "\r", kOff50 + kOn50 + "b" + kOff50 + "\r"}},
        false,
        false},
       {"a close while closed",
-       {{MainText,
+       {{Context::MainText,
          "a\xF5"
          "b\r",
          "a" + kOn42 + kOff42 + "b\r", "a" + kOn50 + kOff50 + "b\r"}},
        false,
        false},
       {"several codes out of step on one line",
-       {{MainText,
+       {{Context::MainText,
          "\xF4"
          "a\xF4"
          "b\xF5"
@@ -166,14 +167,15 @@ TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
        false,
        false},
       {"a footnote keeps its own flag",
-       {{MainText, "\xF4main\r", kOn42 + "main\r", kOn50 + "main\r"},
-        {Footnote, "note\xF5\r", "note" + kOn42 + kOff42 + "\r", "note" + kOn50 + kOff50 + "\r"},
-        {Footnote, "\xF4open", kOn42 + "open", kOn50 + "open"},
-        {MainText, "more\xF5\r", "more" + kOff42 + "\r", "more" + kOff50 + "\r"}},
+       {{Context::MainText, "\xF4main\r", kOn42 + "main\r", kOn50 + "main\r"},
+        {Context::Footnote, "note\xF5\r", "note" + kOn42 + kOff42 + "\r",
+         "note" + kOn50 + kOff50 + "\r"},
+        {Context::Footnote, "\xF4open", kOn42 + "open", kOn50 + "open"},
+        {Context::MainText, "more\xF5\r", "more" + kOff42 + "\r", "more" + kOff50 + "\r"}},
        false,
        true},
       {"raw 94h and 95h count as codes",
-       {{MainText,
+       {{Context::MainText,
          "\x94"
          "a\x95\x95\r",
          kOn42 + "a" + kOff42 + kOn42 + kOff42 + "\r",
@@ -188,8 +190,8 @@ TEST_F(TranslationTest, UnderlinesBalancedAcrossLinesAndContexts) {
       for (const UnderlineLine& line : s.lines) {
         EXPECT_BYTES(Translate(line.in, wp50, line.context), wp50 ? line.wp50 : line.wp42);
       }
-      EXPECT_EQ(translation_.UnderlineOpen[MainText], s.mainOpenAfter);
-      EXPECT_EQ(translation_.UnderlineOpen[Footnote], s.footnoteOpenAfter);
+      EXPECT_EQ(translation_.UnderlineOpen[Context::MainText], s.mainOpenAfter);
+      EXPECT_EQ(translation_.UnderlineOpen[Context::Footnote], s.footnoteOpenAfter);
     }
   }
 }
@@ -218,26 +220,30 @@ TEST_F(TranslationTest, UnderlineCharactersComeFromTheSettings) {
                                         Hex("C3 0C C3") + "b" + Hex("C4 0C C4") + "\r");
 }
 
+constexpr Script kBase = Script::kBaseLine;
+constexpr Script kSub = Script::kSubscriptOpen;
+constexpr Script kSup = Script::kSuperscriptOpen;
+
 struct ScriptCase {
-  std::uint8_t stateBefore;
+  Script stateBefore;
   unsigned char marker;
   std::string code;
-  std::uint8_t stateAfter;
+  Script stateAfter;
   std::string message;
 };
 
 TEST_F(TranslationTest, ScriptTableFor50) {
   const std::vector<ScriptCase> cases = {
-      {0, 0xBE, Hex("C3 05 C3"), 2, ""},
-      {0, 0xBF, Hex("C3 06 C3"), 1, ""},
-      {1, 0xBE, Hex("C4 06 C4"), 0, ""},
-      {1, 0xBF, "", 1, "Double Subscripting.  Probable error. Check file.\n"},
-      {2, 0xBF, Hex("C4 05 C4"), 0, ""},
-      {2, 0xBE, "", 2, "DoubleSuperscipring. Probably error. Check file.\n"},
+      {kBase, 0xBE, Hex("C3 05 C3"), kSup, ""},
+      {kBase, 0xBF, Hex("C3 06 C3"), kSub, ""},
+      {kSub, 0xBE, Hex("C4 06 C4"), kBase, ""},
+      {kSub, 0xBF, "", kSub, "Double Subscripting.  Probable error. Check file.\n"},
+      {kSup, 0xBF, Hex("C4 05 C4"), kBase, ""},
+      {kSup, 0xBE, "", kSup, "DoubleSuperscipring. Probably error. Check file.\n"},
   };
   for (const ScriptCase& c : cases) {
-    SCOPED_TRACE(::testing::Message()
-                 << "state " << int(c.stateBefore) << ", marker " << std::hex << int(c.marker));
+    SCOPED_TRACE(::testing::Message() << "state " << static_cast<int>(c.stateBefore) << ", marker "
+                                      << std::hex << int(c.marker));
     Restart();
     fake_.ClearScreenLog();
     translation_.ScriptState = c.stateBefore;
@@ -256,17 +262,17 @@ TEST_F(TranslationTest, ScriptsScanFromTheStartEachPass) {
                          true),
                "x" + Hex("C3 05 C3") + "2" + Hex("C4 05 C4") + " a" + Hex("C3 06 C3") + "i" +
                    Hex("C4 06 C4") + Hex("C3 05 C3") + "\r");
-  EXPECT_EQ(translation_.ScriptState, 2);
+  EXPECT_EQ(translation_.ScriptState, kSup);
   EXPECT_EQ(fake_.Screen(), "");
 }
 
 TEST_F(TranslationTest, ScriptOpenedInMainTextClosesInAFootnote) {
   EXPECT_BYTES(Translate("E = mc\xBE"
                          "2\r",
-                         true, MainText),
+                         true, Context::MainText),
                "E = mc" + Hex("C3 05 C3") + "2\r");
-  EXPECT_BYTES(Translate("\xBF note\r", true, Footnote), Hex("C4 05 C4") + " note\r");
-  EXPECT_EQ(translation_.ScriptState, 0);
+  EXPECT_BYTES(Translate("\xBF note\r", true, Context::Footnote), Hex("C4 05 C4") + " note\r");
+  EXPECT_EQ(translation_.ScriptState, kBase);
 }
 
 TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
@@ -275,7 +281,7 @@ TEST_F(TranslationTest, HalfLineMarkersPassThroughIn42) {
                          false),
                "a\xBE\xBE"
                "b\xBF\xBF\r");
-  EXPECT_EQ(translation_.ScriptState, 0);
+  EXPECT_EQ(translation_.ScriptState, kBase);
   EXPECT_EQ(fake_.Screen(), "");
 }
 
@@ -347,7 +353,7 @@ TEST_F(TranslationTest, ALineBeginningWithTheFootnoteEndCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_BYTES(Translate(c.in, false, MainText, true), c.out);
+    EXPECT_BYTES(Translate(c.in, false, Context::MainText, true), c.out);
   }
 }
 
@@ -416,18 +422,18 @@ TEST_F(TranslationTest, AMissingCharacterIsToldOfOnceWithItsLine) {
 // on either side of one left out make no character together.
 TEST_F(TranslationTest, A42FootnoteHoldsNoE2hInEveryCodePage) {
   settings_.CodePage = kCodePageUtf8;
-  EXPECT_BYTES(Translate("\xCE\x93 \xE2\x80\x99 \xE2 \xC3\xA9", false, Footnote),
+  EXPECT_BYTES(Translate("\xCE\x93 \xE2\x80\x99 \xE2 \xC3\xA9", false, Context::Footnote),
                " ?  " + Hex("E1 82 E1"));
-  EXPECT_BYTES(Translate("\xC3\xE2\xA9", false, Footnote), Hex("E1 C3 E1 E1 A9 E1"));
+  EXPECT_BYTES(Translate("\xC3\xE2\xA9", false, Context::Footnote), Hex("E1 C3 E1 E1 A9 E1"));
   // The hyphen that the gamma stood in front of begins the line.
-  EXPECT_BYTES(Translate("\xCE\x93-a", false, Footnote), "-a");
+  EXPECT_BYTES(Translate("\xCE\x93-a", false, Context::Footnote), "-a");
   // Also where E2h is an underline character.
   settings_.UnderlineOffChar = 0xE2;
-  EXPECT_BYTES(Translate("\xCE\x93-a\xE2", false, Footnote), "-a" + kOn42 + kOff42);
+  EXPECT_BYTES(Translate("\xCE\x93-a\xE2", false, Context::Footnote), "-a" + kOn42 + kOff42);
   Restart();
   settings_.CodePage = kCodePage850;
   // Code page 850's E2h is a capital O with circumflex, which 4.2 lacks.
-  EXPECT_BYTES(Translate("\xE2", false, Footnote), "?");
+  EXPECT_BYTES(Translate("\xE2", false, Context::Footnote), "?");
   EXPECT_EQ(fake_.Screen(),
             "A 4.2 footnote cannot hold the character E2h; it was left out.\n"
             "The character U+2019 in line 0 of the structured file has no character in "
@@ -482,9 +488,10 @@ TEST_F(TranslationTest, TabsAndTheEndCodeApartGiveTheBytesOfTheWholeLine) {
         view.EndCode = view.Text.back();
         view.Text = view.Text.first(view.Text.size() - 1);
         OutputBuffer out;
-        AppendTranslatedLine(translation_, settings_, MainText, out, view, false);
+        AppendTranslatedLine(translation_, settings_, Context::MainText, out, view, false);
         EXPECT_BYTES(testing::PendingOutput(out), whole);
-        EXPECT_EQ(translation_.UnderlineOpen[0], after.UnderlineOpen[0]);
+        EXPECT_EQ(translation_.UnderlineOpen[Context::MainText],
+                  after.UnderlineOpen[Context::MainText]);
         EXPECT_EQ(translation_.ScriptState, after.ScriptState);
       }
     }

@@ -31,7 +31,7 @@ class TextFile {
   int OpenStandardInput();
   // The line-end rule for what is read from now on.
   void SetLineEnds(LineEnds ends) { ends_ = ends; }
-  LineEnds lineEnds() const { return ends_; }
+  LineEnds LineEndRule() const { return ends_; }
   bool IsOpen() const { return handle_ != kNoFile; }
   FileHandle Handle() const { return handle_; }
   // Reads no more than this many bytes of the file from now on (and one to

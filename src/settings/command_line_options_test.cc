@@ -49,9 +49,11 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"-IH:Y"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       {{"xIHxYES"}, [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       {{"/IH=N"}, [](auto& s) { s.HeadingsIndentedAnswered = true; }},
-      {{"/IT=Y"}, [](auto& s) { s.TextIndented[MainText] = s.TextIndentedAnswered = true; }},
+      {{"/IT=Y"},
+       [](auto& s) { s.TextIndented[Context::MainText] = s.TextIndentedAnswered = true; }},
       {{"/it=n"}, [](auto& s) { s.TextIndentedAnswered = true; }},
-      {{"/XP=Y"}, [](auto& s) { s.ProtectHeadings[MainText] = s.ProtectHeadingsAnswered = true; }},
+      {{"/XP=Y"},
+       [](auto& s) { s.ProtectHeadings[Context::MainText] = s.ProtectHeadingsAnswered = true; }},
       {{"--p-n"}, [](auto& s) { s.ProtectHeadingsAnswered = true; }},
       {{"/CN=Y"}, [](auto& s) { s.CenterTitle = s.CenterTitleAnswered = true; }},
       {{"/cn=n"}, [](auto& s) { s.CenterTitleAnswered = true; }},
@@ -60,8 +62,10 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       // Spacing.
       {{"/SH=2"}, [](auto& s) { s.HeadingSpacing = 2, s.HeadingSpacingAnswered = true; }},
       {{"/sh=1"}, [](auto& s) { s.HeadingSpacing = 1, s.HeadingSpacingAnswered = true; }},
-      {{"/ST=1"}, [](auto& s) { s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true; }},
-      {{"/ST=2"}, [](auto& s) { s.TextSpacing[MainText] = 2, s.TextSpacingAnswered = true; }},
+      {{"/ST=1"},
+       [](auto& s) { s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true; }},
+      {{"/ST=2"},
+       [](auto& s) { s.TextSpacing[Context::MainText] = 2, s.TextSpacingAnswered = true; }},
       // Paragraph-number style.
       {{"/PN=F"}, [](auto& s) { s.NumberStyle = 1, s.NumberStyleAnswered = true; }},
       {{"/pn=a"}, [](auto& s) { s.NumberStyle = 0, s.NumberStyleAnswered = true; }},
@@ -129,7 +133,7 @@ TEST(CommandLineOptions, AcceptedOptionsStoreTheirValueAndFlag) {
       {{"/IH=Y", "/ST=1", "-x1:|", "-x2:\\124"},
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
          s.UnderlineOnChar = '|', s.UnderlineOnAnswered = true;
          s.UnderlineOffChar = '|', s.UnderlineOffAnswered = true;
        }},

@@ -50,15 +50,17 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"IH=Y\r\nST 1\r\n",
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
        }},
       // Yes/no rows: either case, only position 4 counts, no leaves false.
       {"ih=y\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       {"IH=yes\r\n", [](auto& s) { s.HeadingsIndented = s.HeadingsIndentedAnswered = true; }},
       {"iH=n\r\n", [](auto& s) { s.HeadingsIndentedAnswered = true; }},
-      {"IT=Y\r\n", [](auto& s) { s.TextIndented[MainText] = s.TextIndentedAnswered = true; }},
+      {"IT=Y\r\n",
+       [](auto& s) { s.TextIndented[Context::MainText] = s.TextIndentedAnswered = true; }},
       {"it:N\r\n", [](auto& s) { s.TextIndentedAnswered = true; }},
-      {"XP=y\r\n", [](auto& s) { s.ProtectHeadings[MainText] = s.ProtectHeadingsAnswered = true; }},
+      {"XP=y\r\n",
+       [](auto& s) { s.ProtectHeadings[Context::MainText] = s.ProtectHeadingsAnswered = true; }},
       {"-p-N\r\n", [](auto& s) { s.ProtectHeadingsAnswered = true; }},
       {"XI=Y\r\n", [](auto& s) { s.TitleFirst = s.TitleFirstAnswered = true; }},
       {"Xi=n\r\n", [](auto& s) { s.TitleDenied = s.TitleFirstAnswered = true; }},
@@ -67,7 +69,8 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       // Spacing rows.
       {"SH=2\r\n", [](auto& s) { s.HeadingSpacing = 2, s.HeadingSpacingAnswered = true; }},
       {"sh=1\r\n", [](auto& s) { s.HeadingSpacing = 1, s.HeadingSpacingAnswered = true; }},
-      {"ST=2\r\n", [](auto& s) { s.TextSpacing[MainText] = 2, s.TextSpacingAnswered = true; }},
+      {"ST=2\r\n",
+       [](auto& s) { s.TextSpacing[Context::MainText] = 2, s.TextSpacingAnswered = true; }},
       // Paragraph-number style, either case.
       {"PN=f\r\n", [](auto& s) { s.NumberStyle = 1, s.NumberStyleAnswered = true; }},
       {"pn=A\r\n", [](auto& s) { s.NumberStyle = 0, s.NumberStyleAnswered = true; }},
@@ -131,7 +134,7 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"IH=Q\r\nST=1\r\n",
        [](auto& s) {
          s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
        },
        "",
        {"/IH=N"}},
@@ -161,7 +164,7 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
        [](auto& s) {
          s.Format = OutputFormat::Wp50;
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
          s.TitleDenied = s.TitleFirstAnswered = true;
        }},
       // Empty lines change nothing; the last line needs no line end.
@@ -170,12 +173,12 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"\r\n\r\nIH=Y\r\n\r\nST=1",
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
        }},
       {"IH=Y\rST=1\r",
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
        }},
       // Ctrl-Z ends the file, at a line start or within a line.
       {"IH=Y\r\n\x1AST=1\r\nZZ=Y\r\n",
@@ -186,7 +189,7 @@ TEST(ConfigurationFile, AcceptedLinesStoreTheirValue) {
       {"IH=Y" + std::string(400, 'x') + "\r\nST=1\r\n",
        [](auto& s) {
          s.HeadingsIndented = s.HeadingsIndentedAnswered = true;
-         s.TextSpacing[MainText] = 1, s.TextSpacingAnswered = true;
+         s.TextSpacing[Context::MainText] = 1, s.TextSpacingAnswered = true;
        }},
   };
   for (const GoodCase& c : cases) {

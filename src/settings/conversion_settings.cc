@@ -88,11 +88,12 @@ Stop SettleConversionSettings(ConversionSettings& s, const RunState& run) {
     if (s.TitleFirst && !s.CenterTitleAnswered && !AskCenterTitle(s)) return noAnswer;
     if (!s.HeadingsIndentedAnswered && !AskHeadingsIndented(s)) return noAnswer;
     if (!s.TextIndentedAnswered && s.HeadingsIndented && !AskTextIndented(s)) return noAnswer;
-    if (!s.TextSpacingAnswered && !AskSpacing(AsBytes("TEXT"), s.TextSpacing[MainText], "ST")) {
+    if (!s.TextSpacingAnswered &&
+        !AskSpacing(AsBytes("TEXT"), s.TextSpacing[Context::MainText], "ST")) {
       return noAnswer;
     }
     // The bell in the label sounds as the heading question is written.
-    if (s.TextSpacing[MainText] == 2 && !s.HeadingSpacingAnswered &&
+    if (s.TextSpacing[Context::MainText] == 2 && !s.HeadingSpacingAnswered &&
         !AskSpacing(AsBytes("\aHEADINGS"), s.HeadingSpacing, "SH")) {
       return noAnswer;
     }

@@ -1,9 +1,10 @@
 // The conversion settings: one record with its built-in defaults, the
 // answered flags that record which items a source has given, the values
-// derived from them, and the context index that selects the per-context
-// fields. SettleConversionSettings fixes them from their three sources.
+// derived from them, and the context that selects the per-context fields. SettleConversionSettings
+// fixes them from their three sources.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,19 +14,30 @@
 
 namespace talvo {
 
-enum Context : std::uint8_t { MainText = 0, Footnote = 1 };
+// Where the text being converted stands: in the body of the outline or
+// inside a footnote.
+enum class Context : std::uint8_t { MainText, Footnote };
+
+// One value for each context.
+template <typename T>
+struct PerContext {
+  T Values[2];
+  constexpr T& operator[](Context c) { return Values[static_cast<std::size_t>(c)]; }
+  constexpr const T& operator[](Context c) const { return Values[static_cast<std::size_t>(c)]; }
+};
 
 struct ConversionSettings {
   // User settings.
   OutputFormat Format = OutputFormat::Wp42;
   bool HeadingsIndented = false;
-  bool TextIndented[2] = {false, false};  // the Footnote elements stay fixed
-  std::int16_t TextSpacing[2] = {2, 1};
+  // The footnote's values stay fixed.
+  PerContext<bool> TextIndented = {{false, false}};
+  PerContext<std::int16_t> TextSpacing = {{2, 1}};
   std::int16_t HeadingSpacing = 1;
   bool TitleFirst = false;
   bool TitleDenied = false;
   bool CenterTitle = false;
-  bool ProtectHeadings[2] = {false, false};
+  PerContext<bool> ProtectHeadings = {{false, false}};
   std::uint8_t NumberStyle = 0;  // 0 = A, 1 = F; derived unless answered
   unsigned char UnderlineOnChar = 0xF4;
   unsigned char UnderlineOffChar = 0xF5;

@@ -59,7 +59,9 @@ TEST(SettleConversionSettings, OptionOverConfigurationOverAnswerOverDefault) {
     return all;
   };
   auto indented = [](const ConversionSettings& s) { return int(s.HeadingsIndented); };
-  auto protect = [](const ConversionSettings& s) { return int(s.ProtectHeadings[MainText]); };
+  auto protect = [](const ConversionSettings& s) {
+    return int(s.ProtectHeadings[Context::MainText]);
+  };
   auto version = [](const ConversionSettings& s) { return int(s.Format); };
   const std::vector<PrecedenceCase> cases = {
       // An item with a question.

@@ -93,7 +93,7 @@ bool AskTextIndented(ConversionSettings& s) {
   ConWriteLine("Do you want text indented to level of indented headings?");
   bool yes = false;
   if (!AskYesNo("IT", yes)) return false;
-  if (yes) s.TextIndented[MainText] = true;
+  if (yes) s.TextIndented[Context::MainText] = true;
   return true;
 }
 
@@ -143,7 +143,7 @@ bool NoQuestionOpen(const ConversionSettings& s) {
       {!s.TextIndentedAnswered && (s.HeadingsIndented || !s.HeadingsIndentedAnswered),
        "/IT=Y or /IT=N   indent the text (when the headings are)"},
       {!s.TextSpacingAnswered, "/ST=1 or /ST=2   text spacing"},
-      {!s.HeadingSpacingAnswered && s.TextSpacing[MainText] == 2,
+      {!s.HeadingSpacingAnswered && s.TextSpacing[Context::MainText] == 2,
        "/SH=1 or /SH=2   heading spacing (when the text is double-spaced)"},
   };
   bool any = false;

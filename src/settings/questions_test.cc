@@ -55,41 +55,41 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
       {"title yes, then the centre-title question", "yyn1",
        [](auto& s) {
          s.TitleFirst = s.CenterTitle = true;
-         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+         s.TextSpacing[Context::MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("y") + kCenter + Answer("y") + kHeadings + Answer("n") + kTextSpacing +
            Choice("1")},
       {"title no: no centre-title question", "nns",
        [](auto& s) {
          s.TitleDenied = true;
-         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+         s.TextSpacing[Context::MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("s")},
       {"headings yes, then the text-indented question", "nyYS",
        [](auto& s) {
-         s.TitleDenied = s.HeadingsIndented = s.TextIndented[MainText] = true;
-         s.TextSpacing[MainText] = 1, s.NumberStyle = 0;
+         s.TitleDenied = s.HeadingsIndented = s.TextIndented[Context::MainText] = true;
+         s.TextSpacing[Context::MainText] = 1, s.NumberStyle = 0;
        },
        kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("Y") + kTextSpacing +
            Choice("S")},
       {"double text, then heading spacing with its bell", "nynd1",
        [](auto& s) {
          s.TitleDenied = s.HeadingsIndented = true;
-         s.TextSpacing[MainText] = 2, s.HeadingSpacing = 1, s.NumberStyle = 0;
+         s.TextSpacing[Context::MainText] = 2, s.HeadingSpacing = 1, s.NumberStyle = 0;
        },
        kTitle + Answer("n") + kHeadings + Answer("y") + kTextIndented + Answer("n") + kTextSpacing +
            Choice("d") + kHeadingSpacing + Choice("1")},
       {"double text and double headings", "nn2D",
        [](auto& s) {
          s.TitleDenied = true;
-         s.TextSpacing[MainText] = 2, s.HeadingSpacing = 2, s.NumberStyle = 1;
+         s.TextSpacing[Context::MainText] = 2, s.HeadingSpacing = 2, s.NumberStyle = 1;
        },
        kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("2") +
            kHeadingSpacing + Choice("D")},
       {"wrong keys repeat only the prompt", "x nQNz9S",
        [](auto& s) {
          s.TitleDenied = true;
-         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+         s.TextSpacing[Context::MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("x") + Answer(" ") + Answer("n") + kHeadings + Answer("Q") + Answer("N") +
            kTextSpacing + Choice("z") + Choice("9") + Choice("S")},
@@ -98,7 +98,7 @@ TEST(ConversionQuestions, SequenceOfTypedAnswers) {
       {"keys without a character are no answer", std::string("nn\0S\0D1", 7),
        [](auto& s) {
          s.TitleDenied = true;
-         s.TextSpacing[MainText] = 1, s.NumberStyle = 1;
+         s.TextSpacing[Context::MainText] = 1, s.NumberStyle = 1;
        },
        kTitle + Answer("n") + kHeadings + Answer("n") + kTextSpacing + Choice("") + Choice("") +
            Choice("1")},
@@ -156,7 +156,7 @@ TEST(ConversionQuestions, AnswersALineEachOffATerminal) {
     EXPECT_EQ(RunUntilStop([&s] { return SettleConversionSettings(s, RunState{}); }), -1);
     EXPECT_EQ(Describe(s), Expected([](auto& e) {
                 e.TitleDenied = true;
-                e.TextSpacing[MainText] = 1, e.NumberStyle = 1;
+                e.TextSpacing[Context::MainText] = 1, e.NumberStyle = 1;
               }));
     EXPECT_BYTES(fake.Log(), c.log);
   }

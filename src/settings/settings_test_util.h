@@ -36,12 +36,15 @@ inline std::string Describe(const ConversionSettings& s) {
   };
   o << "Format " << int(s.Format) << "\n"
     << "HeadingsIndented " << s.HeadingsIndented << "\n"
-    << "TextIndented " << s.TextIndented[0] << s.TextIndented[1] << "\n"
-    << "TextSpacing " << s.TextSpacing[0] << "," << s.TextSpacing[1] << "\n"
+    << "TextIndented " << s.TextIndented[Context::MainText] << s.TextIndented[Context::Footnote]
+    << "\n"
+    << "TextSpacing " << s.TextSpacing[Context::MainText] << "," << s.TextSpacing[Context::Footnote]
+    << "\n"
     << "HeadingSpacing " << s.HeadingSpacing << "\n"
     << "TitleFirst " << s.TitleFirst << " TitleDenied " << s.TitleDenied << "\n"
     << "CenterTitle " << s.CenterTitle << "\n"
-    << "ProtectHeadings " << s.ProtectHeadings[0] << s.ProtectHeadings[1] << "\n"
+    << "ProtectHeadings " << s.ProtectHeadings[Context::MainText]
+    << s.ProtectHeadings[Context::Footnote] << "\n"
     << "NumberStyle " << int(s.NumberStyle) << "\n"
     << "UnderlineOnChar ";
   hex(s.UnderlineOnChar);

@@ -151,6 +151,32 @@ void OpenConversionFiles(FakePlatform& fake, DriverState& conversion) {
   conversion.Doc.Buffer.AppendText(AsBytes("abc"));
 }
 
+// The end of a conversion: the document in the output's place, "DONE", and
+// after a 4.2 document the warning, its first line blinking.
+TEST_F(RunFlowTest, TheEndOfAConversionSaysDoneAndWarnsAfterA42Document) {
+  const std::string warning =
+      "[BLINK]WARNING!\n[/BLINK]\n"
+      "  You MUST do an EXTENDED search for something not in\n"
+      "  the file (e.g., qqqq) or do a spelling check (word \n"
+      "  count option) the first time you load the translated\n"
+      "  document into WordPerfect Version 4.2.\n\n\n";
+  for (bool wp50 : {false, true}) {
+    SCOPED_TRACE(wp50 ? "5.0" : "4.2");
+    fake = FakePlatform();
+    StartFresh(fake, &ExitHandler);
+    ConversionSettings s;
+    s.Format = wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
+    DriverState conversion(s);
+    conversion.Doc.Format = s.Format;
+    OpenConversionFiles(fake, conversion);
+    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
+    EXPECT_EQ(fake.FileData("C:\\WORK\\OUT.WP"), "abc");
+    EXPECT_EQ(fake.Log(), "\aDONE\n" + (wp50 ? std::string() : warning));
+    EXPECT_FALSE(fake.Blinking());
+    EXPECT_EQ(fake.OpenFileCount(), 0);
+  }
+}
+
 // What the document holds is not kept: the older output stays as it was.
 TEST_F(RunFlowTest, RunTimeErrorIsReportedAndLeavesTheOutputAsItWas) {
   ConversionSettings settings;

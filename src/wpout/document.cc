@@ -61,11 +61,11 @@ void WriteFilePrefix(Document& doc) {
   if (written < kPrefix.size()) platform::Get().RunTimeError(platform::dos::kShortWrite);
 }
 
-void FinishDocument(Document& doc, const ConversionSettings& s, std::uint8_t context) {
+void FinishDocument(Document& doc, const ConversionSettings& s, Context context) {
   if (doc.HeadingParagraphOpen && s.ProtectHeadings[context]) {
     doc.Buffer.AppendText(doc.Codes().BlockProtectOff);
   }
-  if (context == Footnote) CloseFootnote(doc);
+  if (context == Context::Footnote) CloseFootnote(doc);
   doc.Buffer.FlushAll();
   int sinkErr = doc.Sink().Finish();
   if (sinkErr != 0) platform::Get().RunTimeError(sinkErr);

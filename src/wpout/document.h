@@ -91,7 +91,7 @@ void AbandonDocument(Document& doc);
 void WriteFilePrefix(Document& doc);
 // Closes what is open (a heading's block protection, a footnote) and
 // writes out the buffer.
-void FinishDocument(Document& doc, const ConversionSettings& s, std::uint8_t context);
+void FinishDocument(Document& doc, const ConversionSettings& s, Context context);
 // Puts the finished document in the output's place.
 void CommitDocument(Document& doc);
 

@@ -8,7 +8,6 @@
 #include "in_process.h"
 #include "settings/conversion_settings.h"
 #include "settings/run_state.h"
-#include "shell/run_flow.h"
 #include "wpout/footnote_codes.h"
 
 namespace talvo {
@@ -22,13 +21,6 @@ using testing::StartFresh;
 
 constexpr const char* kIn = "C:\\WORK\\IN.PCO";
 constexpr const char* kOut = "C:\\WORK\\OUT.WP";
-
-constexpr const char* kWarning =
-    "[BLINK]WARNING!\n[/BLINK]\n"
-    "  You MUST do an EXTENDED search for something not in\n"
-    "  the file (e.g., qqqq) or do a spelling check (word \n"
-    "  count option) the first time you load the translated\n"
-    "  document into WordPerfect Version 4.2.\n\n\n";
 
 // The run record of a conversion from kIn to kOut, on a fresh fake.
 RunState StartWith(FakePlatform& fake) {
@@ -59,22 +51,25 @@ TEST(Document, PrefixIsTheSixtySixBytesOfTheFiveZeroHeader) {
   const RunState run = StartWith(fake);
   ConversionSettings s;
   s.Format = OutputFormat::Wp50;
-  DriverState conversion(s);
-  Document& doc = conversion.Doc;
+  Document doc;
   ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
   doc.Format = OutputFormat::Wp50;
   WriteFilePrefix(doc);
   EXPECT_FALSE(fake.HasFile(kOut));  // the output takes the document at its end
-  ASSERT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
+  ASSERT_EQ(RunUntilEnd([&] {
+              FinishDocument(doc, s, Context::MainText);
+              CommitDocument(doc);
+            }),
+            -1);
   EXPECT_BYTES(
       fake.FileData(kOut),
       Hex("FF 57 50 43 42 00 00 00 01 0A 00 00 00 00 00 00 FB FF 05 00 32 00 00 00 00 00") +
           std::string(40, '\0'));
 }
 
-// What the end of the document still closes, in each version, and what the
-// console shows last.
-TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
+// What the end of the document still closes, in each version; it writes
+// nothing to the console.
+TEST(Document, FinishClosesWhatIsOpen) {
   struct Case {
     const char* name;
     bool wp50;
@@ -95,28 +90,23 @@ TEST(Document, FinishClosesWhatIsOpenAndSaysDone) {
     FakePlatform fake;
     const RunState run = StartWith(fake);
     ConversionSettings s;
-    DriverState conversion(s);
-    Document& doc = conversion.Doc;
+    Document doc;
     ASSERT_EQ(RunUntilStop([&] { return CreateOutputDocument(doc, run); }), -1);
     s.Format = doc.Format = c.wp50 ? OutputFormat::Wp50 : OutputFormat::Wp42;
-    s.ProtectHeadings[MainText] = true;
+    s.ProtectHeadings[Context::MainText] = true;
     doc.HeadingParagraphOpen = true;
-    if (c.inFootnote) {
-      OpenFootnote(doc);
-      conversion.Reader.CurrentContext = Footnote;
-    }
+    if (c.inFootnote) OpenFootnote(doc);
     doc.Buffer.AppendText(AsBytes("body"));
-    EXPECT_EQ(RunUntilEnd([&] { FinishConversion(conversion, s); }), 0);
+    EXPECT_EQ(RunUntilEnd([&] {
+                FinishDocument(doc, s, c.inFootnote ? Context::Footnote : Context::MainText);
+                CommitDocument(doc);
+              }),
+              -1);
     std::string out = fake.FileData(kOut);
     ASSERT_GE(out.size(), c.expectedTail.size());
     EXPECT_BYTES(out.substr(out.size() - c.expectedTail.size()), c.expectedTail);
     EXPECT_EQ(fake.OpenFileCount(), 0);
-    if (c.wp50) {
-      EXPECT_EQ(fake.Log(), "\aDONE\n");
-    } else {
-      EXPECT_EQ(fake.Log(), std::string("\aDONE\n") + kWarning);
-      EXPECT_FALSE(fake.Blinking());
-    }
+    EXPECT_EQ(fake.Log(), "");
   }
 }
 

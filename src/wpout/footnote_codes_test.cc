@@ -70,8 +70,9 @@ TEST(FootnoteCodes, NotesAreNumberedAndKeepTheMainTextsPositions) {
                Hex("D6 00 14 00 00 2C 01 00"));
 }
 
-// A footnote starts with fewer than 4,096 bytes pending, so that it can be
-// held until it closes.
+// A 5.0 footnote starts at a flush point: with kFlushThreshold bytes or more
+// pending, they are written out first, so that the note can be held until
+// it closes.
 TEST(FootnoteCodes, FiveZeroFootnoteStartsAfterAFlushPoint) {
   FakePlatform fake;
   StartFresh(fake);

@@ -40,7 +40,7 @@ constexpr unsigned char kHalfLineMarks[] = {kHalfLineUp, kHalfLineDown};
 // Set when a replacement or an insertion found the line's storage full.
 bool gStorageCut = false;
 // The context of the line being translated.
-std::uint8_t gContext = MainText;
+Context gContext = Context::MainText;
 
 // One ReplaceAll, made in full: the line's storage holds every code that a
 // line of the structured file can come to, so ok is never false.
@@ -263,7 +263,7 @@ void CharactersToStandIns(TranslationState& state, const ConversionSettings& s, 
                           std::size_t from) {
   gCodes.clear();
   const std::vector<unsigned char> standIn = StandInBytes(s);
-  const bool in42Footnote = WritesWp42(s.Format) && gContext == Footnote;
+  const bool in42Footnote = WritesWp42(s.Format) && gContext == Context::Footnote;
   bool leftOut = false;
   LineText out;
   out.Assign(line.bytes().first(from - 1));
@@ -339,7 +339,7 @@ void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::s
   if (!any) return;
   // A 4.2 footnote ends at the first E2h byte after its start code, so it
   // cannot hold that character, not even as an IBM character code.
-  const bool in42Footnote = WritesWp42(s.Format) && gContext == Footnote;
+  const bool in42Footnote = WritesWp42(s.Format) && gContext == Context::Footnote;
   bool leftOut = false;
   Rewrite(line, from, [&](Bytes rest, LineText& out) -> std::size_t {
     const unsigned char c = rest[0];
@@ -381,8 +381,8 @@ void IbmToWp50Characters(LineText& line) {
   });
 }
 
-bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s,
-                            std::uint8_t context, LineText& line, bool startsWithFootnoteEnd) {
+bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s, Context context,
+                            LineText& line, bool startsWithFootnoteEnd) {
   gStorageCut = false;
   gContext = context;
   if (!NeedsTranslation(s, line)) return false;
@@ -464,21 +464,21 @@ void TranslateScripts(TranslationState& translation, LineText& line) {
     bool up = line.At(static_cast<std::size_t>(pos)) == kHalfLineUp;
     line.Delete(static_cast<std::size_t>(pos), 1);
     Bytes code;
-    std::uint8_t& state = translation.ScriptState;
-    if (state == 0) {
+    Script& state = translation.ScriptState;
+    if (state == Script::kBaseLine) {
       code = up ? wp::B(wp::Wp50SuperscriptOn) : wp::B(wp::Wp50SubscriptOn);
-      state = up ? 2 : 1;
-    } else if (state == 1) {
+      state = up ? Script::kSuperscriptOpen : Script::kSubscriptOpen;
+    } else if (state == Script::kSubscriptOpen) {
       if (up) {
         code = wp::B(wp::Wp50SubscriptOff);
-        state = 0;
+        state = Script::kBaseLine;
       } else {
         ConWriteLine("Double Subscripting.  Probable error. Check file.");
       }
     } else {
       if (!up) {
         code = wp::B(wp::Wp50SuperscriptOff);
-        state = 0;
+        state = Script::kBaseLine;
       } else {
         ConWriteLine("DoubleSuperscipring. Probably error. Check file.");
       }
@@ -493,7 +493,7 @@ void TranslateScripts(TranslationState& translation, LineText& line) {
 void BalanceUnderlines(TranslationState& state, const ConversionSettings& s, LineText& line) {
   constexpr unsigned char kOn = wp::UnderlineOnCode;
   constexpr unsigned char kOff = wp::UnderlineOffCode;
-  bool& open = state.UnderlineOpen[gContext == MainText ? 0 : 1];
+  bool& open = state.UnderlineOpen[gContext];
   int on = CharPos(kOn, line.bytes());
   int off = CharPos(kOff, line.bytes());
   while (on != 0 || off != 0) {

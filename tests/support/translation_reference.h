@@ -14,8 +14,8 @@ namespace talvo::testing {
 
 // Translates line in place; true when a replacement or an insertion found
 // the line's storage full (the one-pass form writes on without cutting).
-bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s,
-                            std::uint8_t context, LineText& line, bool startsWithFootnoteEnd);
+bool ReferenceTranslateLine(TranslationState& state, const ConversionSettings& s, Context context,
+                            LineText& line, bool startsWithFootnoteEnd);
 void EightBitToIbmCharacters(const ConversionSettings& s, LineText& line, std::size_t from);
 void TranslateDashes(LineText& line);
 void TranslateScripts(TranslationState& state, LineText& line);
