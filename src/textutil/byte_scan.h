@@ -48,10 +48,6 @@ void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n
 // 7Eh): the length of a run of plain text.
 std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n);
 
-// Where c first stands twice in a row among the n bytes at p: the place of
-// the first of the two, or n when it never does.
-std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c);
-
 // Up to eight bytes to look for, each repeated over sixteen bytes.
 struct ByteList {
   alignas(16) unsigned char Bytes[8][16] = {};
@@ -70,8 +66,6 @@ constexpr ByteList MakeByteList(const unsigned char* others, std::size_t count) 
     list.Bits[others[k] / 64] |= std::uint64_t{1} << (others[k] % 64);
   return list;
 }
-// How many of the n bytes at p, from the first, are none of the list's.
-std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n);
 
 // Room behind a copy that CopyPlainSpan needs: the vector form writes whole
 // sixteens.
