@@ -267,12 +267,19 @@ void LineFiller::PutLine(Bytes text, int columns) {
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
   // The indent, the text and the line end go to the sink at once.
-  unsigned char line[kMaxColumns + 4 * kMaxColumns + 1];
+  constexpr std::size_t kLineBytes = kMaxColumns + 4 * kMaxColumns + 1;
   const auto blanks = static_cast<std::size_t>(indent);
+  const std::size_t size = blanks + text.size() + 1;
+  unsigned char stage[kLineBytes];
+  unsigned char* line = direct_ != nullptr ? direct_->Reserve(kLineBytes) : stage;
   std::memset(line, ' ', blanks);
   std::memcpy(line + blanks, text.data(), text.size());
-  line[blanks + text.size()] = '\n';
-  out_->Put(Bytes(line, blanks + text.size() + 1));
+  line[size - 1] = '\n';
+  if (direct_ != nullptr) {
+    direct_->Commit(line + size);
+  } else {
+    out_->Put(Bytes(line, size));
+  }
 }
 
 void LineFiller::Finish() {

@@ -17,7 +17,10 @@ class LineFiller {
   // Columns of a line: the text is cut to this many whatever its indent.
   static constexpr int kMaxColumns = 250;
 
-  explicit LineFiller(events::ByteSink& out) : out_(&out) {}
+  // direct: out itself, when it is a stream, so that lines are written
+  // straight into its buffer.
+  explicit LineFiller(events::ByteSink& out, events::OutputStream* direct = nullptr)
+      : out_(&out), direct_(direct) {}
 
   // A new paragraph: its first line at column first (0-based), the others
   // at left, no character at column right or beyond; centred: each line
@@ -46,6 +49,7 @@ class LineFiller {
   void PutLine(Bytes text, int columns);
 
   events::ByteSink* out_;
+  events::OutputStream* direct_;
   int first_ = 0;
   int left_ = 0;
   int right_ = 0;
