@@ -142,6 +142,19 @@ TEST(Spans, EndAtTheFirstStoppingByte) {
   }
 }
 
+// Runs of every length up to past the word copies: exactly the run is
+// copied, and nothing in front of it or behind it is written.
+TEST(Spans, CopyBytesCopiesTheRunAlone) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string from;
+    for (std::size_t k = 0; k < n; ++k) from += static_cast<char>('a' + k % 26);
+    std::string out(n + 4, '.');
+    CopyBytes(reinterpret_cast<unsigned char*>(out.data()) + 2,
+              reinterpret_cast<const unsigned char*>(from.data()), n);
+    ASSERT_EQ(out, ".." + from + "..") << n << " bytes";
+  }
+}
+
 // The copy that stops at a listed byte or a second blank, by both paths and
 // with bytes behind the run that may be read: every listed byte and a blank
 // pair at every place of runs up to three sixteens and more, with and
