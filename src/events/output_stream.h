@@ -33,6 +33,17 @@ class OutputStream final : public ByteSink {
   using ByteSink::Put;
   // Appends bytes, writing the buffer out whenever it fills.
   void Put(Bytes bytes) override;
+  // Room for count bytes (at most kBufferBytes) written in place, the
+  // buffer written out first when it lacks it; Commit says where they end.
+  unsigned char* Reserve(std::size_t count) {
+    if (count > kBufferBytes - used_) Flush();
+    return buffer_ + used_;
+  }
+  void Commit(const unsigned char* end) {
+    const auto used = static_cast<std::size_t>(end - buffer_);
+    taken_ += used - used_;
+    used_ = used;
+  }
   // Writes out what the buffer holds.
   void Flush();
   // Bytes taken since the stream was made: written or waiting.

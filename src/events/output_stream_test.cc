@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bytes_diff.h"
 #include "fake_platform.h"
@@ -43,6 +45,36 @@ TEST(OutputStream, WritesInLargeBlocks) {
   }
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_EQ(writes[0], "write 32768");
+}
+
+// Bytes written in place count as taken; a reservation that the buffer
+// lacks room for writes the buffer out first, never a part of what follows.
+TEST(OutputStream, WritesInPlace) {
+  FakePlatform fake;
+  testing::StartFresh(fake);
+  platform::FileHandle h = Create(fake, "OUT");
+  const std::string filler(OutputStream::kBufferBytes - 7, 'f');
+  {
+    OutputStream out(h);
+    out.Put("ab");
+    unsigned char* p = out.Reserve(3);
+    std::memcpy(p, "cde", 3);
+    out.Commit(p + 3);
+    out.Put(filler);
+    p = out.Reserve(4);  // two bytes of room left
+    std::memcpy(p, "wxyz", 4);
+    out.Commit(p + 4);
+    EXPECT_EQ(out.Taken(), filler.size() + 9);
+    out.Flush();
+  }
+  EXPECT_BYTES(fake.FileData("OUT"), "abcde" + filler + "wxyz");
+  std::vector<std::string> writes;
+  for (const std::string& e : fake.FileLog()) {
+    if (e.rfind("write ", 0) == 0) writes.push_back(e);
+  }
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0], "write " + std::to_string(OutputStream::kBufferBytes - 2));
+  EXPECT_EQ(writes[1], "write 4");
 }
 
 // The first failure is kept, and nothing is written after it.

@@ -6,6 +6,8 @@
 // written.
 #pragma once
 
+#include <bit>
+
 #include "events/listener.h"
 
 namespace talvo::events {
@@ -29,17 +31,12 @@ class SpanOrder {
   template <class Close, class Open>
   void Sync(unsigned mask, Close close, Open open) {
     const unsigned want = on_ & mask;
-    int first = kAttributeCount;
-    for (int i = 0; i < kAttributeCount; ++i) {
-      if (((want ^ open_) >> i & 1u) != 0) {
-        first = i;
-        break;
-      }
-    }
-    if (first == kAttributeCount) return;
-    CloseFrom(static_cast<Attribute>(first), close);
-    for (int i = first; i < kAttributeCount; ++i) {
-      if ((want >> i & 1u) == 0) continue;
+    const unsigned differ = want ^ open_;
+    if (differ == 0) return;
+    const unsigned from = FromFirst(differ);
+    CloseBits(open_ & from, close);
+    for (unsigned bits = want & from; bits != 0; bits &= bits - 1) {
+      const int i = static_cast<int>(std::countr_zero(bits));
       open(static_cast<Attribute>(i));
       open_ |= 1u << i;
     }
@@ -50,27 +47,31 @@ class SpanOrder {
   template <class Close>
   void CloseChanged(unsigned mask, Close close) {
     const unsigned differ = (on_ & mask) ^ open_;
-    for (int i = 0; i < kAttributeCount; ++i) {
-      if ((differ >> i & 1u) != 0) {
-        CloseFrom(static_cast<Attribute>(i), close);
-        return;
-      }
-    }
+    if (differ != 0) CloseBits(open_ & FromFirst(differ), close);
   }
 
   // Closes the open spans from the innermost out to a (inclusive).
   template <class Close>
   void CloseFrom(Attribute a, Close close) {
-    for (int i = kAttributeCount; i-- > static_cast<int>(a);) {
-      if ((open_ >> i & 1u) == 0) continue;
-      close(static_cast<Attribute>(i));
-      open_ &= ~(1u << i);
-    }
+    CloseBits(open_ & ~(Bit(a) - 1), close);
   }
 
   static constexpr unsigned Bit(Attribute a) { return 1u << static_cast<unsigned>(a); }
 
  private:
+  // The bit of the lowest set in bits and every bit above it.
+  static unsigned FromFirst(unsigned bits) { return ~((bits & (0u - bits)) - 1); }
+  // Closes the open spans of bits, innermost first.
+  template <class Close>
+  void CloseBits(unsigned bits, Close close) {
+    for (; bits != 0;) {
+      const int i = static_cast<int>(std::bit_width(bits)) - 1;
+      close(static_cast<Attribute>(i));
+      open_ &= ~(1u << i);
+      bits &= ~(1u << i);
+    }
+  }
+
   unsigned on_ = 0;
   unsigned open_ = 0;
 };

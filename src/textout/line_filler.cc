@@ -78,6 +78,15 @@ std::size_t LastBlankEnd(Bytes text) {
   return end;
 }
 
+// Most runs of blanks are one blank or none.
+void PutBlanks(unsigned char* at, std::size_t n) {
+  if (n == 1) {
+    *at = ' ';
+  } else if (n > 1) {
+    std::memset(at, ' ', n);
+  }
+}
+
 int IndentWithin(int indent, int right) {
   if (indent < 0) return 0;
   return indent > right - kLeastColumns ? (right > kLeastColumns ? right - kLeastColumns : 0)
@@ -93,18 +102,42 @@ void LineFiller::Start(int first, int left, int right, bool centred) {
   centred_ = centred;
   firstLine_ = true;
   indent_ = first_;
-  line_.Clear();
+  lineSize_ = 0;
   columns_ = 0;
   blanks_ = 0;
-  word_.Clear();
+  wordSize_ = 0;
   wordColumns_ = 0;
+}
+
+void LineFiller::AppendBlanksToLine(int count) {
+  const std::size_t room = kLineBytes - lineSize_;
+  const std::size_t n =
+      static_cast<std::size_t>(count) < room ? static_cast<std::size_t>(count) : room;
+  PutBlanks(buf_ + lineSize_, n);
+  lineSize_ += n;
+}
+
+void LineFiller::StartWord() {
+  wordLead_ = LeadingBlanks();
+  const std::size_t room = kLineBytes - lineSize_;
+  const auto lead = static_cast<std::size_t>(wordLead_);
+  const std::size_t n = lead < room ? lead : room;
+  PutBlanks(buf_ + lineSize_, n);
+  wordAt_ = lineSize_ + n;
+}
+
+void LineFiller::AppendToLine(Bytes bytes) {
+  const std::size_t room = kLineBytes - lineSize_;
+  const std::size_t n = bytes.size() < room ? bytes.size() : room;
+  CopyBytes(buf_ + lineSize_, bytes.data(), n);
+  lineSize_ += n;
 }
 
 void LineFiller::Word(Bytes utf8) {
   // Most pieces fit on the line whole.
   const int columns = Columns(utf8);
-  if (Column() + columns <= right_ && word_.size() + utf8.size() <= word_.capacity()) {
-    word_.Append(utf8);
+  if (Column() + columns <= right_ && wordSize_ + utf8.size() <= kLineBytes) {
+    AppendToWord(utf8);
     wordColumns_ += columns;
     return;
   }
@@ -113,18 +146,18 @@ void LineFiller::Word(Bytes utf8) {
     std::size_t n = 1;
     while (i + n < utf8.size() && (utf8[i + n] & 0xC0) == 0x80) ++n;
     if (Column() + 1 > right_) {
-      if (!line_.empty()) BreakLine();
-      if (Column() + 1 > right_ && !word_.empty()) {
+      if (lineSize_ != 0) BreakLine();
+      if (Column() + 1 > right_ && wordSize_ != 0) {
         // A word longer than a line is cut at the edge.
-        PutLine(word_.bytes(), wordColumns_);
-        word_.Clear();
+        PutLine(WordBytes(), wordColumns_);
+        wordSize_ = 0;
         wordColumns_ = 0;
         blanks_ = 0;
         indent_ = left_;
         firstLine_ = false;
       }
     }
-    word_.Append(utf8.subspan(i, n));
+    AppendToWord(utf8.subspan(i, n));
     ++wordColumns_;
     i += n;
   }
@@ -145,7 +178,7 @@ void LineFiller::Text(Bytes utf8) {
       while (e < n && utf8[e] != ' ') ++e;
       return e;
     };
-    if (!word_.empty()) {
+    if (wordSize_ != 0) {
       // The word that the last text began goes on.
       const std::size_t e = wordEnd();
       Word(utf8.subspan(i, e - i));
@@ -192,7 +225,7 @@ void LineFiller::Text(Bytes utf8) {
       fit = last;
     } else if (fit == i) {
       // Not one word fits: a new line, or a word longer than one cut at the edge.
-      if (!line_.empty()) {
+      if (lineSize_ != 0) {
         BreakLine();
       } else {
         const std::size_t e = wordEnd();
@@ -204,8 +237,8 @@ void LineFiller::Text(Bytes utf8) {
     std::size_t headEnd = fit;
     while (headEnd > i && utf8[headEnd - 1] == ' ') --headEnd;
     Bytes head = utf8.subspan(i, headEnd - i);
-    for (int b = 0; b < lead; ++b) line_.Append(' ');
-    line_.Append(head);
+    AppendBlanksToLine(lead);
+    AppendToLine(head);
     columns_ += lead + (ascii ? static_cast<int>(head.size()) : Columns(head));
     blanks_ = static_cast<int>(fit - headEnd);
     i = fit;
@@ -239,25 +272,30 @@ void LineFiller::Tab() {
 }
 
 void LineFiller::CommitWord() {
-  if (word_.empty()) return;
-  // Blanks where a line broke are dropped; those that begin a paragraph stay.
-  const int lead = LeadingBlanks();
-  for (int i = 0; i < lead; ++i) line_.Append(' ');
-  columns_ += lead;
+  if (wordSize_ == 0) return;
+  // The word and the blanks in front of it stand where the line goes on
+  // already (blanks where a line broke are dropped; those that begin a
+  // paragraph stay).
+  columns_ += wordLead_ + wordColumns_;
   blanks_ = 0;
-  line_.Append(word_.bytes());
-  columns_ += wordColumns_;
-  word_.Clear();
+  lineSize_ = wordAt_ + wordSize_ < kLineBytes ? wordAt_ + wordSize_ : kLineBytes;
+  wordSize_ = 0;
   wordColumns_ = 0;
 }
 
 void LineFiller::BreakLine() {
-  PutLine(line_.bytes(), columns_);
-  line_.Clear();
+  PutLine(LineBytes(), columns_);
+  lineSize_ = 0;
   columns_ = 0;
   blanks_ = 0;
   indent_ = left_;
   firstLine_ = false;
+  if (wordSize_ != 0) {
+    // The word waiting goes on at the next line's start, with no blank.
+    std::memmove(buf_, buf_ + wordAt_, wordSize_);
+    wordAt_ = 0;
+    wordLead_ = 0;
+  }
 }
 
 void LineFiller::PutLine(Bytes text, int columns) {
@@ -267,18 +305,25 @@ void LineFiller::PutLine(Bytes text, int columns) {
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
   // The indent, the text and the line end go to the sink at once.
-  unsigned char line[kMaxColumns + 4 * kMaxColumns + 1];
+  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1;
   const auto blanks = static_cast<std::size_t>(indent);
+  const std::size_t size = blanks + text.size() + 1;
+  unsigned char stage[kOutBytes];
+  unsigned char* line = direct_ != nullptr ? direct_->Reserve(kOutBytes) : stage;
   std::memset(line, ' ', blanks);
   std::memcpy(line + blanks, text.data(), text.size());
-  line[blanks + text.size()] = '\n';
-  out_->Put(Bytes(line, blanks + text.size() + 1));
+  line[size - 1] = '\n';
+  if (direct_ != nullptr) {
+    direct_->Commit(line + size);
+  } else {
+    out_->Put(Bytes(line, size));
+  }
 }
 
 void LineFiller::Finish() {
   CommitWord();
-  if (!line_.empty() || firstLine_) PutLine(line_.bytes(), columns_);
-  line_.Clear();
+  if (lineSize_ != 0 || firstLine_) PutLine(LineBytes(), columns_);
+  lineSize_ = 0;
   columns_ = 0;
   blanks_ = 0;
   firstLine_ = true;

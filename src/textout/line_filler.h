@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "events/output_stream.h"
+#include "textutil/byte_scan.h"
 #include "textutil/counted_string.h"
 
 namespace talvo::text {
@@ -17,7 +19,10 @@ class LineFiller {
   // Columns of a line: the text is cut to this many whatever its indent.
   static constexpr int kMaxColumns = 250;
 
-  explicit LineFiller(events::ByteSink& out) : out_(&out) {}
+  // direct: out itself, when it is a stream, so that lines are written
+  // straight into its buffer.
+  explicit LineFiller(events::ByteSink& out, events::OutputStream* direct = nullptr)
+      : out_(&out), direct_(direct) {}
 
   // A new paragraph: its first line at column first (0-based), the others
   // at left, no character at column right or beyond; centred: each line
@@ -37,26 +42,50 @@ class LineFiller {
   void Finish();
 
  private:
+  // The most bytes a line holds, and a word; what would pass it is cut.
+  static constexpr std::size_t kLineBytes = 4 * kMaxColumns;
+
   // Blanks that stand: those where a line broke do not.
-  int LeadingBlanks() const { return !line_.empty() || firstLine_ ? blanks_ : 0; }
+  int LeadingBlanks() const { return lineSize_ != 0 || firstLine_ ? blanks_ : 0; }
   // The column where the next character would stand.
   int Column() const { return indent_ + columns_ + LeadingBlanks() + wordColumns_; }
   void BreakLine();
   void CommitWord();
+  Bytes LineBytes() const { return Bytes(buf_, lineSize_); }
+  Bytes WordBytes() const { return Bytes(buf_ + wordAt_, wordSize_); }
+  // Onto the line, with no word waiting.
+  void AppendBlanksToLine(int count);
+  void AppendToLine(Bytes bytes);
+  void AppendToWord(Bytes bytes) {
+    if (wordSize_ == 0) StartWord();
+    const std::size_t room = kLineBytes - wordSize_;
+    const std::size_t n = bytes.size() < room ? bytes.size() : room;
+    CopyBytes(buf_ + wordAt_ + wordSize_, bytes.data(), n);
+    wordSize_ += n;
+  }
+  // The blanks in front of a word stand as they would on the line.
+  void StartWord();
   void PutLine(Bytes text, int columns);
 
   events::ByteSink* out_;
+  events::OutputStream* direct_;
   int first_ = 0;
   int left_ = 0;
   int right_ = 0;
   bool centred_ = false;
   bool firstLine_ = true;
   int indent_ = 0;  // of the line being filled
-  // The line so far, the blanks after it, and the word being gathered.
-  CountedString<4 * kMaxColumns> line_;
+  // The line so far, the blanks after it, and the word being gathered,
+  // which stands behind the line and the blanks in front of it (wordLead
+  // of them, where they stand) until it joins the line or moves to the
+  // next.
+  unsigned char buf_[2 * kLineBytes];
+  std::size_t lineSize_ = 0;
   int columns_ = 0;
   int blanks_ = 0;
-  CountedString<4 * kMaxColumns> word_;
+  std::size_t wordAt_ = 0;
+  std::size_t wordSize_ = 0;
+  int wordLead_ = 0;
   int wordColumns_ = 0;
 };
 

@@ -24,7 +24,7 @@ PlainText::PlainText(platform::FileHandle out, const char32_t* cp437)
       cp437_(out_, cp437),
       inCp437_(cp437 != nullptr),
       text_(inCp437_ ? static_cast<events::ByteSink&>(cp437_) : out_),
-      mainFiller_(text_),
+      mainFiller_(text_, inCp437_ ? nullptr : &out_),
       noteFiller_(notes_) {}
 
 void PlainText::StartBlock(const events::Block& block) {

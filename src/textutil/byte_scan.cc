@@ -112,19 +112,6 @@ std::uint32_t NotPrintable16(const unsigned char* p) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
 }
 
-// Bit k set when byte k of v is one of the list's.
-std::uint32_t InList16(const ByteList& list, __m128i v) {
-  __m128i hit = _mm_setzero_si128();
-  for (std::size_t k = 0; k < list.Count; ++k) {
-    hit = _mm_or_si128(
-        hit, _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(list.Bytes[k]))));
-  }
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
-}
-std::uint32_t InList16(const ByteList& list, const unsigned char* p) {
-  return InList16(list, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
 #endif
 
 bool Printable(unsigned char c) {
@@ -158,41 +145,6 @@ std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n) {
   }
 #endif
   while (k < n && Printable(p[k])) ++k;
-  return k;
-}
-
-std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  const __m128i cs = _mm_set1_epi8(static_cast<char>(c));
-  for (; n - k >= 17; k += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, cs), _mm_cmpeq_epi8(b, cs));
-    if (int hit = _mm_movemask_epi8(both))
-      return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
-  }
-#endif
-  for (; k + 1 < n; ++k) {
-    if (p[k] == c && p[k + 1] == c) return k;
-  }
-  return n;
-}
-
-std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  for (; n - k >= 16; k += 16) {
-    if (std::uint32_t hit = InList16(list, p + k)) {
-      return k + static_cast<std::size_t>(__builtin_ctz(hit));
-    }
-  }
-  if (k < n && n >= 16) {
-    std::uint32_t hit = InList16(list, p + n - 16) >> (16 - (n - k));
-    return hit != 0 ? k + static_cast<std::size_t>(__builtin_ctz(hit)) : n;
-  }
-#endif
-  while (k < n && !InList(list, p[k])) ++k;
   return k;
 }
 

@@ -48,10 +48,6 @@ void MarkBytesPortable(const ByteSet& set, const unsigned char* p, std::size_t n
 // 7Eh): the length of a run of plain text.
 std::size_t PrintableAsciiSpan(const unsigned char* p, std::size_t n);
 
-// Where c first stands twice in a row among the n bytes at p: the place of
-// the first of the two, or n when it never does.
-std::size_t FindPair(const unsigned char* p, std::size_t n, unsigned char c);
-
 // Up to eight bytes to look for, each repeated over sixteen bytes.
 struct ByteList {
   alignas(16) unsigned char Bytes[8][16] = {};
@@ -70,8 +66,6 @@ constexpr ByteList MakeByteList(const unsigned char* others, std::size_t count) 
     list.Bits[others[k] / 64] |= std::uint64_t{1} << (others[k] % 64);
   return list;
 }
-// How many of the n bytes at p, from the first, are none of the list's.
-std::size_t SpanWithout(const ByteList& list, const unsigned char* p, std::size_t n);
 
 // Room behind a copy that CopyPlainSpan needs: the vector form writes whole
 // sixteens.
@@ -93,6 +87,16 @@ std::size_t CopyPlainSpanPortable(const ByteList& list, unsigned char pair, bool
 
 namespace byte_scan {
 
+// Copies n bytes, one to two words, as the first and the last word, which
+// overlap; first and last: the words.
+template <class Word>
+void CopyEnds(unsigned char* out, const unsigned char* p, std::size_t n, Word& first, Word& last) {
+  std::memcpy(&first, p, sizeof first);
+  std::memcpy(&last, p + n - sizeof last, sizeof last);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + n - sizeof last, &last, sizeof last);
+}
+
 #if defined(__SSE2__)
 // Bit k set when byte k of v is one of the list's, or a pair byte after a
 // pair byte (before: the byte in front of the first is one); pairs: the
@@ -108,16 +112,6 @@ inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_
   }
   pairs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pair)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) | (pairs & (pairs << 1 | before));
-}
-
-// Copies n bytes, one to two words, as the first and the last word, which
-// overlap; first and last: the words.
-template <class Word>
-void CopyEnds(unsigned char* out, const unsigned char* p, std::size_t n, Word& first, Word& last) {
-  std::memcpy(&first, p, sizeof first);
-  std::memcpy(&last, p + n - sizeof last, sizeof last);
-  std::memcpy(out, &first, sizeof first);
-  std::memcpy(out + n - sizeof last, &last, sizeof last);
 }
 
 // Copies fewer than sixteen bytes, n > 0, to out and returns them in a
@@ -151,6 +145,27 @@ inline __m128i CopyShort(unsigned char* out, const unsigned char* p, std::size_t
 #endif
 
 }  // namespace byte_scan
+
+// Copies the n bytes at p to out, a short run by two words that overlap
+// rather than by a call: most runs of text are short. Only the n bytes
+// are read and written.
+inline void CopyBytes(unsigned char* out, const unsigned char* p, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    byte_scan::CopyEnds(out, p, n, first, last);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    byte_scan::CopyEnds(out, p, n, first, last);
+  } else if (n > 0 && n < 4) {
+    out[0] = p[0];
+    out[n / 2] = p[n / 2];
+    out[n - 1] = p[n - 1];
+  } else if (n > 16) {
+    std::memcpy(out, p, n);
+  }
+}
 
 inline std::size_t CopyPlainSpan(const ByteList& list, unsigned char pair, bool pairBefore,
                                  const unsigned char* p, std::size_t n, unsigned char* out,

@@ -125,13 +125,8 @@ TEST(MarkBytes, EveryByteAtEveryPlace) {
 
 // Every byte value at every place of runs up to three sixteens and more,
 // with a plain byte or another stopping byte behind: the span ends at the
-// first byte that stops it, against the definitions.
+// first byte that stops it, against the definition.
 TEST(Spans, EndAtTheFirstStoppingByte) {
-  static constexpr unsigned char kListed[] = {'&', '<', '>', '"', '\''};
-  const ByteList list = MakeByteList(kListed, std::size(kListed));
-  auto listed = [](unsigned char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-  };
   for (std::size_t n = 0; n <= 50; ++n) {
     for (int value = 0; value < 256; ++value) {
       const auto c = static_cast<unsigned char>(value);
@@ -143,19 +138,20 @@ TEST(Spans, EndAtTheFirstStoppingByte) {
       const bool printable = c >= 0x20 && c < 0x7F;
       ASSERT_EQ(PrintableAsciiSpan(p, n), n == 0 || printable ? n : place)
           << "byte " << value << " at " << place << " of " << n;
-      ASSERT_EQ(SpanWithout(list, p, n), n == 0 || !listed(c) ? n : place)
-          << "byte " << value << " at " << place << " of " << n;
-      // A pair of the byte at place and place + 1; the run's last byte pairs
-      // with none behind it.
-      std::string pair(n, 'a');
-      if (n > 0) pair[place] = static_cast<char>(c);
-      if (place + 1 < n) pair[place + 1] = static_cast<char>(c);
-      pair += std::string(2, static_cast<char>(c));
-      const auto* q = reinterpret_cast<const unsigned char*>(pair.data());
-      std::size_t expected = place + 1 < n ? place : n;
-      if (c == 'a') expected = n >= 2 ? 0 : n;
-      ASSERT_EQ(FindPair(q, n, c), expected) << "byte " << value << " at " << place << " of " << n;
     }
+  }
+}
+
+// Runs of every length up to past the word copies: exactly the run is
+// copied, and nothing in front of it or behind it is written.
+TEST(Spans, CopyBytesCopiesTheRunAlone) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string from;
+    for (std::size_t k = 0; k < n; ++k) from += static_cast<char>('a' + k % 26);
+    std::string out(n + 4, '.');
+    CopyBytes(reinterpret_cast<unsigned char*>(out.data()) + 2,
+              reinterpret_cast<const unsigned char*>(from.data()), n);
+    ASSERT_EQ(out, ".." + from + "..") << n << " bytes";
   }
 }
 
