@@ -107,9 +107,10 @@ class Report {
     if (!terminal_) return;
     constexpr int kBarWidth = 20;
     const int filled = total_ == 0 ? 0 : kBarWidth * done_ / total_;
-    std::string status = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                         std::string(static_cast<std::size_t>(kBarWidth - filled), '-') + "] " +
-                         std::to_string(done_ + 1) + "/" + std::to_string(total_) + " ";
+    std::string status = "[";
+    status.append(static_cast<std::size_t>(filled), '#');
+    status.append(static_cast<std::size_t>(kBarWidth - filled), '-');
+    status += "] " + std::to_string(done_ + 1) + "/" + std::to_string(total_) + " ";
     // The end of a long name says more than its start.
     constexpr std::size_t kWidth = 79;
     std::string name = shownInput;
