@@ -10,7 +10,8 @@
 //   note     := StartNote block+ EndNote          (only inside a main block)
 //   inline   := Text | Tab | SoftReturn | HardSpace | HardHyphen
 //             | SoftHyphen | AttributeOn | AttributeOff
-// (a listener whose ReadsAhead is true may get TextIn in place of Text).
+// (a listener whose ReadsAhead is true may get TextIn in place of Text, and
+// one whose TakesPrintableRuns is true PrintableRun).
 // Attributes may also change between blocks. They hold across blocks until
 // turned off; a note starts with every attribute off, and the main text's
 // attributes resume after it.
@@ -76,6 +77,18 @@ class Listener {
     Text(utf8);
   }
   virtual bool ReadsAhead() const { return false; }
+  // Text of printable ASCII (0x20 to 0x7E) from p, whose first byte is one,
+  // up to the first byte among the readable ones that is not: the listener
+  // finds the run's end itself, takes the run or a leading part of it as one
+  // Text event, and says how many bytes it took (at least one). Sent in place
+  // of Text only to a listener that asks for it by TakesPrintableRuns; the
+  // source sends the rest of a run cut short as the next event.
+  virtual std::size_t PrintableRun(const unsigned char* p, std::size_t readable) {
+    (void)p;
+    (void)readable;
+    return 0;
+  }
+  virtual bool TakesPrintableRuns() const { return false; }
   virtual void Tab() = 0;
   // A wrap point of the paragraph. blank: it stands for a blank (false
   // where the line broke after a hyphen).

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "htmlout/html_escape.h"
 #include "htmlout/page_head.h"
 #include "textutil/integer.h"
@@ -163,6 +167,118 @@ void HtmlPage::TextIn(Bytes utf8, std::size_t readable) {
   }
   out.Commit(to + n);
   lastBlank_ = p[n - 1] == ' ';
+}
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr std::size_t kVector = 16;
+
+// Bit k set where byte k of v ends a printable run: below a blank (bytes from
+// 0x80 are negative here) or DEL.
+inline std::uint32_t RunEnds(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+}
+
+}  // namespace
+#endif
+
+// Most runs end within their first sixteen bytes and need no escape: they
+// are copied here, all else in PrintableRunAt.
+std::size_t HtmlPage::PrintableRun(const unsigned char* p, std::size_t readable) {
+#if defined(__SSE2__)
+  Flow& f = *flow_;
+  HtmlStream& out = *f.out;
+  // A run is taken up to kTextPiece bytes at a time, so that one reserve
+  // covers its escaped form.
+  if ((f.main && !headWritten_) || readable < kVector ||
+      out.Room() < kTextPiece * kMostPerByte + kCopySlack) [[unlikely]] {
+    return PrintableRunWithCare(p, readable);
+  }
+  if (f.active != f.openInline) SyncInlineChanged();
+  unsigned char* to = out.Reserve(0);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  const std::uint32_t ends = RunEnds(v);
+  std::uint32_t found = 0;
+  const std::uint32_t escaped =
+      byte_scan::NotPlain16(kEscaped, _mm_set1_epi8(' '), lastBlank_ ? 1u : 0u, v, found);
+  if (ends != 0) [[likely]] {
+    const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
+    if ((escaped & ((1u << n) - 1)) == 0) [[likely]] {
+      out.Commit(to + n);
+      lastBlank_ = p[n - 1] == ' ';
+      return n;
+    }
+  } else if (escaped == 0 && readable >= 2 * kVector) {
+    // The next sixteen, where the rest of most longer runs ends.
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kVector), w);
+    const std::uint32_t ends2 = RunEnds(w);
+    const std::uint32_t escaped2 =
+        byte_scan::NotPlain16(kEscaped, _mm_set1_epi8(' '), found >> 15, w, found);
+    if (ends2 != 0) [[likely]] {
+      const auto n = static_cast<std::size_t>(__builtin_ctz(ends2));
+      if ((escaped2 & ((1u << n) - 1)) == 0) [[likely]] {
+        out.Commit(to + kVector + n);
+        lastBlank_ = p[kVector + n - 1] == ' ';
+        return kVector + n;
+      }
+    } else if (escaped2 == 0) {
+      return PrintableRunAt(p, readable, to, 2 * kVector, found >> 15);
+    }
+  }
+  return PrintableRunAt(p, readable, to, 0, lastBlank_ ? 1u : 0u);
+#else
+  return PrintableRunWithCare(p, readable);
+#endif
+}
+
+#if defined(__SSE2__)
+// The run at p, inline elements in place and room for kTextPiece bytes
+// escaped at to, from k (a multiple of sixteen, the bytes in front of it
+// plain and copied; before: the one in front of it is a blank).
+std::size_t HtmlPage::PrintableRunAt(const unsigned char* p, std::size_t readable,
+                                     unsigned char* to, std::size_t k, std::uint32_t before) {
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (;;) {
+    if (k + kVector > readable || k + kVector > kTextPiece) break;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
+    const std::uint32_t ends = RunEnds(v);
+    std::uint32_t found = 0;
+    const std::uint32_t escaped = byte_scan::NotPlain16(kEscaped, blanks, before, v, found);
+    if ((ends | escaped) != 0) {
+      const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+      const std::uint32_t first = escaped & inRun;
+      if (first == 0) {
+        // Plain to the run's end.
+        const std::size_t n = k + static_cast<std::size_t>(__builtin_ctz(ends));
+        flow_->out->Commit(to + n);
+        lastBlank_ = p[n - 1] == ' ';
+        return n;
+      }
+      std::size_t n =
+          ends != 0 ? k + static_cast<std::size_t>(__builtin_ctz(ends))
+                    : k + kVector + PrintableAsciiSpan(p + k + kVector, readable - k - kVector);
+      if (n > kTextPiece) n = kTextPiece;
+      PutEscapedFrom(p, n, k + static_cast<std::size_t>(__builtin_ctz(first)), to);
+      return n;
+    }
+    k += kVector;
+    before = found >> 15;
+  }
+  flow_->out->Commit(to + k);
+  lastBlank_ = p[k - 1] == ' ';
+  return k;
+}
+#endif
+
+std::size_t HtmlPage::PrintableRunWithCare(const unsigned char* p, std::size_t readable) {
+  const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
+  TextIn(Bytes(p, n), readable);
+  return n;
 }
 
 void HtmlPage::TextWithCare(Bytes utf8) {
@@ -423,7 +539,18 @@ void HtmlPage::AttributeOff(events::Attribute a) {
   const unsigned bit = AttributeBit(a);
   f.active &= ~bit;
   if ((f.openInline & bit) == 0) return;
-  CloseInlineFrom(static_cast<unsigned>(__builtin_ctz(bit)));
+  const auto index = static_cast<unsigned>(__builtin_ctz(bit));
+  HtmlStream& out = *f.out;
+  if (f.openInline < bit * 2 && (headWritten_ || !f.main) && out.Room() >= kTagRoom) [[likely]] {
+    // The innermost element: its tag alone, in place.
+    unsigned char* to = out.Reserve(0);
+    const Tag& t = kCloseTags[index];
+    std::memcpy(to, t.Bytes, kTagRoom);
+    out.Commit(to + t.Size);
+    f.openInline &= ~bit;
+    return;
+  }
+  CloseInlineFrom(index);
 }
 
 void HtmlPage::StartNote(std::int32_t ordinal) {

@@ -32,6 +32,10 @@ class HtmlPage final : public events::Listener {
   // Text whose bytes are read sixteen at a time when readable allows.
   void TextIn(Bytes utf8, std::size_t readable) override;
   bool ReadsAhead() const override { return true; }
+  // A run of printable text, its end found in the sixteen bytes that are
+  // copied and looked at for what must be escaped.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable) override;
+  bool TakesPrintableRuns() const override { return true; }
   void Tab() override;
   void SoftReturn(bool blank) override;
   void HardSpace() override;
@@ -88,6 +92,10 @@ class HtmlPage final : public events::Listener {
   }
   void PutCharacter(const unsigned char* bytes, std::size_t n);
   void TextWithCare(Bytes utf8);
+  [[gnu::noinline]] std::size_t PrintableRunWithCare(const unsigned char* p, std::size_t readable);
+  [[gnu::noinline]] std::size_t PrintableRunAt(const unsigned char* p, std::size_t readable,
+                                               unsigned char* to, std::size_t k,
+                                               std::uint32_t before);
   void PutEscaped(const unsigned char* p, std::size_t n);
   void PutEscapedFrom(const unsigned char* p, std::size_t n, std::size_t i, unsigned char* out);
   void PutSign(std::string_view utf8);

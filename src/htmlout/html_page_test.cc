@@ -231,5 +231,83 @@ TEST(HtmlPage, EscapesAndBlankPairsAtEveryPlaceOfTheText) {
   EXPECT_BYTES(testing::PageBody(fake.FileData(kOut)), expected);
 }
 
+// A run of printable text handed over whole ends at the first byte that is
+// not printable ASCII, wherever it stands among the sixteens read, or where
+// the readable bytes end; the page takes it whole or in leading parts, with
+// the escapes and blank pairs of any other text.
+TEST(HtmlPage, PrintableRunsEndWhereThePrintableBytesEnd) {
+  struct Special {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Special> specials = {
+      {"a", "a"}, {"&", "&amp;"}, {"'", "&#39;"}, {"  ", " \u00A0"}};
+  // What stands behind the run: a control, a UTF-8 lead, DEL, or nothing.
+  const std::vector<std::string> behind = {"\x01" + std::string(40, 'z'),
+                                           "\xC3\xA9" + std::string(40, 'z'),
+                                           "\x7F" + std::string(40, 'z'), ""};
+  FakePlatform fake;
+  testing::StartFresh(fake);
+  platform::FileHandle out = platform::kNoFile;
+  ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
+  html::HtmlPage page(out, {});
+  page.StartDocument();
+  events::Block block;
+  page.StartBlock(block);
+  page.Text(AsBytes("Title"));
+  page.EndBlock();
+  std::string expected = "<p>Title</p>\n";
+  // Hands the run at the start of bytes over as the source does, until its
+  // length is taken.
+  auto run = [&page](const std::string& bytes, std::size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t at = 0;
+    while (at < length) {
+      const std::size_t n = page.PrintableRun(p + at, bytes.size() - at);
+      ASSERT_GE(n, 1u);
+      at += n;
+    }
+    EXPECT_EQ(at, length);
+  };
+  for (const std::string& tail : behind) {
+    for (std::size_t n = 1; n <= 49; ++n) {
+      for (const Special& special : specials) {
+        for (std::size_t place = 0; place + special.text.size() <= n; ++place) {
+          std::string text(n, 'a');
+          text.replace(place, special.text.size(), special.text);
+          page.StartBlock(block);
+          page.Text(AsBytes("x"));
+          run(text + tail, n);
+          page.Text(AsBytes("y "));
+          run(text + tail, n);
+          page.EndBlock();
+          const std::string shown = std::string(place, 'a') + special.shown +
+                                    std::string(n - place - special.text.size(), 'a');
+          const std::string behindBlank =
+              place == 0 && special.text == "  " ? "\u00A0\u00A0" + std::string(n - 2, 'a') : shown;
+          expected += "<p>x" + shown + "y " + behindBlank + "</p>\n";
+        }
+      }
+    }
+  }
+  // A run longer than the page takes at once, with a blank pair across the
+  // place where it is cut and escapes on both sides of it.
+  std::string text(1100, 'b');
+  text[100] = '<';
+  text[511] = ' ';
+  text[512] = ' ';
+  text[1000] = '"';
+  page.StartBlock(block);
+  run(text + "\x02", text.size());
+  page.EndBlock();
+  expected += "<p>" + std::string(100, 'b') + "&lt;" + std::string(410, 'b') + " \u00A0" +
+              std::string(487, 'b') + "&quot;" + std::string(99, 'b') + "</p>\n";
+  page.EndDocument();
+  EXPECT_EQ(page.Error(), 0);
+  Conversion written;
+  written.document = fake.FileData("C:\\WORK\\OUT.HTM");
+  EXPECT_BYTES(Body(written), expected);
+}
+
 }  // namespace
 }  // namespace talvo::html

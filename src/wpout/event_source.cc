@@ -48,7 +48,9 @@ events::Attribute AttributeOf(unsigned char attribute, bool& known) {
 }  // namespace
 
 EventSource::EventSource(events::Listener& listener)
-    : listener_(listener), readsAhead_(listener.ReadsAhead()) {
+    : listener_(listener),
+      readsAhead_(listener.ReadsAhead()),
+      printableRuns_(listener.TakesPrintableRuns()) {
   listener_.StartDocument();
 }
 
@@ -108,6 +110,10 @@ std::size_t EventSource::Steps(const unsigned char* bytes, std::size_t count) {
   while (i < count) {
     const unsigned char b = bytes[i];
     if (IsPlainText(b)) {
+      if (printableRuns_) {
+        i += PrintableRun(bytes + i, count - i);
+        continue;
+      }
       std::size_t n = 1 + PrintableAsciiSpan(bytes + i + 1, count - i - 1);
       Text(Bytes(bytes + i, n), count - i);
       i += n;
@@ -331,6 +337,18 @@ void EventSource::Character(unsigned char b) {
   }
   if (f.main && !titleSent_) [[unlikely]]
     TitleText(utf8);
+}
+
+[[gnu::always_inline]] inline std::size_t EventSource::PrintableRun(const unsigned char* p,
+                                                                    std::size_t readable) {
+  Flow& f = *flow_;
+  if (!f.open) [[unlikely]]
+    OpenBlock();
+  f.afterHyphen = false;
+  const std::size_t n = listener_.PrintableRun(p, readable);
+  if (f.main && !titleSent_) [[unlikely]]
+    TitleText(Bytes(p, n));
+  return n;
 }
 
 // Whole characters only.

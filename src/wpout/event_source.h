@@ -51,6 +51,8 @@ class EventSource final : public DocumentSink {
   void Character(unsigned char b);
   // readable: the bytes from utf8's start that may be read, if more.
   void Text(Bytes utf8, std::size_t readable = 0);
+  // A run of printable text from p, to a listener that finds its end.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable);
   void TitleText(Bytes utf8);
   void TitleBlank();
   void SendTitle();
@@ -65,6 +67,7 @@ class EventSource final : public DocumentSink {
 
   events::Listener& listener_;
   const bool readsAhead_;
+  const bool printableRuns_;
   Flow mainFlow_;
   Flow noteFlow_;
   Flow* flow_ = &mainFlow_;
