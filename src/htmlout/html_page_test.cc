@@ -181,6 +181,29 @@ TEST(HtmlPage, AFailedWriteIsReported) {
   EXPECT_EQ(w.error, platform::dos::kShortWrite);
 }
 
+// A page whose first block, "Title", has put the head out, so that the text
+// of the blocks after it waits in the buffer.
+struct PageAfterTitle {
+  explicit PageAfterTitle(FakePlatform& fake)
+      : fake(fake), out(testing::StartListenerFile(fake, kOut)), page(out, {}) {
+    page.StartDocument();
+    page.StartBlock(block);
+    page.Text(AsBytes("Title"));
+    page.EndBlock();
+  }
+  // The page's body once the document has ended.
+  std::string End() {
+    page.EndDocument();
+    EXPECT_EQ(page.Error(), 0);
+    fake.Close(out);
+    return testing::PageBody(fake.FileData(kOut));
+  }
+  FakePlatform& fake;
+  platform::FileHandle out;
+  HtmlPage page;
+  events::Block block;
+};
+
 // Text is copied sixteen bytes at a time where nothing in it is escaped and
 // no blank follows a blank: an escaped byte or a second blank at every place
 // of runs across one, two and three sixteens comes out where it stood, also
@@ -195,15 +218,9 @@ TEST(HtmlPage, EscapesAndBlankPairsAtEveryPlaceOfTheText) {
       {"\"", "&quot;"}, {"'", "&#39;"}, {"  ", " \u00A0"},
   };
   FakePlatform fake;
-  platform::FileHandle out = testing::StartListenerFile(fake, kOut);
-  HtmlPage page(out, {});
-  page.StartDocument();
-  events::Block block;
-  // The first block's end puts the head out; the text after it is the
-  // buffer's.
-  page.StartBlock(block);
-  page.Text(AsBytes("Title"));
-  page.EndBlock();
+  PageAfterTitle titled(fake);
+  HtmlPage& page = titled.page;
+  const events::Block& block = titled.block;
   std::string expected = "<p>Title</p>\n";
   for (std::size_t n = 1; n <= 49; ++n) {
     for (const Special& special : specials) {
@@ -225,10 +242,7 @@ TEST(HtmlPage, EscapesAndBlankPairsAtEveryPlaceOfTheText) {
       }
     }
   }
-  page.EndDocument();
-  EXPECT_EQ(page.Error(), 0);
-  fake.Close(out);
-  EXPECT_BYTES(testing::PageBody(fake.FileData(kOut)), expected);
+  EXPECT_BYTES(titled.End(), expected);
 }
 
 // A run of printable text handed over whole ends at the first byte that is
@@ -247,15 +261,9 @@ TEST(HtmlPage, PrintableRunsEndWhereThePrintableBytesEnd) {
                                            "\xC3\xA9" + std::string(40, 'z'),
                                            "\x7F" + std::string(40, 'z'), ""};
   FakePlatform fake;
-  testing::StartFresh(fake);
-  platform::FileHandle out = platform::kNoFile;
-  ASSERT_EQ(fake.Open(AsBytes("C:\\WORK\\OUT.HTM"), platform::OpenMode::kCreate, out), 0);
-  html::HtmlPage page(out, {});
-  page.StartDocument();
-  events::Block block;
-  page.StartBlock(block);
-  page.Text(AsBytes("Title"));
-  page.EndBlock();
+  PageAfterTitle titled(fake);
+  HtmlPage& page = titled.page;
+  const events::Block& block = titled.block;
   std::string expected = "<p>Title</p>\n";
   // Hands the run at the start of bytes over as the source does, until its
   // length is taken.
@@ -302,11 +310,7 @@ TEST(HtmlPage, PrintableRunsEndWhereThePrintableBytesEnd) {
   page.EndBlock();
   expected += "<p>" + std::string(100, 'b') + "&lt;" + std::string(410, 'b') + " \u00A0" +
               std::string(487, 'b') + "&quot;" + std::string(99, 'b') + "</p>\n";
-  page.EndDocument();
-  EXPECT_EQ(page.Error(), 0);
-  Conversion written;
-  written.document = fake.FileData("C:\\WORK\\OUT.HTM");
-  EXPECT_BYTES(Body(written), expected);
+  EXPECT_BYTES(titled.End(), expected);
 }
 
 }  // namespace
