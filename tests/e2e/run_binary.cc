@@ -66,6 +66,18 @@ int StatusCode(int status) {
   _exit(127);
 }
 
+// Waits until the child has replaced itself with the program (the write
+// end, close-on-exec, is then closed), so that a signal the test sends
+// reaches the program and never the test binary's own image with its
+// handlers, between fork and exec.
+void WaitForExec(int ready[2]) {
+  close(ready[1]);
+  char c;
+  while (read(ready[0], &c, 1) < 0 && errno == EINTR) {
+  }
+  close(ready[0]);
+}
+
 // Waits for pid until the deadline; kills it when the time is up.
 int WaitUntil(int pid, Clock::time_point deadline) {
   int status = 0;
@@ -121,14 +133,21 @@ RunResult RunCommand(const std::vector<std::string>& argv, const std::string& di
     close(in[1]);
     return result;
   }
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    return result;
+  }
   int pid = fork();
   if (pid == 0) {
+    close(ready[0]);
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     setsid();  // away from the test's terminal
     ExecIn(argv, dir, options);
   }
+  WaitForExec(ready);
   close(in[0]);
   close(out[1]);
   if (pid < 0) {
@@ -197,8 +216,11 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
   int pid = forkpty(&master_, nullptr, nullptr, &size);
   if (pid == 0) {
+    close(ready[0]);
     std::vector<std::string> argv = {TalvoBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
     RunOptions child = options;
@@ -214,6 +236,7 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
       signal(SIGTTOU, SIG_DFL);
       ExecIn(argv, dir, child);
     }
+    close(ready[1]);
     setpgid(job, job);
     tcsetpgrp(STDIN_FILENO, job);
     int status = 0;
@@ -221,6 +244,7 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
     }
     _exit(StatusCode(status));
   }
+  WaitForExec(ready);
   pid_ = pid;
 }
 

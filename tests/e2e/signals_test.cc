@@ -70,7 +70,11 @@ class SignalTable : public ::testing::Test {
   }
 
   // What the folder and TMPDIR hold after a run that ended with code.
-  void Check(const TempDir& dir, const Snapshot& before, int code, int sig, Outcomes& counts) {
+  // shown is what the console showed, for a failure's message.
+  void Check(const TempDir& dir, const Snapshot& before, int code, int sig, Outcomes& counts,
+             const std::string& shown) {
+    SCOPED_TRACE("the console showed, at its end: " +
+                 shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0));
     ++counts.runs;
     if (code == 0) {
       ++counts.complete;
@@ -126,7 +130,7 @@ TEST_F(SignalTable, EverySignalKeepsTheOldOutputOrEndsWithTheNewOneWhole) {
         std::this_thread::sleep_for(std::chrono::microseconds(at));
         run.Signal(sig);
         const int code = run.Wait();
-        Check(dir, before, code, sig, onTerminal);
+        Check(dir, before, code, sig, onTerminal, run.Output());
         // Given back also when the signal came before the window was set.
         if (run.Output().find("\x1b[10;25r") != std::string::npos) {
           EXPECT_TRUE(TerminalLeftUsable(run));
@@ -139,7 +143,7 @@ TEST_F(SignalTable, EverySignalKeepsTheOldOutputOrEndsWithTheNewOneWhole) {
         options.signal = sig;
         options.signalAfterUs = at;
         const RunResult r = RunTalvo(kArgs, dir.path(), options);
-        Check(dir, before, r.exitCode, sig, onPipe);
+        Check(dir, before, r.exitCode, sig, onPipe, r.output);
       }
     }
   }
