@@ -14,25 +14,31 @@ namespace {
 // The functions of libxml2 that the writer calls. The program does not link
 // libxml2, which brings a chain of libraries whose loading would cost every
 // run more than its conversion: it is loaded when the first writer opens,
-// and only the XML formats pay for it.
+// and only the XML formats pay for it. Each is named once here, for both
+// its member of the table and the name the library is asked for.
+#define TALVO_XML_FUNCTIONS(X)    \
+  X(xmlOutputBufferCreateIO)      \
+  X(xmlOutputBufferClose)         \
+  X(xmlOutputBufferWrite)         \
+  X(xmlOutputBufferWriteEscape)   \
+  X(xmlNewTextWriter)             \
+  X(xmlFreeTextWriter)            \
+  X(xmlTextWriterStartDocument)   \
+  X(xmlTextWriterSetIndent)       \
+  X(xmlTextWriterSetIndentString) \
+  X(xmlTextWriterStartElement)    \
+  X(xmlTextWriterEndElement)      \
+  X(xmlTextWriterWriteAttribute)  \
+  X(xmlTextWriterStartAttribute)  \
+  X(xmlTextWriterEndAttribute)    \
+  X(xmlTextWriterWriteString)     \
+  X(xmlTextWriterWriteRawLen)     \
+  X(xmlTextWriterFlush)
+
 struct Functions {
-  decltype(&::xmlOutputBufferCreateIO) xmlOutputBufferCreateIO = nullptr;
-  decltype(&::xmlOutputBufferClose) xmlOutputBufferClose = nullptr;
-  decltype(&::xmlOutputBufferWrite) xmlOutputBufferWrite = nullptr;
-  decltype(&::xmlOutputBufferWriteEscape) xmlOutputBufferWriteEscape = nullptr;
-  decltype(&::xmlNewTextWriter) xmlNewTextWriter = nullptr;
-  decltype(&::xmlFreeTextWriter) xmlFreeTextWriter = nullptr;
-  decltype(&::xmlTextWriterStartDocument) xmlTextWriterStartDocument = nullptr;
-  decltype(&::xmlTextWriterSetIndent) xmlTextWriterSetIndent = nullptr;
-  decltype(&::xmlTextWriterSetIndentString) xmlTextWriterSetIndentString = nullptr;
-  decltype(&::xmlTextWriterStartElement) xmlTextWriterStartElement = nullptr;
-  decltype(&::xmlTextWriterEndElement) xmlTextWriterEndElement = nullptr;
-  decltype(&::xmlTextWriterWriteAttribute) xmlTextWriterWriteAttribute = nullptr;
-  decltype(&::xmlTextWriterStartAttribute) xmlTextWriterStartAttribute = nullptr;
-  decltype(&::xmlTextWriterEndAttribute) xmlTextWriterEndAttribute = nullptr;
-  decltype(&::xmlTextWriterWriteString) xmlTextWriterWriteString = nullptr;
-  decltype(&::xmlTextWriterWriteRawLen) xmlTextWriterWriteRawLen = nullptr;
-  decltype(&::xmlTextWriterFlush) xmlTextWriterFlush = nullptr;
+#define TALVO_XML_MEMBER(name) decltype(&::name) name = nullptr;
+  TALVO_XML_FUNCTIONS(TALVO_XML_MEMBER)
+#undef TALVO_XML_MEMBER
 };
 
 struct Loaded {
@@ -55,23 +61,10 @@ Loaded Load() {
   if (library == nullptr) return l;
   Functions& f = l.f;
   std::string& r = l.reason;
-  l.ok = Find(library, "xmlOutputBufferCreateIO", f.xmlOutputBufferCreateIO, r) &&
-         Find(library, "xmlOutputBufferClose", f.xmlOutputBufferClose, r) &&
-         Find(library, "xmlOutputBufferWrite", f.xmlOutputBufferWrite, r) &&
-         Find(library, "xmlOutputBufferWriteEscape", f.xmlOutputBufferWriteEscape, r) &&
-         Find(library, "xmlNewTextWriter", f.xmlNewTextWriter, r) &&
-         Find(library, "xmlFreeTextWriter", f.xmlFreeTextWriter, r) &&
-         Find(library, "xmlTextWriterStartDocument", f.xmlTextWriterStartDocument, r) &&
-         Find(library, "xmlTextWriterSetIndent", f.xmlTextWriterSetIndent, r) &&
-         Find(library, "xmlTextWriterSetIndentString", f.xmlTextWriterSetIndentString, r) &&
-         Find(library, "xmlTextWriterStartElement", f.xmlTextWriterStartElement, r) &&
-         Find(library, "xmlTextWriterEndElement", f.xmlTextWriterEndElement, r) &&
-         Find(library, "xmlTextWriterWriteAttribute", f.xmlTextWriterWriteAttribute, r) &&
-         Find(library, "xmlTextWriterStartAttribute", f.xmlTextWriterStartAttribute, r) &&
-         Find(library, "xmlTextWriterEndAttribute", f.xmlTextWriterEndAttribute, r) &&
-         Find(library, "xmlTextWriterWriteString", f.xmlTextWriterWriteString, r) &&
-         Find(library, "xmlTextWriterWriteRawLen", f.xmlTextWriterWriteRawLen, r) &&
-         Find(library, "xmlTextWriterFlush", f.xmlTextWriterFlush, r);
+  l.ok = true;
+#define TALVO_XML_FIND(name) l.ok = l.ok && Find(library, #name, f.name, r);
+  TALVO_XML_FUNCTIONS(TALVO_XML_FIND)
+#undef TALVO_XML_FIND
   return l;
 }
 
