@@ -7,6 +7,10 @@
 
 #include "textutil/byte_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvo::text {
 
 namespace {
@@ -91,6 +95,35 @@ int IndentWithin(int indent, int right) {
   if (indent < 0) return 0;
   return indent > right - kLeastColumns ? (right > kLeastColumns ? right - kLeastColumns : 0)
                                         : indent;
+}
+
+// The bits below bit n, n at most 64.
+constexpr std::uint64_t BitsBelow(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+int HighestBit(std::uint64_t bits) {
+  return 63 - std::countl_zero(bits);
+}
+
+int LowestBit(std::uint64_t bits) {
+  return std::countr_zero(bits);
+}
+
+// Copies n bytes of a run to out, which has room for n + 15: whole sixteens
+// where readable lets them be read.
+void CopyRun(unsigned char* out, const unsigned char* p, std::size_t n, std::size_t readable) {
+#if defined(__SSE2__)
+  if (readable >= ((n + 15) & ~std::size_t{15})) {
+    for (std::size_t k = 0; k < n; k += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+    }
+    return;
+  }
+#endif
+  (void)readable;
+  CopyBytes(out, p, n);
 }
 
 }  // namespace
@@ -252,6 +285,249 @@ void LineFiller::Text(Bytes utf8) {
       return;
     }
   }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit k set where byte k of v ends a printable run: below a blank (bytes
+// from 80h are negative here) or DEL.
+inline std::uint32_t RunEnds(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+}
+
+inline std::uint32_t Blanks(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+
+}  // namespace
+#endif
+
+inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars, int column,
+                               int lead, std::size_t at) {
+  const auto last = static_cast<std::size_t>(HighestBit(chars));
+  if (last + 1 != n) {
+    // It ends in blanks: all before them joins the line.
+    lineSize_ = at + last + 1;
+    columns_ = column + static_cast<int>(last) + 1 - indent_;
+    blanks_ = static_cast<int>(n - last - 1);
+    wordSize_ = 0;
+    wordColumns_ = 0;
+    return;
+  }
+  if (blanks == 0) {
+    // One word, or more of the word waiting.
+    if (wordSize_ == 0) {
+      wordLead_ = lead;
+      wordAt_ = at;
+    }
+    wordSize_ += n;
+    wordColumns_ += static_cast<int>(n);
+    return;
+  }
+  // The line goes on to the blanks in front of the last word, which waits.
+  const auto lastBlank = static_cast<std::size_t>(HighestBit(blanks));
+  const std::uint64_t charsBefore = chars & BitsBelow(lastBlank);
+  const std::size_t lineEnd =
+      charsBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
+  if (lineEnd > 0 || wordSize_ != 0) {
+    lineSize_ = at + lineEnd;
+    columns_ = column + static_cast<int>(lineEnd) - indent_;
+    blanks_ = static_cast<int>(lastBlank + 1 - lineEnd);
+  } else {
+    // Blanks only in front of it: they join those waiting.
+    blanks_ += static_cast<int>(lastBlank + 1);
+  }
+  wordLead_ = blanks_;
+  wordAt_ = at + lastBlank + 1;
+  wordSize_ = n - lastBlank - 1;
+  wordColumns_ = static_cast<int>(wordSize_);
+}
+
+inline bool LineFiller::PlaceRun(const unsigned char* p, std::size_t n, std::uint64_t blanks,
+                                 std::uint64_t chars, std::size_t readable) {
+  const int column = Column();
+  // The run goes on from the word waiting, or from the line and the blanks
+  // after it.
+  const bool inWord = wordSize_ != 0;
+  const int lead = inWord ? 0 : LeadingBlanks();
+  const std::size_t from = inWord ? wordAt_ + wordSize_ : lineSize_;
+  const std::size_t at = from + static_cast<std::size_t>(lead);
+  if (at + n > kLineBytes) return false;
+  PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
+  CopyRun(buf_ + at, p, n, readable);
+  Settle(n, blanks, chars, column, lead, at);
+  return true;
+}
+
+inline bool LineFiller::RunFits(std::uint64_t blanks, std::uint64_t chars) const {
+  return chars != 0 && ((blanks & 1) == 0 || LeadingBlanksStand()) &&
+         Column() + HighestBit(chars) < right_;
+}
+
+// Most runs end within their first 32 bytes and fit on the line where it
+// stands: they are placed here, all else in LongRun and AsciiRun.
+std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readable) {
+#if defined(__SSE2__)
+  if (readable < 32) [[unlikely]]
+    return LongRun(p, readable);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const std::uint32_t ends = RunEnds(v) | RunEnds(w) << 16;
+  if (ends == 0) [[unlikely]]
+    return LongRun(p, readable);
+  const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
+  const std::uint32_t run = (ends & -ends) - 1;
+  const std::uint32_t blanks = (Blanks(v) | Blanks(w) << 16) & run;
+  const std::uint32_t chars = ~blanks & run;
+  // Where the run goes on, as in PlaceRun.
+  const bool inWord = wordSize_ != 0;
+  const bool stand = lineSize_ != 0 || firstLine_;
+  const int pending = stand ? blanks_ : 0;
+  const int column = indent_ + columns_ + pending + wordColumns_;
+  const int lead = inWord ? 0 : pending;
+  const std::size_t from = inWord ? wordAt_ + wordSize_ : lineSize_;
+  const std::size_t at = from + static_cast<std::size_t>(lead);
+  if (chars == 0 || ((blanks & 1) != 0 && !stand && !inWord) ||
+      column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
+    return AsciiRun(p, n, blanks, readable);
+  }
+  // Sixteen blanks cover the most leads; the run is copied in its two
+  // sixteens, which the line's buffer has room for behind it.
+  const __m128i sixteen = _mm_set1_epi8(' ');
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + from), sixteen);
+  if (lead > 16) [[unlikely]]
+    std::memset(buf_ + from, ' ', static_cast<std::size_t>(lead));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+  Settle(n, blanks, chars, column, lead, at);
+  return n;
+#else
+  return LongRun(p, readable);
+#endif
+}
+
+std::size_t LineFiller::LongRun(const unsigned char* p, std::size_t readable) {
+  std::size_t n = 0;
+  std::uint64_t blanks = 0;
+#if defined(__SSE2__)
+  if (readable >= 16) {
+    // Sixteen bytes at a time: where the run ends and where its blanks
+    // stand.
+    for (std::size_t k = 0;; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      const std::uint32_t ends = RunEnds(v);
+      blanks |= std::uint64_t{Blanks(v)} << k;
+      if (ends != 0) {
+        n = k + static_cast<std::size_t>(__builtin_ctz(ends));
+        break;
+      }
+      if (k + 16 == kRunBytes || k + 32 > readable) {
+        n = k + 16;
+        break;
+      }
+    }
+    blanks &= BitsBelow(n);
+  } else
+#endif
+  {
+    n = PrintableAsciiSpan(p, readable < kRunBytes ? readable : kRunBytes);
+    for (std::size_t k = 0; k < n; ++k) blanks |= std::uint64_t{p[k] == ' '} << k;
+  }
+  if (n < readable && p[n] >= 0x20 && p[n] < 0x7F) {
+    // The run goes on: it is taken up to its last blank, so that a word
+    // longer than a line is cut where the whole run would cut it.
+    if (blanks == 0) {
+      const std::size_t whole = n + PrintableAsciiSpan(p + n, readable - n);
+      Text(Bytes(p, whole));
+      return whole;
+    }
+    n = static_cast<std::size_t>(HighestBit(blanks)) + 1;
+  }
+  const std::uint64_t chars = ~blanks & BitsBelow(n);
+  if (RunFits(blanks, chars) && PlaceRun(p, n, blanks, chars, readable)) return n;
+  return AsciiRun(p, n, blanks, readable);
+}
+
+std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uint64_t blanks,
+                                 std::size_t readable) {
+  const std::size_t taken = n;
+  while (n > 0) {
+    const std::uint64_t chars = ~blanks & BitsBelow(n);
+    if (chars == 0) {
+      CommitWord();
+      blanks_ += static_cast<int>(n);
+      break;
+    }
+    if ((blanks & 1) != 0 && !LeadingBlanksStand()) {
+      // Blanks where a line broke are dropped.
+      const auto b = static_cast<std::size_t>(LowestBit(chars));
+      blanks_ += static_cast<int>(b);
+      p += b;
+      n -= b;
+      readable -= b;
+      blanks >>= b;
+      continue;
+    }
+    // Characters from room on stand at the right edge or beyond.
+    const int room = right_ - Column();
+    const std::uint64_t late =
+        room <= 0 ? chars : chars & ~BitsBelow(static_cast<std::size_t>(room));
+    if (late == 0) {
+      // A line of more bytes than it may hold is cut where the line is.
+      if (!PlaceRun(p, n, blanks, chars, readable)) Text(Bytes(p, n));
+      break;
+    }
+    // The word of the first character that does not fit, and what fits in
+    // front of it.
+    const auto first = static_cast<std::size_t>(LowestBit(late));
+    const std::uint64_t blanksBefore = blanks & BitsBelow(first);
+    const std::size_t start =
+        blanksBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(blanksBefore)) + 1;
+    if (start > 0) {
+      const std::uint64_t charsBefore = chars & BitsBelow(start);
+      if (charsBefore == 0) {
+        CommitWord();
+        blanks_ += static_cast<int>(start);
+      } else if (!PlaceRun(p, start, blanksBefore, charsBefore, readable)) {
+        Text(Bytes(p, start));
+      }
+    }
+    const std::uint64_t blanksAfter = blanks & ~BitsBelow(first);
+    const std::size_t end = blanksAfter == 0 ? n : static_cast<std::size_t>(LowestBit(blanksAfter));
+    PlaceWordPastEdge(p + start, end - start);
+    p += end;
+    n -= end;
+    readable -= end;
+    blanks = end >= 64 ? 0 : blanks >> end;
+  }
+  return taken;
+}
+
+void LineFiller::PlaceWordPastEdge(const unsigned char* p, std::size_t n) {
+  const int columns = static_cast<int>(n);
+  if (lineSize_ != 0 && wordSize_ == 0) {
+    // A word that begins here begins the next line, a word longer than a
+    // line is cut there.
+    BreakLine();
+    if (left_ + columns > right_ || n > kLineBytes) {
+      Word(Bytes(p, n));
+      return;
+    }
+    wordLead_ = 0;
+    wordAt_ = 0;
+  } else if (lineSize_ != 0 && left_ + wordColumns_ + columns <= right_ &&
+             wordSize_ + n <= kLineBytes) {
+    // The word waiting goes on at the next line's start.
+    BreakLine();
+  } else {
+    Word(Bytes(p, n));
+    return;
+  }
+  CopyBytes(buf_ + wordAt_ + wordSize_, p, n);
+  wordSize_ += n;
+  wordColumns_ += columns;
 }
 
 void LineFiller::Blank() {

@@ -91,5 +91,66 @@ TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
   }
 }
 
+// A printable run taken where it stands fills the lines as the same text
+// taken by Text: runs shorter and longer than sixteen bytes and than the most
+// taken at once, lines that end inside a run, the readable bytes ending
+// with the run (on a sixteen's edge or not) or going on past a byte that
+// ends it, between tabs, words of two-byte characters, blanks and new
+// paragraphs.
+TEST(LineFiller, APrintableRunFillsAsItsText) {
+  std::mt19937 random(11);
+  const char* kPieces[] = {"a", "bb", "word", "longerword", " ", "  ", "      ", "x-y", "."};
+  const char* kEnds[] = {"", "\x01", "\xC3\xA9", "\x7F", "\r\n"};
+  for (int round = 0; round < 3000; ++round) {
+    const int first = static_cast<int>(random() % 15), left = static_cast<int>(random() % 10);
+    const int right = 20 + static_cast<int>(random() % 60);
+    const bool centred = random() % 6 == 0;
+    StringSink byRuns, byText;
+    LineFiller a(byRuns), b(byText);
+    a.Start(first, left, right, centred);
+    b.Start(first, left, right, centred);
+    for (int e = 0; e < 1 + static_cast<int>(random() % 30); ++e) {
+      switch (random() % 10) {
+        case 0:
+          a.Word(AsBytes("\xC3\xA9t\xC3\xA9"));
+          b.Word(AsBytes("\xC3\xA9t\xC3\xA9"));
+          continue;
+        case 1:
+          a.Tab();
+          b.Tab();
+          continue;
+        case 2:
+          a.Blank();
+          b.Blank();
+          continue;
+        case 3:
+          a.Finish();
+          b.Finish();
+          a.Start(first, left, right, centred);
+          b.Start(first, left, right, centred);
+          continue;
+        default:
+          break;
+      }
+      std::string run;
+      while (run.empty() || random() % 4 != 0) run += kPieces[random() % 9];
+      if (random() % 8 == 0) run += std::string(16 + random() % 90, 'z');
+      if (random() % 3 == 0) run.resize(1 + random() % run.size());
+      const std::string stored = run + kEnds[random() % 5];
+      const std::vector<unsigned char> bytes(stored.begin(), stored.end());
+      for (std::size_t i = 0; i < run.size();) {
+        const std::size_t taken = a.PrintableRun(bytes.data() + i, bytes.size() - i);
+        ASSERT_GE(taken, 1u);
+        ASSERT_LE(taken, run.size() - i);
+        i += taken;
+      }
+      b.Text(AsBytes(run));
+    }
+    a.Finish();
+    b.Finish();
+    ASSERT_BYTES(byRuns.text, byText.text) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace talvo::text
