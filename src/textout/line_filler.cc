@@ -304,6 +304,16 @@ inline std::uint32_t Blanks(__m128i v) {
 }  // namespace
 #endif
 
+inline LineFiller::Place LineFiller::Where() const {
+  // The run goes on from the word waiting, or from the line and the blanks
+  // after it, where they stand.
+  const bool inWord = wordSize_ != 0;
+  const bool stand = lineSize_ != 0 || firstLine_;
+  const int pending = stand ? blanks_ : 0;
+  return {indent_ + columns_ + pending + wordColumns_, inWord ? 0 : pending,
+          inWord ? wordAt_ + wordSize_ : lineSize_, !stand && !inWord};
+}
+
 inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars, int column,
                                int lead, std::size_t at) {
   const auto last = static_cast<std::size_t>(HighestBit(chars));
@@ -345,27 +355,6 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   wordColumns_ = static_cast<int>(wordSize_);
 }
 
-inline bool LineFiller::PlaceRun(const unsigned char* p, std::size_t n, std::uint64_t blanks,
-                                 std::uint64_t chars, std::size_t readable) {
-  const int column = Column();
-  // The run goes on from the word waiting, or from the line and the blanks
-  // after it.
-  const bool inWord = wordSize_ != 0;
-  const int lead = inWord ? 0 : LeadingBlanks();
-  const std::size_t from = inWord ? wordAt_ + wordSize_ : lineSize_;
-  const std::size_t at = from + static_cast<std::size_t>(lead);
-  if (at + n > kLineBytes) return false;
-  PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
-  CopyRun(buf_ + at, p, n, readable);
-  Settle(n, blanks, chars, column, lead, at);
-  return true;
-}
-
-inline bool LineFiller::RunFits(std::uint64_t blanks, std::uint64_t chars) const {
-  return chars != 0 && ((blanks & 1) == 0 || LeadingBlanksStand()) &&
-         Column() + HighestBit(chars) < right_;
-}
-
 // Most runs end within their first 32 bytes and fit on the line where it
 // stands: they are placed here, all else in LongRun and AsciiRun.
 std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readable) {
@@ -381,16 +370,13 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   const std::uint32_t run = (ends & -ends) - 1;
   const std::uint32_t blanks = (Blanks(v) | Blanks(w) << 16) & run;
   const std::uint32_t chars = ~blanks & run;
-  // Where the run goes on, as in PlaceRun.
-  const bool inWord = wordSize_ != 0;
-  const bool stand = lineSize_ != 0 || firstLine_;
-  const int pending = stand ? blanks_ : 0;
-  const int column = indent_ + columns_ + pending + wordColumns_;
-  const int lead = inWord ? 0 : pending;
-  const std::size_t from = inWord ? wordAt_ + wordSize_ : lineSize_;
+  const Place place = Where();
+  const int column = place.column;
+  const int lead = place.lead;
+  const std::size_t from = place.from;
   const std::size_t at = from + static_cast<std::size_t>(lead);
-  if (chars == 0 || ((blanks & 1) != 0 && !stand && !inWord) ||
-      column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
+  if (chars == 0 || ((blanks & 1) != 0 && place.drops) || column + HighestBit(chars) >= right_ ||
+      at + n > kLineBytes) [[unlikely]] {
     return AsciiRun(p, n, blanks, readable);
   }
   // Sixteen blanks cover the most leads; the run is copied in its two
@@ -445,8 +431,6 @@ std::size_t LineFiller::LongRun(const unsigned char* p, std::size_t readable) {
     }
     n = static_cast<std::size_t>(HighestBit(blanks)) + 1;
   }
-  const std::uint64_t chars = ~blanks & BitsBelow(n);
-  if (RunFits(blanks, chars) && PlaceRun(p, n, blanks, chars, readable)) return n;
   return AsciiRun(p, n, blanks, readable);
 }
 
@@ -460,7 +444,8 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
       blanks_ += static_cast<int>(n);
       break;
     }
-    if ((blanks & 1) != 0 && !LeadingBlanksStand()) {
+    const Place place = Where();
+    if ((blanks & 1) != 0 && place.drops) {
       // Blanks where a line broke are dropped.
       const auto b = static_cast<std::size_t>(LowestBit(chars));
       blanks_ += static_cast<int>(b);
@@ -470,27 +455,54 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
       blanks >>= b;
       continue;
     }
+    const int column = place.column;
+    const int lead = place.lead;
+    const std::size_t from = place.from;
+    const std::size_t at = from + static_cast<std::size_t>(lead);
     // Characters from room on stand at the right edge or beyond.
-    const int room = right_ - Column();
+    const int room = right_ - column;
     const std::uint64_t late =
         room <= 0 ? chars : chars & ~BitsBelow(static_cast<std::size_t>(room));
     if (late == 0) {
-      // A line of more bytes than it may hold is cut where the line is.
-      if (!PlaceRun(p, n, blanks, chars, readable)) Text(Bytes(p, n));
+      if (at + n > kLineBytes) {
+        // A line of more bytes than it may hold is cut where the line is.
+        Text(Bytes(p, n));
+      } else {
+        PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
+        CopyRun(buf_ + at, p, n, readable);
+        Settle(n, blanks, chars, column, lead, at);
+      }
       break;
     }
     // The word of the first character that does not fit, and what fits in
     // front of it.
     const auto first = static_cast<std::size_t>(LowestBit(late));
     const std::uint64_t blanksBefore = blanks & BitsBelow(first);
-    const std::size_t start =
-        blanksBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(blanksBefore)) + 1;
-    if (start > 0) {
+    std::size_t start = 0;
+    if (blanksBefore != 0) {
+      start = static_cast<std::size_t>(HighestBit(blanksBefore)) + 1;
       const std::uint64_t charsBefore = chars & BitsBelow(start);
+      if (charsBefore != 0 && at + start <= kLineBytes) {
+        // The line ends in front of the blanks before that word, which
+        // begins the next line.
+        PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
+        CopyRun(buf_ + at, p, start, readable);
+        const auto lineEnd = static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
+        lineSize_ = at + lineEnd;
+        columns_ = column + static_cast<int>(lineEnd) - indent_;
+        wordSize_ = 0;
+        wordColumns_ = 0;
+        BreakLine();
+        p += start;
+        n -= start;
+        readable -= start;
+        blanks >>= start;
+        continue;
+      }
       if (charsBefore == 0) {
         CommitWord();
         blanks_ += static_cast<int>(start);
-      } else if (!PlaceRun(p, start, blanksBefore, charsBefore, readable)) {
+      } else {
         Text(Bytes(p, start));
       }
     }

@@ -68,13 +68,16 @@ class LineFiller {
   // read), blanks: its blanks, byte k in bit k; returns n.
   [[gnu::noinline]] std::size_t AsciiRun(const unsigned char* p, std::size_t n,
                                          std::uint64_t blanks, std::size_t readable);
-  // Whether every character of it (chars: those that are not blanks)
-  // stands in front of the right edge, one at least.
-  bool RunFits(std::uint64_t blanks, std::uint64_t chars) const;
-  // Places such a run, unless it would make a line of more bytes than
-  // one holds (false: nothing is placed).
-  [[gnu::always_inline]] bool PlaceRun(const unsigned char* p, std::size_t n, std::uint64_t blanks,
-                                       std::uint64_t chars, std::size_t readable);
+  // Where a run goes on: the column of its first byte, the blanks in front
+  // of it to write at from in the buffer; drops: blanks that begin it are
+  // dropped.
+  struct Place {
+    int column;
+    int lead;
+    std::size_t from;
+    bool drops;
+  };
+  Place Where() const;
   // The state after the run is placed: n bytes at at in the buffer, from
   // column, lead blanks in front of them placed too.
   [[gnu::always_inline]] void Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars,
