@@ -57,6 +57,14 @@ int Columns(Bytes utf8) {
   return static_cast<int>(n - following);
 }
 
+// Whether utf8 is a lead byte and the bytes that go on it.
+bool OneCharacter(Bytes utf8) {
+  for (std::size_t k = 1; k < utf8.size(); ++k) {
+    if ((utf8[k] & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 // Where the last blank of text ends (the place behind it), or 0 when it
 // holds none: eight bytes at a time from the end.
 std::size_t LastBlankEnd(Bytes text) {
@@ -199,6 +207,11 @@ void LineFiller::Word(Bytes utf8) {
 void LineFiller::Text(Bytes utf8) {
   std::size_t i = 0;
   const std::size_t n = utf8.size();
+  if (n <= 4 && utf8[0] >= 0xC0 && OneCharacter(utf8)) {
+    // Most text that is not ASCII comes a character at a time.
+    Char(utf8);
+    return;
+  }
   while (i < n) {
     if (utf8[i] == ' ') {
       Blank();

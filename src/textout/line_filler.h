@@ -31,6 +31,16 @@ class LineFiller {
   void Start(int first, int left, int right, bool centred);
   // Characters that stay together on one line (UTF-8, no blank).
   void Word(Bytes utf8);
+  // One character (UTF-8, not a blank) that stays with the word around it,
+  // as Word takes it.
+  void Char(Bytes utf8) {
+    if (Column() < right_ && wordSize_ + utf8.size() <= kLineBytes) {
+      AppendToWord(utf8);
+      ++wordColumns_;
+      return;
+    }
+    Word(utf8);
+  }
   // Words and the blanks between them (UTF-8).
   void Text(Bytes utf8);
   // Printable ASCII from p, whose first byte is one, up to the first byte

@@ -96,7 +96,7 @@ TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
 // taken at once, lines that end inside a run, the readable bytes ending
 // with the run (on a sixteen's edge or not) or going on past a byte that
 // ends it, between tabs, words of two-byte characters, blanks and new
-// paragraphs.
+// paragraphs; and a character at a time.
 TEST(LineFiller, APrintableRunFillsAsItsText) {
   std::mt19937 random(11);
   const char* kPieces[] = {"a", "bb", "word", "longerword", " ", "  ", "      ", "x-y", "."};
@@ -112,8 +112,13 @@ TEST(LineFiller, APrintableRunFillsAsItsText) {
     for (int e = 0; e < 1 + static_cast<int>(random() % 30); ++e) {
       switch (random() % 10) {
         case 0:
+          // A character at a time as Word takes it.
           a.Word(AsBytes("\xC3\xA9t\xC3\xA9"));
           b.Word(AsBytes("\xC3\xA9t\xC3\xA9"));
+          a.Text(AsBytes("\xE2\x82\xAC"));
+          b.Word(AsBytes("\xE2\x82\xAC"));
+          a.Char(AsBytes("-"));
+          b.Word(AsBytes("-"));
           continue;
         case 1:
           a.Tab();

@@ -38,8 +38,8 @@ class PlainText final : public events::Listener {
   bool TakesPrintableRuns() const override { return true; }
   void Tab() override { filler_->Tab(); }
   void SoftReturn(bool blank) override;
-  void HardSpace() override { filler_->Word(AsBytes("\u00A0")); }
-  void HardHyphen() override { filler_->Word(AsBytes("-")); }
+  void HardSpace() override { filler_->Char(AsBytes("\u00A0")); }
+  void HardHyphen() override { filler_->Char(AsBytes("-")); }
   // Text that is read or searched has no invisible break points.
   void SoftHyphen() override {}
   void AttributeOn(events::Attribute) override {}
