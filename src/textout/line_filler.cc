@@ -389,15 +389,12 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   const std::size_t from = place.from;
   const std::size_t at = from + static_cast<std::size_t>(lead);
   if (chars == 0 || ((blanks & 1) != 0 && place.drops) || column + HighestBit(chars) >= right_ ||
-      at + n > kLineBytes) [[unlikely]] {
+      lead > 16 || at + n > kLineBytes) [[unlikely]] {
     return AsciiRun(p, n, blanks, readable);
   }
-  // Sixteen blanks cover the most leads; the run is copied in its two
-  // sixteens, which the line's buffer has room for behind it.
-  const __m128i sixteen = _mm_set1_epi8(' ');
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + from), sixteen);
-  if (lead > 16) [[unlikely]]
-    std::memset(buf_ + from, ' ', static_cast<std::size_t>(lead));
+  // The lead in sixteen blanks, the run in its two sixteens, which the
+  // line's buffer has room for behind it.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + from), _mm_set1_epi8(' '));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
   Settle(n, blanks, chars, column, lead, at);
