@@ -603,13 +603,25 @@ void LineFiller::PutLine(Bytes text, int columns) {
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
   // The indent, the text and the line end go to the sink at once.
-  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1;
+  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1 + kCopySlack;
   const auto blanks = static_cast<std::size_t>(indent);
   const std::size_t size = blanks + text.size() + 1;
   unsigned char stage[kOutBytes];
   unsigned char* line = direct_ != nullptr ? direct_->Reserve(kOutBytes) : stage;
+#if defined(__SSE2__)
+  // Whole sixteens, the last of each reaching past its end: the text's
+  // buffer has room behind it, and so has the line's.
+  for (std::size_t k = 0; k < blanks; k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + k), _mm_set1_epi8(' '));
+  }
+  for (std::size_t k = 0; k < text.size(); k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + blanks + k),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k)));
+  }
+#else
   std::memset(line, ' ', blanks);
   std::memcpy(line + blanks, text.data(), text.size());
+#endif
   line[size - 1] = '\n';
   if (direct_ != nullptr) {
     direct_->Commit(line + size);

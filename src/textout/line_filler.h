@@ -122,7 +122,8 @@ class LineFiller {
   // which stands behind the line and the blanks in front of it (wordLead
   // of them, where they stand) until it joins the line or moves to the
   // next.
-  unsigned char buf_[2 * kLineBytes];
+  // (kCopySlack behind it: a line or a word is read in whole sixteens.)
+  unsigned char buf_[2 * kLineBytes + kCopySlack];
   std::size_t lineSize_ = 0;
   int columns_ = 0;
   int blanks_ = 0;
