@@ -507,6 +507,14 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         n -= start;
         readable -= start;
         blanks >>= start;
+        // Most of the rest fits on the new line: its first byte is a
+        // character at left_.
+        const std::uint64_t rest = chars >> start;
+        if (left_ + HighestBit(rest) < right_ && n <= kLineBytes) {
+          CopyRun(buf_, p, n, readable);
+          Settle(n, blanks, rest, left_, 0, 0);
+          break;
+        }
         continue;
       }
       if (charsBefore == 0) {
