@@ -376,12 +376,18 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     return LongRun(p, readable);
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const std::uint32_t ends = RunEnds(v) | RunEnds(w) << 16;
-  if (ends == 0) [[unlikely]]
-    return LongRun(p, readable);
+  std::uint32_t ends = RunEnds(v);
+  std::uint32_t blanks = Blanks(v);
+  if (ends == 0) {
+    // The next sixteen, where most longer runs end.
+    ends = RunEnds(w) << 16;
+    if (ends == 0) [[unlikely]]
+      return LongRun(p, readable);
+    blanks |= Blanks(w) << 16;
+  }
   const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
   const std::uint32_t run = (ends & -ends) - 1;
-  const std::uint32_t blanks = (Blanks(v) | Blanks(w) << 16) & run;
+  blanks &= run;
   const std::uint32_t chars = ~blanks & run;
   const Place place = Where();
   const int column = place.column;
