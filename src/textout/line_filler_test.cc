@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bytes_diff.h"
@@ -88,6 +89,98 @@ TEST(LineFiller, CharactersOfSeveralBytesTakeOneColumnEach) {
     for (const std::string& run : c.runs) filler.Text(AsBytes(run));
     filler.Finish();
     EXPECT_BYTES(sink.text, c.expected);
+  }
+}
+
+// Printable runs taken where they stand, each with the bytes stored behind
+// it (which end it, or none: the readable bytes end with it); lines of 20
+// columns unless the case says otherwise.
+TEST(LineFiller, PrintableRunsBreakLinesAtTheirBlanks) {
+  const std::string x20(20, 'x');
+  const std::string padding = "\x01" + std::string(15, '.');
+  struct Case {
+    const char* what;
+    int first, left, right;
+    std::vector<std::pair<std::string, std::string>> runs;  // the run, what follows it
+    std::string expected;
+  } const kCases[] = {
+      {"the line ends inside a run",
+       0,
+       0,
+       20,
+       {{"aaaa bbbb cccc dddd eeee", padding}},
+       "aaaa bbbb cccc dddd\neeee\n"},
+      {"a line full to the edge",
+       0,
+       0,
+       20,
+       {{"aaaaaaaaa bbbbbbbbbb cc", padding}},
+       "aaaaaaaaa bbbbbbbbbb\ncc\n"},
+      {"the blanks where it breaks are dropped",
+       0,
+       0,
+       20,
+       {{"aaaa bbbb cccc dddd     eeee", padding}},
+       "aaaa bbbb cccc dddd\neeee\n"},
+      {"a run of sixteen, then a word that goes on the same line",
+       0,
+       0,
+       20,
+       {{"aaaaaaaaaaaaaaa ", padding}, {"bbbb", padding}},
+       "aaaaaaaaaaaaaaa bbbb\n"},
+      {"a word waiting goes on in the next run and fits",
+       0,
+       0,
+       20,
+       {{"aaaa bbbb cccc dd", padding}, {"dd eeee", padding}},
+       "aaaa bbbb cccc dddd\neeee\n"},
+      {"a word waiting goes on past the edge",
+       0,
+       0,
+       20,
+       {{"aaaa bbbb cccc d", padding}, {"ddddd", padding}},
+       "aaaa bbbb cccc\ndddddd\n"},
+      {"runs whose readable bytes end with them",
+       0,
+       0,
+       20,
+       {{"short", ""}, {" one", ""}},
+       "short one\n"},
+      {"the first line and the others at their indents",
+       4,
+       2,
+       40,
+       {{"aaaa bbbb cccc dddd eeee ffff gggg hhhh", padding}},
+       "    aaaa bbbb cccc dddd eeee ffff gggg\n  hhhh\n"},
+      {"a run longer than is taken at once, its word longer than a line cut at the edge",
+       0,
+       0,
+       20,
+       {{"ab " + std::string(70, 'x'), ""}},
+       "ab\n" + x20 + "\n" + x20 + "\n" + x20 + "\n" + std::string(10, 'x') + "\n"},
+      {"such a word beginning where the run is cut: it goes to a line of its own",
+       1,
+       9,
+       70,
+       {{".bb  bb" + std::string(80, 'z'), ""}},
+       " .bb\n" + std::string(9, ' ') + "bb" + std::string(59, 'z') + "\n" + std::string(9, ' ') +
+           std::string(21, 'z') + "\n"},
+  };
+  for (const Case& c : kCases) {
+    StringSink sink;
+    LineFiller filler(sink);
+    filler.Start(c.first, c.left, c.right, false);
+    for (const auto& [run, after] : c.runs) {
+      const std::string stored = run + after;
+      const std::vector<unsigned char> bytes(stored.begin(), stored.end());
+      for (std::size_t i = 0; i < run.size();) {
+        const std::size_t taken = filler.PrintableRun(bytes.data() + i, bytes.size() - i);
+        ASSERT_GE(taken, 1u) << c.what;
+        i += taken;
+      }
+    }
+    filler.Finish();
+    EXPECT_BYTES(sink.text, c.expected) << c.what;
   }
 }
 
