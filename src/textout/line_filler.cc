@@ -389,6 +389,18 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   const std::uint32_t run = (ends & -ends) - 1;
   blanks &= run;
   const std::uint32_t chars = ~blanks & run;
+  if (wordSize_ != 0) {
+    // Most runs go on with the word waiting, no blank in front of them.
+    const int column = Column();
+    const std::size_t at = wordAt_ + wordSize_;
+    if (chars == 0 || column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
+      return AsciiRun(p, n, blanks, readable);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+    Settle(n, blanks, chars, column, 0, at);
+    return n;
+  }
   const Place place = Where();
   const int column = place.column;
   const int lead = place.lead;
