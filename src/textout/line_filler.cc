@@ -401,12 +401,13 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     Settle(n, blanks, chars, column, 0, at);
     return n;
   }
-  const Place place = Where();
-  const int column = place.column;
-  const int lead = place.lead;
-  const std::size_t from = place.from;
+  // A new word, behind the line and the blanks after it where they stand.
+  const bool stand = lineSize_ != 0 || firstLine_;
+  const int lead = stand ? blanks_ : 0;
+  const int column = indent_ + columns_ + lead;
+  const std::size_t from = lineSize_;
   const std::size_t at = from + static_cast<std::size_t>(lead);
-  if (chars == 0 || ((blanks & 1) != 0 && place.drops) || column + HighestBit(chars) >= right_ ||
+  if (chars == 0 || ((blanks & 1) != 0 && !stand) || column + HighestBit(chars) >= right_ ||
       lead > 16 || at + n > kLineBytes) [[unlikely]] {
     return AsciiRun(p, n, blanks, readable);
   }
