@@ -368,7 +368,7 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   wordColumns_ = static_cast<int>(wordSize_);
 }
 
-// Most runs end within their first 32 bytes and fit on the line where it
+// Most runs end within their first 48 bytes and fit on the line where it
 // stands: they are placed here, all else in LongRun and AsciiRun.
 std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readable) {
 #if defined(__SSE2__)
@@ -376,19 +376,25 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     return LongRun(p, readable);
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  std::uint32_t ends = RunEnds(v);
-  std::uint32_t blanks = Blanks(v);
+  std::uint64_t ends = RunEnds(v);
+  std::uint64_t blanks = Blanks(v);
+  __m128i x = w;  // the third sixteen, where a run goes on past 32 bytes
   if (ends == 0) {
-    // The next sixteen, where most longer runs end.
-    ends = RunEnds(w) << 16;
-    if (ends == 0) [[unlikely]]
-      return LongRun(p, readable);
-    blanks |= Blanks(w) << 16;
+    // The next sixteens, where most longer runs end.
+    ends = std::uint64_t{RunEnds(w)} << 16;
+    blanks |= std::uint64_t{Blanks(w)} << 16;
+    if (ends == 0) {
+      if (readable < 48) return LongRun(p, readable);
+      x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+      ends = std::uint64_t{RunEnds(x)} << 32;
+      blanks |= std::uint64_t{Blanks(x)} << 32;
+      if (ends == 0) return LongRun(p, readable);
+    }
   }
-  const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
-  const std::uint32_t run = (ends & -ends) - 1;
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
+  const std::uint64_t run = (ends & -ends) - 1;
   blanks &= run;
-  const std::uint32_t chars = ~blanks & run;
+  const std::uint64_t chars = ~blanks & run;
   if (wordSize_ != 0) {
     // Most runs go on with the word waiting, no blank in front of them.
     const int column = Column();
@@ -398,6 +404,7 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
     Settle(n, blanks, chars, column, 0, at);
     return n;
   }
@@ -411,11 +418,12 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
       lead > 16 || at + n > kLineBytes) [[unlikely]] {
     return AsciiRun(p, n, blanks, readable);
   }
-  // The lead in sixteen blanks, the run in its two sixteens, which the
+  // The lead in sixteen blanks, the run in its three sixteens, which the
   // line's buffer has room for behind it.
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + from), _mm_set1_epi8(' '));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
   Settle(n, blanks, chars, column, lead, at);
   return n;
 #else

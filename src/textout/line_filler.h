@@ -71,8 +71,7 @@ class LineFiller {
   void CommitWord();
   // Whether blanks in front of the next word stand: not where a line broke.
   bool LeadingBlanksStand() const { return lineSize_ != 0 || firstLine_ || wordSize_ != 0; }
-  // A run that is longer than sixteen bytes or may not be read sixteen at a
-  // time.
+  // A run that is longer than 48 bytes or may not be read as 32 at once.
   [[gnu::noinline]] std::size_t LongRun(const unsigned char* p, std::size_t readable);
   // The ASCII run at p (n bytes, at most kRunBytes; readable of them may be
   // read), blanks: its blanks, byte k in bit k; returns n.

@@ -193,7 +193,9 @@ TEST(LineFiller, PrintableRunsBreakLinesAtTheirBlanks) {
 TEST(LineFiller, APrintableRunFillsAsItsText) {
   std::mt19937 random(11);
   const char* kPieces[] = {"a", "bb", "word", "longerword", " ", "  ", "      ", "x-y", "."};
-  const char* kEnds[] = {"", "\x01", "\xC3\xA9", "\x7F", "\r\n"};
+  const char* kEnds[] = {
+      "",     "\x01", "\xC3\xA9",
+      "\x7F", "\r\n", "\x01 bytes that may be read behind the run, and more of them"};
   for (int round = 0; round < 3000; ++round) {
     const int first = static_cast<int>(random() % 15), left = static_cast<int>(random() % 10);
     const int right = 20 + static_cast<int>(random() % 60);
@@ -234,7 +236,7 @@ TEST(LineFiller, APrintableRunFillsAsItsText) {
       while (run.empty() || random() % 4 != 0) run += kPieces[random() % 9];
       if (random() % 8 == 0) run += std::string(16 + random() % 90, 'z');
       if (random() % 3 == 0) run.resize(1 + random() % run.size());
-      const std::string stored = run + kEnds[random() % 5];
+      const std::string stored = run + kEnds[random() % 6];
       const std::vector<unsigned char> bytes(stored.begin(), stored.end());
       for (std::size_t i = 0; i < run.size();) {
         const std::size_t taken = a.PrintableRun(bytes.data() + i, bytes.size() - i);
