@@ -71,10 +71,8 @@ bool XmlThread::Open(SinkFunction sink, void* context) {
     failed_ = true;
     return false;
   }
-  for (Block& b : blocks_) {
-    b.in = std::make_unique_for_overwrite<unsigned char[]>(blockBytes_);
-    b.out = std::make_unique_for_overwrite<unsigned char[]>(2 * blockBytes_);
-  }
+  // In place one block is all there is; the worker's take the rest.
+  blocks_[0].in = std::make_unique_for_overwrite<unsigned char[]>(blockBytes_);
   sink_ = sink;
   context_ = context;
   opened_ = true;
@@ -199,6 +197,10 @@ void XmlThread::StartWorker(void* self) {
 void XmlThread::Submit(bool last) {
   Block& b = blocks_[filling_];
   if (threaded_ && !started_ && !last) {
+    for (Block& other : blocks_) {
+      if (!other.in) other.in = std::make_unique_for_overwrite<unsigned char[]>(blockBytes_);
+      other.out = std::make_unique_for_overwrite<unsigned char[]>(2 * blockBytes_);
+    }
     started_ = true;
     platform::Get().WithSignalsHeld(StartWorker, this);
   }

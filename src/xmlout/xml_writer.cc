@@ -92,8 +92,6 @@ const xmlChar* X(const char* text) {
   return reinterpret_cast<const xmlChar*>(text);
 }
 
-constexpr std::size_t kPieceBytes = XmlWriter::kPieceBytes;
-
 }  // namespace
 
 bool LoadXmlLibrary(std::string& reason) {
