@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textutil/counted_string.h"
 
@@ -43,5 +48,40 @@ constexpr std::size_t EscapedRoom(std::size_t count) {
 // of bytes written. A blank is written as it is: what blanks mean at a
 // line's start or end is the writer's affair.
 std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out);
+
+// The same for the leading bytes of text while the first word of a line
+// lasts (at.lineStart or at.inFirstWord), up to a blank (it ends the word:
+// at then says the word is past, and the blank is left to the caller) or a
+// byte that is not printable ASCII; returns how many were taken and sets
+// written to the bytes written for them.
+std::size_t EscapeFirstWord(Bytes text, MarkdownPosition& at, unsigned char* out,
+                            std::size_t& written);
+
+#if defined(__SSE2__)
+// Bit k set where byte k of v (printable ASCII) may need a backslash once
+// the first word of a line is past: markup wherever it stands, and a '.' or
+// '-' after the same byte (prev: the bytes in front of those of v). A ':' or
+// '(' after a ']' is not flagged: the ']' is, unless it stands in front of
+// the first byte.
+inline std::uint32_t MarkupLook16(__m128i v, __m128i prev) {
+  // x in [lo, lo + span]: x - lo, unsigned, is at most span.
+  const auto within = [](__m128i x, char lo, char span) {
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
+  };
+  // " # $ & ' (not %), *, < and >, @, [ \ ] ^ _ `, { | } ~
+  __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')), within(v, '"', 5));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8('>')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
+  hit = _mm_or_si128(hit, within(v, '[', 5));
+  hit = _mm_or_si128(hit, _mm_cmpgt_epi8(v, _mm_set1_epi8('z')));
+  // An ellipsis or a dash that smart punctuation would make.
+  const __m128i pair =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
+  hit = _mm_or_si128(hit, _mm_and_si128(pair, _mm_cmpeq_epi8(v, prev)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+}
+#endif
 
 }  // namespace talvo::md

@@ -1,7 +1,13 @@
 #include "mdout/markdown_writer.h"
 
+#include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "textutil/byte_scan.h"
 #include "textutil/integer.h"
 
 namespace talvo::md {
@@ -11,9 +17,22 @@ using events::SpanOrder;
 
 namespace {
 
-// The spans' delimiters, in the order the spans nest.
-constexpr std::string_view kOpen[] = {"**", "[", "^", "~"};
-constexpr std::string_view kClose[] = {"**", "]{.underline}", "^", "~"};
+// The spans' delimiters, in the order the spans nest, each copied as
+// sixteen bytes of which size count.
+struct Delimiter {
+  unsigned char bytes[16];
+  std::size_t size;
+};
+constexpr Delimiter MakeDelimiter(std::string_view text) {
+  Delimiter d{};
+  for (std::size_t i = 0; i < text.size(); ++i) d.bytes[i] = static_cast<unsigned char>(text[i]);
+  d.size = text.size();
+  return d;
+}
+constexpr Delimiter kOpen[] = {MakeDelimiter("**"), MakeDelimiter("["), MakeDelimiter("^"),
+                               MakeDelimiter("~")};
+constexpr Delimiter kClose[] = {MakeDelimiter("**"), MakeDelimiter("]{.underline}"),
+                                MakeDelimiter("^"), MakeDelimiter("~")};
 
 // Superscript and subscript hold no blank and no line end: pandoc reads
 // neither inside them. They close before one and open again after it.
@@ -88,15 +107,21 @@ unsigned MarkdownWriter::Mask(const Flow& f) const {
 }
 
 void MarkdownWriter::CloseSpan(Flow& f, Attribute a) {
-  std::string_view d = kClose[static_cast<int>(a)];
-  Emit(f, d);
-  f.at.After(static_cast<unsigned char>(d.back()));
+  const Delimiter& d = kClose[static_cast<int>(a)];
+  Stage& s = *f.stage;
+  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
+  s.used += d.size;
+  f.at.After(d.bytes[d.size - 1]);
 }
 
 void MarkdownWriter::OpenSpan(Flow& f, Attribute a) {
-  std::string_view d = kOpen[static_cast<int>(a)];
-  Emit(f, d);
-  f.at.After(static_cast<unsigned char>(d.back()));
+  const Delimiter& d = kOpen[static_cast<int>(a)];
+  Stage& s = *f.stage;
+  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
+  s.used += d.size;
+  f.at.After(d.bytes[d.size - 1]);
 }
 
 void MarkdownWriter::Begin(Flow& f) {
@@ -209,6 +234,212 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
     i = j;
   }
 }
+
+std::size_t MarkdownWriter::PrintableRunWithCare(const unsigned char* p, std::size_t readable) {
+  const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
+  PutText(*flow_, Bytes(p, n));
+  return n;
+}
+
+#if defined(__SSE2__)
+namespace {
+constexpr std::size_t kVector = 16;
+}  // namespace
+
+// Most runs follow text, a blank or a span's change within a line, end
+// within sixteen bytes and need no backslash: they are copied here, all else
+// in PrintableRunAt.
+std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  if (readable < 4 * kVector || !f.started || f.lineBreak || f.lineEmpty || f.at.lineStart ||
+      f.at.inFirstWord || f.spans.IsOn(Attribute::Superscript) ||
+      f.spans.IsOn(Attribute::Subscript) || kStageBytes - s.used < kRunRoom) [[unlikely]] {
+    return PrintableRunAt(p, readable);
+  }
+  const __m128i blank = _mm_set1_epi8(' ');
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  std::uint32_t ends = byte_scan::PrintableEnds16(v);
+  std::uint32_t blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+  std::size_t lead = 0;
+  if ((blanks & 1) != 0) {
+    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    if ((blanks & inRun) == inRun) return PrintableRunAt(p, readable);
+    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+  }
+  const unsigned mask = Mask(f);
+  if (!f.spans.Synced(mask)) {
+    // The spans that change close, the blanks go out, the spans that
+    // change open; no superscript or subscript is left open to close at a
+    // blank.
+    auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
+    auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
+    f.spans.CloseChanged(mask, close);
+    f.blanks += static_cast<int>(lead);
+    if (f.blanks > 0) EmitBlanks(f, f.blanks);
+    f.blanks = 0;
+    f.spans.Sync(mask, close, open);
+    if (kStageBytes - s.used < kRunRoom) Drain(s);
+    if (lead > 0) {
+      p += lead;
+      readable -= lead;
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      ends = byte_scan::PrintableEnds16(v);
+      blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    }
+  } else if (f.blanks > 0) {
+    // The blanks in front of the run, then the run with its own.
+    EmitBlanks(f, f.blanks);
+    f.blanks = 0;
+    lead = 0;
+  } else {
+    lead = 0;
+  }
+  if (ends == 0) [[unlikely]]
+    return lead + CopyRun(f, p, readable);
+  unsigned char* to = s.bytes + s.used;
+  const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
+  const std::uint32_t inRun = (1u << n) - 1;
+  const unsigned char last = f.at.last;
+  const __m128i prev = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(last));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  // A ':' or '(' after the writer's own note reference is looked at.
+  const std::uint32_t look = (MarkupLook16(v, prev) | (last == ']' ? 1u : 0u)) & inRun;
+  if (look != 0) [[unlikely]] {
+    const std::size_t limit = readable < kRun ? readable : kRun;
+    return lead + EscapeRun(f, p, static_cast<std::size_t>(__builtin_ctz(look)), limit, to);
+  }
+  const auto textEnd = static_cast<std::size_t>(32 - __builtin_clz(~blanks & inRun));
+  s.used = static_cast<std::size_t>(to + textEnd - s.bytes);
+  f.at.last = p[textEnd - 1];
+  f.blanks = static_cast<int>(n - textEnd);
+  return lead + n;
+}
+
+// A run with what waits in front of it: the blanks, a line end, spans,
+// the block's start.
+std::size_t MarkdownWriter::PrintableRunAt(const unsigned char* p, std::size_t readable) {
+  Flow& f = *flow_;
+  if (readable < 4 * kVector || f.spans.IsOn(Attribute::Superscript) ||
+      f.spans.IsOn(Attribute::Subscript)) {
+    return PrintableRunWithCare(p, readable);
+  }
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const std::uint32_t ends = byte_scan::PrintableEnds16(v);
+  // Blanks in front of the text wait with the others.
+  std::size_t lead = 0;
+  if (p[0] == ' ') {
+    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    const std::uint32_t blanks =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if ((blanks & inRun) == inRun) {
+      if (ends == 0) return PrintableRunWithCare(p, readable);
+      const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
+      f.blanks += static_cast<int>(n);
+      return n;
+    }
+    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+    f.blanks += static_cast<int>(lead);
+  }
+  const unsigned mask = Mask(f);
+  if (!f.started || f.lineBreak || f.lineEmpty || !f.spans.Synced(mask)) {
+    Settle(f, mask);
+  } else if (f.blanks > 0) {
+    EmitBlanks(f, f.blanks);
+    f.blanks = 0;
+  }
+  if (kStageBytes - f.stage->used < kRunRoom) Drain(*f.stage);
+  return lead + CopyRun(f, p + lead, readable - lead);
+}
+
+// The run at q, its first byte no blank, into the stage, which has room for
+// it: the first word of a line a byte at a time, the rest sixteen bytes at a
+// time until a byte may need a backslash.
+std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t limit) {
+  Stage& s = *f.stage;
+  MarkdownPosition& at = f.at;
+  unsigned char* o = s.bytes + s.used;  // where q[k] goes while nothing is escaped
+  std::size_t k = 0;
+  if (at.lineStart || at.inFirstWord) [[unlikely]] {
+    std::size_t written = 0;
+    k = EscapeFirstWord(Bytes(q, kVector), at, o, written);
+    o += written;
+    if (k == kVector || q[k] < 0x20 || q[k] > 0x7E) {
+      // The run ended in the word, or the word goes on in the next.
+      s.used = static_cast<std::size_t>(o - s.bytes);
+      f.lineEmpty = false;
+      return k;
+    }
+    o -= k;
+  }
+  if (limit > kRun) limit = kRun;
+  // A ':' or '(' after the writer's own note reference is looked at.
+  std::uint32_t extra = at.last == ']' ? 1u : 0u;
+  __m128i prev =
+      k == 0 ? _mm_or_si128(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1),
+                            _mm_cvtsi32_si128(at.last))
+             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
+  std::size_t textEnd = k;  // the end of the text in front of the blanks at the end
+  std::size_t n = 0;
+  for (;;) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
+    const std::uint32_t ends = byte_scan::PrintableEnds16(v);
+    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    const std::uint32_t look = (MarkupLook16(v, prev) | extra) & inRun;
+    if (look != 0) [[unlikely]] {
+      return EscapeRun(f, q, k + static_cast<std::size_t>(__builtin_ctz(look)), limit, o);
+    }
+    extra = 0;
+    const std::uint32_t text =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) &
+        inRun;
+    if (text != 0) textEnd = k + 32 - static_cast<std::size_t>(__builtin_clz(text));
+    if (ends != 0) {
+      n = k + static_cast<std::size_t>(__builtin_ctz(ends));
+      break;
+    }
+    k += kVector;
+    if (k + kVector > limit) {
+      n = k;
+      break;
+    }
+    prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
+  }
+  s.used = static_cast<std::size_t>(o + textEnd - s.bytes);
+  at.last = q[textEnd - 1];
+  f.blanks = static_cast<int>(n - textEnd);
+  f.lineEmpty = false;
+  return n;
+}
+
+// The rest of CopyRun's run from q[first], which may need a backslash: the
+// bytes in front of it are copied at o.
+std::size_t MarkdownWriter::EscapeRun(Flow& f, const unsigned char* q, std::size_t first,
+                                      std::size_t limit, unsigned char* o) {
+  Stage& s = *f.stage;
+  MarkdownPosition& at = f.at;
+  const std::size_t n = first + PrintableAsciiSpan(q + first, limit - first);
+  std::size_t textEnd = n;
+  while (q[textEnd - 1] == ' ') --textEnd;
+  unsigned char* out = o + first;
+  if (textEnd > first) {
+    if (first > 0) at.last = q[first - 1];
+    out += EscapeMarkdown(Bytes(q + first, textEnd - first), at, out);
+  } else {
+    out = o + textEnd;
+    at.last = q[textEnd - 1];
+  }
+  s.used = static_cast<std::size_t>(out - s.bytes);
+  f.blanks = static_cast<int>(n - textEnd);
+  f.lineEmpty = false;
+  return n;
+}
+#else
+std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
+  return PrintableRunWithCare(p, readable);
+}
+#endif
 
 void MarkdownWriter::StartBlock(const events::Block& block) {
   Flow& f = *flow_;

@@ -34,6 +34,11 @@ class MarkdownWriter {
   void StartBlock(const events::Block& block);
   void EndBlock();
   void Text(Bytes utf8);
+  // Printable ASCII from p up to the first byte among the readable ones
+  // that is not, as the event source hands it over: takes the run or a
+  // leading part of it as Text and returns how many bytes it took. The run's
+  // end is found in the sixteens looked at for what must be escaped.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable);
   void Tab();
   void SoftReturn(bool blank);
   void HardSpace();
@@ -54,6 +59,11 @@ class MarkdownWriter {
   static constexpr std::size_t kStageBytes = 8192;
   // Text is escaped this much at a time.
   static constexpr std::size_t kPiece = 1024;
+  // A printable run is taken this much at a time, and the stage has room for
+  // it escaped, for its line's first word and for a sixteen written whole.
+  static constexpr std::size_t kRun = 512;
+  static constexpr std::size_t kRunRoom = EscapedRoom(kRun) + 64;
+  static_assert(kRunRoom <= kStageBytes);
 
   // The bytes on their way to one sink.
   struct Stage {
@@ -87,6 +97,11 @@ class MarkdownWriter {
   // spans that close, a line end or blanks, the spans that open.
   void Settle(Flow& f, unsigned mask);
   void PutText(Flow& f, Bytes text);
+  [[gnu::noinline]] std::size_t PrintableRunWithCare(const unsigned char* p, std::size_t readable);
+  [[gnu::noinline]] std::size_t PrintableRunAt(const unsigned char* p, std::size_t readable);
+  std::size_t CopyRun(Flow& f, const unsigned char* q, std::size_t limit);
+  std::size_t EscapeRun(Flow& f, const unsigned char* q, std::size_t first, std::size_t limit,
+                        unsigned char* o);
   void WritePiece(Flow& f, Bytes piece, bool escape);
   void Emit(Flow& f, Bytes bytes) {
     Stage& s = *f.stage;
