@@ -58,29 +58,25 @@ std::size_t EscapeFirstWord(Bytes text, MarkdownPosition& at, unsigned char* out
                             std::size_t& written);
 
 #if defined(__SSE2__)
-// Bit k set where byte k of v (printable ASCII) may need a backslash once
-// the first word of a line is past: markup wherever it stands, and a '.' or
-// '-' after the same byte (prev: the bytes in front of those of v). A ':' or
-// '(' after a ']' is not flagged: the ']' is, unless it stands in front of
-// the first byte.
+// Bit k set where byte k of v is not plain text once the first word of a
+// line is past: every byte but a letter, a digit, a blank, ',' and '/', and
+// a '.' or '-' only after the same byte (prev: the bytes in front of those
+// of v). Every byte that may need a backslash is flagged, and every byte
+// that is not printable ASCII.
 inline std::uint32_t MarkupLook16(__m128i v, __m128i prev) {
   // x in [lo, lo + span]: x - lo, unsigned, is at most span.
   const auto within = [](__m128i x, char lo, char span) {
     const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(lo));
     return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
   };
-  // " # $ & ' (not %), *, < and >, @, [ \ ] ^ _ `, { | } ~
-  __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')), within(v, '"', 5));
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8('>')));
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
-  hit = _mm_or_si128(hit, within(v, '[', 5));
-  hit = _mm_or_si128(hit, _mm_cmpgt_epi8(v, _mm_set1_epi8('z')));
+  const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+  const __m128i figure = within(v, ',', '9' - ',');  // , - . / and the digits
+  const __m128i plain =
+      _mm_or_si128(_mm_or_si128(letter, figure), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
   // An ellipsis or a dash that smart punctuation would make.
-  const __m128i pair =
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
-  hit = _mm_or_si128(hit, _mm_and_si128(pair, _mm_cmpeq_epi8(v, prev)));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+  const __m128i pair = _mm_and_si128(within(v, '-', 1), _mm_cmpeq_epi8(v, prev));
+  return (~static_cast<std::uint32_t>(_mm_movemask_epi8(plain)) & 0xFFFFu) |
+         static_cast<std::uint32_t>(_mm_movemask_epi8(pair));
 }
 #endif
 

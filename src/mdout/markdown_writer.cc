@@ -247,73 +247,109 @@ constexpr std::size_t kVector = 16;
 }  // namespace
 
 // Most runs follow text, a blank or a span's change within a line, end
-// within sixteen bytes and need no backslash: they are copied here, all else
-// in PrintableRunAt.
+// within thirty-two bytes and need no backslash: they are copied here, all
+// else in PrintableRunAt and CopyRun. The stage has room for what goes in
+// front of the run, so nothing here drains it.
 std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
   Flow& f = *flow_;
   Stage& s = *f.stage;
-  if (readable < 4 * kVector || !f.started || f.lineBreak || f.lineEmpty || f.at.lineStart ||
-      f.at.inFirstWord || f.spans.IsOn(Attribute::Superscript) ||
-      f.spans.IsOn(Attribute::Subscript) || kStageBytes - s.used < kRunRoom) [[unlikely]] {
+  if (readable < 4 * kVector) [[unlikely]]
+    return PrintableRunShort(p, readable);
+  if (!f.started || f.lineBreak || f.lineEmpty || f.at.lineStart || f.at.inFirstWord ||
+      f.blanks > static_cast<int>(kVector) || kStageBytes - s.used < kRunRoom) [[unlikely]] {
     return PrintableRunAt(p, readable);
   }
   const __m128i blank = _mm_set1_epi8(' ');
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  std::uint32_t ends = byte_scan::PrintableEnds16(v);
   std::uint32_t blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+  // Superscript and subscript close at every blank: a run with a blank in
+  // it goes a word at a time.
+  const bool scripts = f.spans.IsOn(Attribute::Superscript) || f.spans.IsOn(Attribute::Subscript);
   std::size_t lead = 0;
-  if ((blanks & 1) != 0) {
+  if ((blanks & 1) != 0 || scripts) [[unlikely]] {
+    const std::uint32_t ends = byte_scan::PrintableEnds16(v);
     const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
-    if ((blanks & inRun) == inRun) return PrintableRunAt(p, readable);
+    if ((blanks & inRun) == inRun || (scripts && ((blanks & inRun) != 0 || ends == 0))) {
+      return PrintableRunAt(p, readable);
+    }
     lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
   }
+  unsigned char* to = s.bytes + s.used;
+  unsigned char last = f.at.last;
+  const auto putBlanks = [&to, &last, blank](int count) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blank);
+    to += count;
+    last = ' ';
+  };
   const unsigned mask = Mask(f);
-  if (!f.spans.Synced(mask)) {
-    // The spans that change close, the blanks go out, the spans that
-    // change open; no superscript or subscript is left open to close at a
-    // blank.
-    auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
-    auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
+  if (!f.spans.Synced(mask) || (f.blanks > 0 && (f.spans.Open() & kScripts) != 0)) {
+    // The spans that change close, the blanks go out (superscript and
+    // subscript closed in front of them), the spans that change open.
+    const auto put = [&to, &last](const Delimiter& d) {
+      std::memcpy(to, d.bytes, sizeof d.bytes);
+      to += d.size;
+      last = d.bytes[d.size - 1];
+    };
+    const auto close = [&put](Attribute a) { put(kClose[static_cast<int>(a)]); };
+    const auto open = [&put](Attribute a) { put(kOpen[static_cast<int>(a)]); };
     f.spans.CloseChanged(mask, close);
-    f.blanks += static_cast<int>(lead);
-    if (f.blanks > 0) EmitBlanks(f, f.blanks);
+    if (f.blanks + static_cast<int>(lead) > 0) {
+      f.spans.CloseFrom(Attribute::Superscript, close);
+      if (f.blanks > 0) putBlanks(f.blanks);
+      if (lead > 0) putBlanks(static_cast<int>(lead));
+    }
     f.blanks = 0;
     f.spans.Sync(mask, close, open);
-    if (kStageBytes - s.used < kRunRoom) Drain(s);
     if (lead > 0) {
       p += lead;
       readable -= lead;
       v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      ends = byte_scan::PrintableEnds16(v);
       blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
     }
-  } else if (f.blanks > 0) {
+  } else {
     // The blanks in front of the run, then the run with its own.
-    EmitBlanks(f, f.blanks);
+    if (f.blanks > 0) putBlanks(f.blanks);
     f.blanks = 0;
     lead = 0;
-  } else {
-    lead = 0;
   }
-  if (ends == 0) [[unlikely]]
-    return lead + CopyRun(f, p, readable);
-  unsigned char* to = s.bytes + s.used;
-  const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
-  const std::uint32_t inRun = (1u << n) - 1;
-  const unsigned char last = f.at.last;
+  s.used = static_cast<std::size_t>(to - s.bytes);
+  f.at.last = last;
+  // The first byte that is not plain text either ends the run or may need
+  // a backslash.
   const __m128i prev = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(last));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
-  // A ':' or '(' after the writer's own note reference is looked at.
-  const std::uint32_t look = (MarkupLook16(v, prev) | (last == ']' ? 1u : 0u)) & inRun;
-  if (look != 0) [[unlikely]] {
-    const std::size_t limit = readable < kRun ? readable : kRun;
-    return lead + EscapeRun(f, p, static_cast<std::size_t>(__builtin_ctz(look)), limit, to);
+  std::uint32_t text = 0;  // bit k: byte k is no blank
+  auto n = static_cast<std::size_t>(__builtin_ctz(MarkupLook16(v, prev) | 1u << kVector));
+  if (n < kVector) [[likely]] {
+    text = ~blanks & ((1u << n) - 1);
+  } else {
+    // The next sixteen, where most longer runs end.
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kVector), w);
+    const std::uint32_t look =
+        MarkupLook16(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector - 1)));
+    if (look == 0) [[unlikely]]
+      return lead + CopyRun(f, p, readable, 2 * kVector);
+    n = kVector + static_cast<std::size_t>(__builtin_ctz(look));
+    const auto blanks2 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, blank)));
+    text = (~blanks & 0xFFFFu) | (~blanks2 & ((1u << (n - kVector)) - 1)) << kVector;
   }
-  const auto textEnd = static_cast<std::size_t>(32 - __builtin_clz(~blanks & inRun));
-  s.used = static_cast<std::size_t>(to + textEnd - s.bytes);
+  if (p[n] >= 0x20 && p[n] <= 0x7E) [[unlikely]] {
+    const std::size_t limit = readable < kRun ? readable : kRun;
+    return lead + EscapeRun(f, p, n, limit, to);
+  }
+  const auto textEnd = static_cast<std::size_t>(32 - __builtin_clz(text));
+  s.used += textEnd;
   f.at.last = p[textEnd - 1];
   f.blanks = static_cast<int>(n - textEnd);
   return lead + n;
+}
+
+// A run whose readable bytes end soon, as it stands in front of zeros.
+std::size_t MarkdownWriter::PrintableRunShort(const unsigned char* p, std::size_t readable) {
+  unsigned char padded[4 * kVector] = {};
+  std::memcpy(padded, p, readable);
+  return PrintableRun(padded, sizeof padded);
 }
 
 // A run with what waits in front of it: the blanks, a line end, spans,
@@ -354,12 +390,14 @@ std::size_t MarkdownWriter::PrintableRunAt(const unsigned char* p, std::size_t r
 
 // The run at q, its first byte no blank, into the stage, which has room for
 // it: the first word of a line a byte at a time, the rest sixteen bytes at a
-// time until a byte may need a backslash.
-std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t limit) {
+// time until a byte is not plain text. From (a multiple of sixteen): the
+// bytes in front of it are plain and copied.
+std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t limit,
+                                    std::size_t from) {
   Stage& s = *f.stage;
   MarkdownPosition& at = f.at;
   unsigned char* o = s.bytes + s.used;  // where q[k] goes while nothing is escaped
-  std::size_t k = 0;
+  std::size_t k = from;
   if (at.lineStart || at.inFirstWord) [[unlikely]] {
     std::size_t written = 0;
     k = EscapeFirstWord(Bytes(q, kVector), at, o, written);
@@ -373,39 +411,28 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
     o -= k;
   }
   if (limit > kRun) limit = kRun;
-  // A ':' or '(' after the writer's own note reference is looked at.
-  std::uint32_t extra = at.last == ']' ? 1u : 0u;
   __m128i prev =
       k == 0 ? _mm_or_si128(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1),
                             _mm_cvtsi32_si128(at.last))
              : _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
-  std::size_t textEnd = k;  // the end of the text in front of the blanks at the end
   std::size_t n = 0;
   for (;;) {
+    if (k + kVector > limit) {
+      n = k;  // the rest of the run comes as the next
+      break;
+    }
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
-    const std::uint32_t ends = byte_scan::PrintableEnds16(v);
-    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
-    const std::uint32_t look = (MarkupLook16(v, prev) | extra) & inRun;
-    if (look != 0) [[unlikely]] {
-      return EscapeRun(f, q, k + static_cast<std::size_t>(__builtin_ctz(look)), limit, o);
-    }
-    extra = 0;
-    const std::uint32_t text =
-        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) &
-        inRun;
-    if (text != 0) textEnd = k + 32 - static_cast<std::size_t>(__builtin_clz(text));
-    if (ends != 0) {
-      n = k + static_cast<std::size_t>(__builtin_ctz(ends));
+    if (const std::uint32_t look = MarkupLook16(v, prev)) {
+      n = k + static_cast<std::size_t>(__builtin_ctz(look));
+      if (q[n] >= 0x20 && q[n] <= 0x7E) return EscapeRun(f, q, n, limit, o);
       break;
     }
     k += kVector;
-    if (k + kVector > limit) {
-      n = k;
-      break;
-    }
     prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
   }
+  std::size_t textEnd = n;  // the end of the text in front of the blanks at the end
+  while (q[textEnd - 1] == ' ') --textEnd;
   s.used = static_cast<std::size_t>(o + textEnd - s.bytes);
   at.last = q[textEnd - 1];
   f.blanks = static_cast<int>(n - textEnd);

@@ -60,9 +60,10 @@ class MarkdownWriter {
   // Text is escaped this much at a time.
   static constexpr std::size_t kPiece = 1024;
   // A printable run is taken this much at a time, and the stage has room for
-  // it escaped, for its line's first word and for a sixteen written whole.
+  // it escaped, for what goes in front of it (delimiters, blanks, its line's
+  // first word) and for sixteens written whole.
   static constexpr std::size_t kRun = 512;
-  static constexpr std::size_t kRunRoom = EscapedRoom(kRun) + 64;
+  static constexpr std::size_t kRunRoom = EscapedRoom(kRun) + 256;
   static_assert(kRunRoom <= kStageBytes);
 
   // The bytes on their way to one sink.
@@ -98,8 +99,9 @@ class MarkdownWriter {
   void Settle(Flow& f, unsigned mask);
   void PutText(Flow& f, Bytes text);
   [[gnu::noinline]] std::size_t PrintableRunWithCare(const unsigned char* p, std::size_t readable);
+  [[gnu::noinline]] std::size_t PrintableRunShort(const unsigned char* p, std::size_t readable);
   [[gnu::noinline]] std::size_t PrintableRunAt(const unsigned char* p, std::size_t readable);
-  std::size_t CopyRun(Flow& f, const unsigned char* q, std::size_t limit);
+  std::size_t CopyRun(Flow& f, const unsigned char* q, std::size_t limit, std::size_t from = 0);
   std::size_t EscapeRun(Flow& f, const unsigned char* q, std::size_t first, std::size_t limit,
                         unsigned char* o);
   void WritePiece(Flow& f, Bytes piece, bool escape);
