@@ -500,7 +500,29 @@ void MarkdownWriter::EndBlock() {
 }
 
 void MarkdownWriter::Text(Bytes utf8) {
-  PutText(*flow_, utf8);
+  // Most other text is one character beyond ASCII, which is never escaped,
+  // within a line with nothing else waiting in front of it.
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  const std::size_t n = utf8.size();
+  if (n >= 2 && n <= 4 && utf8[0] >= 0x80 && utf8[n - 1] >= 0x80 && utf8[n / 2] >= 0x80 &&
+      f.started && !f.lineBreak && !f.lineEmpty && f.blanks <= 1 &&
+      (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) && f.spans.Synced(Mask(f)) &&
+      kStageBytes - s.used >= 8) {
+    unsigned char* to = s.bytes + s.used;
+    if (f.blanks > 0) *to++ = ' ';
+    to[0] = utf8[0];
+    to[1] = utf8[1];
+    to[n - 2] = utf8[n - 2];
+    to[n - 1] = utf8[n - 1];
+    s.used = static_cast<std::size_t>(to + n - s.bytes);
+    f.blanks = 0;
+    f.at.lineStart = false;
+    f.at.inFirstWord = false;
+    f.at.last = utf8[n - 1];
+    return;
+  }
+  PutText(f, utf8);
 }
 
 void MarkdownWriter::Tab() {
@@ -523,7 +545,18 @@ void MarkdownWriter::HardSpace() {
 }
 
 void MarkdownWriter::HardHyphen() {
-  Put(*flow_, AsBytes("-"), true, Mask(*flow_));
+  // Within a line with nothing waiting in front of it, a hyphen needs a
+  // backslash only after a hyphen.
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  if (f.started && !f.lineBreak && !f.lineEmpty && f.blanks == 0 && !f.at.lineStart &&
+      !f.at.inFirstWord && f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 2) {
+    if (f.at.last == '-') s.bytes[s.used++] = '\\';
+    s.bytes[s.used++] = '-';
+    f.at.last = '-';
+    return;
+  }
+  Put(f, AsBytes("-"), true, Mask(f));
 }
 
 void MarkdownWriter::SoftHyphen() {
