@@ -100,12 +100,6 @@ void MarkdownWriter::StartText() {
   notesWritten_ = 0;
 }
 
-unsigned MarkdownWriter::Mask(const Flow& f) const {
-  // A bold heading is bold already.
-  return f.shape == Shape::BoldHeading ? SpanOrder::kAll & ~SpanOrder::Bit(Attribute::Bold)
-                                       : SpanOrder::kAll;
-}
-
 void MarkdownWriter::CloseSpan(Flow& f, Attribute a) {
   const Delimiter& d = kClose[static_cast<int>(a)];
   Stage& s = *f.stage;
@@ -141,6 +135,7 @@ void MarkdownWriter::Begin(Flow& f) {
   f.started = true;
   f.at = MarkdownPosition();
   f.lineEmpty = true;
+  f.ready = false;
   if (f.shape == Shape::Paragraph) return;
 
   if (f.shape == Shape::Atx) {
@@ -171,6 +166,7 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
 
 void MarkdownWriter::Settle(Flow& f, unsigned mask) {
   if (!f.started) Begin(f);
+  f.ready = false;
   auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
   auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
   f.spans.CloseChanged(mask, close);
@@ -196,7 +192,7 @@ void MarkdownWriter::WritePiece(Flow& f, Bytes piece, bool escape) {
     Emit(f, piece);
     f.at.After(piece.back());
   }
-  f.lineEmpty = false;
+  TextWritten(f);
 }
 
 void MarkdownWriter::PutText(Flow& f, Bytes text) {
@@ -224,7 +220,7 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
       std::size_t end = text.size();
       while (text[end - 1] == ' ') --end;
       EmitEscaped(f, text.subspan(i, end - i));
-      f.lineEmpty = false;
+      TextWritten(f);
       f.blanks = static_cast<int>(text.size() - end);
       return;
     }
@@ -255,8 +251,8 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
   Stage& s = *f.stage;
   if (readable < 4 * kVector) [[unlikely]]
     return PrintableRunShort(p, readable);
-  if (!f.started || f.lineBreak || f.lineEmpty || f.at.lineStart || f.at.inFirstWord ||
-      f.blanks > static_cast<int>(kVector) || kStageBytes - s.used < kRunRoom) [[unlikely]] {
+  if (!f.ready || f.blanks > static_cast<int>(kVector) || kStageBytes - s.used < kRunRoom)
+      [[unlikely]] {
     return PrintableRunAt(p, readable);
   }
   const __m128i blank = _mm_set1_epi8(' ');
@@ -405,7 +401,7 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
     if (k == kVector || q[k] < 0x20 || q[k] > 0x7E) {
       // The run ended in the word, or the word goes on in the next.
       s.used = static_cast<std::size_t>(o - s.bytes);
-      f.lineEmpty = false;
+      TextWritten(f);
       return k;
     }
     o -= k;
@@ -436,7 +432,7 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
   s.used = static_cast<std::size_t>(o + textEnd - s.bytes);
   at.last = q[textEnd - 1];
   f.blanks = static_cast<int>(n - textEnd);
-  f.lineEmpty = false;
+  TextWritten(f);
   return n;
 }
 
@@ -459,7 +455,7 @@ std::size_t MarkdownWriter::EscapeRun(Flow& f, const unsigned char* q, std::size
   }
   s.used = static_cast<std::size_t>(out - s.bytes);
   f.blanks = static_cast<int>(n - textEnd);
-  f.lineEmpty = false;
+  TextWritten(f);
   return n;
 }
 #else
@@ -473,11 +469,15 @@ void MarkdownWriter::StartBlock(const events::Block& block) {
   if (f.inBlock) EndBlock();
   f.inBlock = true;
   f.started = false;
+  f.ready = false;
   f.blanks = 0;
   f.lineBreak = false;
   f.shape = Shape::Paragraph;
+  f.mask = SpanOrder::kAll;
   if (block.Kind == events::BlockKind::Heading) {
     f.shape = f.note == 0 && block.Level < kAtxLevels ? Shape::Atx : Shape::BoldHeading;
+    // A bold heading is bold already.
+    if (f.shape == Shape::BoldHeading) f.mask = SpanOrder::kAll & ~SpanOrder::Bit(Attribute::Bold);
     f.level = block.Level < 0 ? 0 : block.Level;
     f.number = block.Number;
     Begin(f);
@@ -494,9 +494,11 @@ void MarkdownWriter::EndBlock() {
   }
   f.inBlock = false;
   f.started = false;
+  f.ready = false;
   f.blanks = 0;
   f.lineBreak = false;
   f.shape = Shape::Paragraph;
+  f.mask = SpanOrder::kAll;
 }
 
 void MarkdownWriter::Text(Bytes utf8) {
@@ -506,9 +508,8 @@ void MarkdownWriter::Text(Bytes utf8) {
   Stage& s = *f.stage;
   const std::size_t n = utf8.size();
   if (n >= 2 && n <= 4 && utf8[0] >= 0x80 && utf8[n - 1] >= 0x80 && utf8[n / 2] >= 0x80 &&
-      f.started && !f.lineBreak && !f.lineEmpty && f.blanks <= 1 &&
-      (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) && f.spans.Synced(Mask(f)) &&
-      kStageBytes - s.used >= 8) {
+      f.ready && f.blanks <= 1 && (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) &&
+      f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 8) {
     unsigned char* to = s.bytes + s.used;
     if (f.blanks > 0) *to++ = ' ';
     to[0] = utf8[0];
@@ -537,6 +538,7 @@ void MarkdownWriter::SoftReturn(bool blank) {
     ++f.blanks;
   } else {
     f.lineBreak = true;
+    f.ready = false;
   }
 }
 
@@ -549,8 +551,7 @@ void MarkdownWriter::HardHyphen() {
   // backslash only after a hyphen.
   Flow& f = *flow_;
   Stage& s = *f.stage;
-  if (f.started && !f.lineBreak && !f.lineEmpty && f.blanks == 0 && !f.at.lineStart &&
-      !f.at.inFirstWord && f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 2) {
+  if (f.ready && f.blanks == 0 && f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 2) {
     if (f.at.last == '-') s.bytes[s.used++] = '\\';
     s.bytes[s.used++] = '-';
     f.at.last = '-';

@@ -84,9 +84,13 @@ class MarkdownWriter {
     Shape shape = Shape::Paragraph;
     int level = 0;
     CountedString<24> number;
-    bool lineEmpty = true;   // nothing of the block's text on this line yet
-    int blanks = 0;          // blanks waiting for the next character
-    bool lineBreak = false;  // a line end waiting for the next character
+    bool lineEmpty = true;  // nothing of the block's text on this line yet
+    // The block has begun, no line end waits and the line holds text past
+    // its first word (false where that is not known).
+    bool ready = false;
+    unsigned mask = events::SpanOrder::kAll;  // the spans that the block's shape lets open
+    int blanks = 0;                           // blanks waiting for the next character
+    bool lineBreak = false;                   // a line end waiting for the next character
     MarkdownPosition at;
     events::SpanOrder spans;
   };
@@ -105,6 +109,11 @@ class MarkdownWriter {
   std::size_t EscapeRun(Flow& f, const unsigned char* q, std::size_t first, std::size_t limit,
                         unsigned char* o);
   void WritePiece(Flow& f, Bytes piece, bool escape);
+  // Text of the block went out on this line.
+  static void TextWritten(Flow& f) {
+    f.lineEmpty = false;
+    f.ready = !f.at.lineStart && !f.at.inFirstWord;
+  }
   void Emit(Flow& f, Bytes bytes) {
     Stage& s = *f.stage;
     if (bytes.size() > kStageBytes - s.used) {
@@ -141,7 +150,7 @@ class MarkdownWriter {
   static void Drain(Stage& s);
   void CloseSpan(Flow& f, events::Attribute a);
   void OpenSpan(Flow& f, events::Attribute a);
-  unsigned Mask(const Flow& f) const;
+  static unsigned Mask(const Flow& f) { return f.mask; }
 
   Stage mainStage_;
   Stage noteStage_;
