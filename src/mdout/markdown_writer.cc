@@ -249,7 +249,7 @@ constexpr std::size_t kVector = 16;
 std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
   Flow& f = *flow_;
   Stage& s = *f.stage;
-  if (readable < 4 * kVector) [[unlikely]]
+  if (readable < 2 * kVector) [[unlikely]]
     return PrintableRunShort(p, readable);
   if (!f.ready || f.blanks > static_cast<int>(kVector) || kStageBytes - s.used < kRunRoom)
       [[unlikely]] {
@@ -262,13 +262,19 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
   // it goes a word at a time.
   const bool scripts = f.spans.IsOn(Attribute::Superscript) || f.spans.IsOn(Attribute::Subscript);
   std::size_t lead = 0;
-  if ((blanks & 1) != 0 || scripts) [[unlikely]] {
+  if ((blanks & 1) != 0) [[unlikely]] {
+    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+    if (lead == kVector) return PrintableRunAt(p, readable);
+    if (p[lead] < 0x20 || p[lead] > 0x7E) {
+      // Blanks alone wait with the others.
+      f.blanks += static_cast<int>(lead);
+      return lead;
+    }
+  }
+  if (scripts) [[unlikely]] {
     const std::uint32_t ends = byte_scan::PrintableEnds16(v);
     const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
-    if ((blanks & inRun) == inRun || (scripts && ((blanks & inRun) != 0 || ends == 0))) {
-      return PrintableRunAt(p, readable);
-    }
-    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+    if ((blanks & inRun) != 0 || ends == 0) return PrintableRunAt(p, readable);
   }
   unsigned char* to = s.bytes + s.used;
   unsigned char last = f.at.last;
@@ -320,6 +326,8 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     text = ~blanks & ((1u << n) - 1);
   } else {
     // The next sixteen, where most longer runs end.
+    if (readable < 2 * kVector) [[unlikely]]
+      return lead + CopyRun(f, p, readable, kVector);
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kVector), w);
     const std::uint32_t look =
@@ -343,7 +351,7 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
 
 // A run whose readable bytes end soon, as it stands in front of zeros.
 std::size_t MarkdownWriter::PrintableRunShort(const unsigned char* p, std::size_t readable) {
-  unsigned char padded[4 * kVector] = {};
+  unsigned char padded[2 * kVector] = {};
   std::memcpy(padded, p, readable);
   return PrintableRun(padded, sizeof padded);
 }
@@ -352,7 +360,7 @@ std::size_t MarkdownWriter::PrintableRunShort(const unsigned char* p, std::size_
 // the block's start.
 std::size_t MarkdownWriter::PrintableRunAt(const unsigned char* p, std::size_t readable) {
   Flow& f = *flow_;
-  if (readable < 4 * kVector || f.spans.IsOn(Attribute::Superscript) ||
+  if (readable < 2 * kVector || f.spans.IsOn(Attribute::Superscript) ||
       f.spans.IsOn(Attribute::Subscript)) {
     return PrintableRunWithCare(p, readable);
   }
@@ -394,7 +402,7 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
   MarkdownPosition& at = f.at;
   unsigned char* o = s.bytes + s.used;  // where q[k] goes while nothing is escaped
   std::size_t k = from;
-  if (at.lineStart || at.inFirstWord) [[unlikely]] {
+  if ((at.lineStart || at.inFirstWord) && !(at.lineStart && PassLetterWord(q, at))) [[unlikely]] {
     std::size_t written = 0;
     k = EscapeFirstWord(Bytes(q, kVector), at, o, written);
     o += written;
