@@ -534,10 +534,6 @@ void MarkdownWriter::Text(Bytes utf8) {
   PutText(f, utf8);
 }
 
-void MarkdownWriter::Tab() {
-  ++flow_->blanks;
-}
-
 void MarkdownWriter::SoftReturn(bool blank) {
   Flow& f = *flow_;
   // A line that broke after a hyphen joins the next without a blank.
@@ -570,14 +566,6 @@ void MarkdownWriter::HardHyphen() {
 
 void MarkdownWriter::SoftHyphen() {
   Put(*flow_, AsBytes("\u00AD"), false, Mask(*flow_));
-}
-
-void MarkdownWriter::AttributeOn(Attribute a) {
-  flow_->spans.On(a);
-}
-
-void MarkdownWriter::AttributeOff(Attribute a) {
-  flow_->spans.Off(a);
 }
 
 void MarkdownWriter::NoteReference(std::int32_t ordinal) {

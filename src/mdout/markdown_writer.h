@@ -39,13 +39,13 @@ class MarkdownWriter {
   // leading part of it as Text and returns how many bytes it took. The run's
   // end is found in the sixteens looked at for what must be escaped.
   std::size_t PrintableRun(const unsigned char* p, std::size_t readable);
-  void Tab();
+  void Tab() { ++flow_->blanks; }
   void SoftReturn(bool blank);
   void HardSpace();
   void HardHyphen();
   void SoftHyphen();
-  void AttributeOn(events::Attribute a);
-  void AttributeOff(events::Attribute a);
+  void AttributeOn(events::Attribute a) { flow_->spans.On(a); }
+  void AttributeOff(events::Attribute a) { flow_->spans.Off(a); }
   // A note: its reference here, its blocks to the notes' sink until
   // EndNote. marked false: its reference is written elsewhere, by
   // NoteReference.
