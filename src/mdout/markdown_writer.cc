@@ -298,15 +298,20 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     if (f.blanks + static_cast<int>(lead) > 0) {
       f.spans.CloseFrom(Attribute::Superscript, close);
       if (f.blanks > 0) putBlanks(f.blanks);
-      if (lead > 0) putBlanks(static_cast<int>(lead));
     }
     f.blanks = 0;
-    f.spans.Sync(mask, close, open);
-    if (lead > 0) {
+    if (lead > 0 && !f.spans.Synced(mask)) {
+      // Spans open behind the blanks in front of the run.
+      putBlanks(static_cast<int>(lead));
+      f.spans.Sync(mask, close, open);
       p += lead;
       readable -= lead;
       v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    } else {
+      // The run goes out with its blanks.
+      f.spans.Sync(mask, close, open);
+      lead = 0;
     }
   } else {
     // The blanks in front of the run, then the run with its own.
