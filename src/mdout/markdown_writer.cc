@@ -251,8 +251,10 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
   Stage& s = *f.stage;
   if (readable < 2 * kVector) [[unlikely]]
     return PrintableRunShort(p, readable);
-  if (!f.ready || f.blanks > static_cast<int>(kVector) || kStageBytes - s.used < kRunRoom)
-      [[unlikely]] {
+  // A line end that waits goes out here too.
+  const bool lineBreak = !f.ready;
+  if ((!f.ready && !(f.started && f.lineBreak)) || f.blanks > static_cast<int>(kVector) ||
+      kStageBytes - s.used < kRunRoom) [[unlikely]] {
     return PrintableRunAt(p, readable);
   }
   const __m128i blank = _mm_set1_epi8(' ');
@@ -284,16 +286,45 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     last = ' ';
   };
   const unsigned mask = Mask(f);
-  if (!f.spans.Synced(mask) || (f.blanks > 0 && (f.spans.Open() & kScripts) != 0)) {
+  const auto put = [&to, &last](const Delimiter& d) {
+    std::memcpy(to, d.bytes, sizeof d.bytes);
+    to += d.size;
+    last = d.bytes[d.size - 1];
+  };
+  const auto close = [&put](Attribute a) { put(kClose[static_cast<int>(a)]); };
+  const auto open = [&put](Attribute a) { put(kOpen[static_cast<int>(a)]); };
+  if (lineBreak) [[unlikely]] {
+    // The spans that change and superscript and subscript close, the line
+    // ends (the blanks in front of it dropped), the spans open again; the
+    // line's first word is looked at as it stands.
+    f.spans.CloseChanged(mask, close);
+    f.spans.CloseFrom(Attribute::Superscript, close);
+    *to++ = '\n';
+    if (f.note != 0) {
+      std::memcpy(to, kNoteIndent.data(), kNoteIndent.size());
+      to += kNoteIndent.size();
+    }
+    f.at = MarkdownPosition();
+    f.lineEmpty = true;
+    f.lineBreak = false;
+    f.blanks = 0;
+    last = f.at.last;
+    unsigned char* const opens = to;
+    f.spans.Sync(mask, close, open);
+    if (to != opens) f.at.After(last);
+    if (lead > 0) {
+      p += lead;
+      readable -= lead;
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    }
+    if (f.at.lineStart && !PassLetterWord(p, f.at)) {
+      s.used = static_cast<std::size_t>(to - s.bytes);
+      return lead + CopyRun(f, p, readable);
+    }
+  } else if (!f.spans.Synced(mask) || (f.blanks > 0 && (f.spans.Open() & kScripts) != 0)) {
     // The spans that change close, the blanks go out (superscript and
     // subscript closed in front of them), the spans that change open.
-    const auto put = [&to, &last](const Delimiter& d) {
-      std::memcpy(to, d.bytes, sizeof d.bytes);
-      to += d.size;
-      last = d.bytes[d.size - 1];
-    };
-    const auto close = [&put](Attribute a) { put(kClose[static_cast<int>(a)]); };
-    const auto open = [&put](Attribute a) { put(kOpen[static_cast<int>(a)]); };
     f.spans.CloseChanged(mask, close);
     if (f.blanks + static_cast<int>(lead) > 0) {
       f.spans.CloseFrom(Attribute::Superscript, close);
@@ -351,6 +382,8 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
   s.used += textEnd;
   f.at.last = p[textEnd - 1];
   f.blanks = static_cast<int>(n - textEnd);
+  f.lineEmpty = false;
+  f.ready = true;
   return lead + n;
 }
 
