@@ -35,6 +35,10 @@ class OpmlDocument final : public events::Listener {
   void StartBlock(const events::Block& block) override;
   void EndBlock() override;
   void Text(Bytes utf8) override;
+  // Runs of the body go to its Markdown writer as they stand; the rest, and
+  // runs while the title is not known, as Text.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable) override;
+  bool TakesPrintableRuns() const override { return true; }
   void Tab() override;
   void SoftReturn(bool blank) override;
   void HardSpace() override;
