@@ -174,13 +174,6 @@ namespace {
 
 constexpr std::size_t kVector = 16;
 
-// Bit k set where byte k of v ends a printable run: below a blank (bytes from
-// 0x80 are negative here) or DEL.
-inline std::uint32_t RunEnds(__m128i v) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
-}
-
 }  // namespace
 #endif
 
@@ -200,7 +193,7 @@ std::size_t HtmlPage::PrintableRun(const unsigned char* p, std::size_t readable)
   unsigned char* to = out.Reserve(0);
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
-  const std::uint32_t ends = RunEnds(v);
+  const std::uint32_t ends = byte_scan::PrintableEnds16(v);
   std::uint32_t found = 0;
   const std::uint32_t escaped =
       byte_scan::NotPlain16(kEscaped, _mm_set1_epi8(' '), lastBlank_ ? 1u : 0u, v, found);
@@ -215,7 +208,7 @@ std::size_t HtmlPage::PrintableRun(const unsigned char* p, std::size_t readable)
     // The next sixteen, where the rest of most longer runs ends.
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kVector), w);
-    const std::uint32_t ends2 = RunEnds(w);
+    const std::uint32_t ends2 = byte_scan::PrintableEnds16(w);
     const std::uint32_t escaped2 =
         byte_scan::NotPlain16(kEscaped, _mm_set1_epi8(' '), found >> 15, w, found);
     if (ends2 != 0) [[likely]] {
@@ -246,7 +239,7 @@ std::size_t HtmlPage::PrintableRunAt(const unsigned char* p, std::size_t readabl
     if (k + kVector > readable || k + kVector > kTextPiece) break;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
-    const std::uint32_t ends = RunEnds(v);
+    const std::uint32_t ends = byte_scan::PrintableEnds16(v);
     std::uint32_t found = 0;
     const std::uint32_t escaped = byte_scan::NotPlain16(kEscaped, blanks, before, v, found);
     if ((ends | escaped) != 0) {

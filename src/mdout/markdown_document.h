@@ -21,6 +21,10 @@ class MarkdownDocument final : public events::Listener {
   void StartBlock(const events::Block& block) override { writer_.StartBlock(block); }
   void EndBlock() override { writer_.EndBlock(); }
   void Text(Bytes utf8) override { writer_.Text(utf8); }
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable) override {
+    return writer_.PrintableRun(p, readable);
+  }
+  bool TakesPrintableRuns() const override { return true; }
   void Tab() override { writer_.Tab(); }
   void SoftReturn(bool blank) override { writer_.SoftReturn(blank); }
   void HardSpace() override { writer_.HardSpace(); }

@@ -176,4 +176,26 @@ std::size_t EscapeMarkdown(Bytes text, MarkdownPosition& at, unsigned char* out)
   return static_cast<std::size_t>(o - out);
 }
 
+std::size_t EscapeFirstWord(Bytes text, MarkdownPosition& at, unsigned char* out,
+                            std::size_t& written) {
+  std::size_t n = 0;
+  std::size_t k = 0;
+  for (; k < text.size() && (at.lineStart || at.inFirstWord); ++k) {
+    const unsigned char c = text[k];
+    if (c == ' ') {
+      at.lineStart = false;
+      at.inFirstWord = false;
+      break;
+    }
+    if (c < 0x20 || c > 0x7E) break;
+    if (NeedsEscape(c, at)) out[n++] = '\\';
+    out[n++] = c;
+    NextOfFirstWord(at, c);
+    at.lineStart = false;
+    at.last = c;
+  }
+  written = n;
+  return k;
+}
+
 }  // namespace talvo::md

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -103,6 +105,37 @@ TEST(MarkdownEscape, WhereTheCharacterStands) {
   EXPECT_BYTES(Escaped(".-", at), "\\.-");
   EXPECT_BYTES(Escaped("-", at), "\\-");
 }
+
+#if defined(__SSE2__)
+// The look at sixteen bytes flags every byte that gets a backslash past a
+// line's first word, whatever stands in front of it, and lets the bytes of
+// plain prose pass.
+TEST(MarkdownEscape, TheSixteenByteLookFlagsWhatIsEscaped) {
+  for (int before = 0x20; before <= 0x7E; ++before) {
+    for (int c = 0x20; c <= 0x7E; ++c) {
+      MarkdownPosition at;
+      at.After(static_cast<unsigned char>(before));
+      const bool escaped = Escaped(std::string(1, static_cast<char>(c)), at).size() == 2;
+      unsigned char bytes[16];
+      unsigned char prevs[16];
+      std::memset(bytes, 'a', sizeof bytes);
+      std::memset(prevs, 'a', sizeof prevs);
+      bytes[5] = static_cast<unsigned char>(c);
+      prevs[5] = static_cast<unsigned char>(before);
+      const std::uint32_t look =
+          MarkupLook16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(prevs)));
+      const bool flagged = (look >> 5 & 1u) != 0;
+      EXPECT_EQ(look & ~(1u << 5), 0u) << c;
+      const bool prose = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '/' ||
+                         ((c == '.' || c == '-') && c != before);
+      EXPECT_TRUE(flagged || !escaped) << before << " " << c;
+      EXPECT_FALSE(flagged && prose) << before << " " << c;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace talvo::md

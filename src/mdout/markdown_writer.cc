@@ -1,7 +1,13 @@
 #include "mdout/markdown_writer.h"
 
+#include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "textutil/byte_scan.h"
 #include "textutil/integer.h"
 
 namespace talvo::md {
@@ -11,9 +17,22 @@ using events::SpanOrder;
 
 namespace {
 
-// The spans' delimiters, in the order the spans nest.
-constexpr std::string_view kOpen[] = {"**", "[", "^", "~"};
-constexpr std::string_view kClose[] = {"**", "]{.underline}", "^", "~"};
+// The spans' delimiters, in the order the spans nest, each copied as
+// sixteen bytes of which size count.
+struct Delimiter {
+  unsigned char bytes[16];
+  std::size_t size;
+};
+constexpr Delimiter MakeDelimiter(std::string_view text) {
+  Delimiter d{};
+  for (std::size_t i = 0; i < text.size(); ++i) d.bytes[i] = static_cast<unsigned char>(text[i]);
+  d.size = text.size();
+  return d;
+}
+constexpr Delimiter kOpen[] = {MakeDelimiter("**"), MakeDelimiter("["), MakeDelimiter("^"),
+                               MakeDelimiter("~")};
+constexpr Delimiter kClose[] = {MakeDelimiter("**"), MakeDelimiter("]{.underline}"),
+                                MakeDelimiter("^"), MakeDelimiter("~")};
 
 // Superscript and subscript hold no blank and no line end: pandoc reads
 // neither inside them. They close before one and open again after it.
@@ -81,22 +100,22 @@ void MarkdownWriter::StartText() {
   notesWritten_ = 0;
 }
 
-unsigned MarkdownWriter::Mask(const Flow& f) const {
-  // A bold heading is bold already.
-  return f.shape == Shape::BoldHeading ? SpanOrder::kAll & ~SpanOrder::Bit(Attribute::Bold)
-                                       : SpanOrder::kAll;
-}
-
 void MarkdownWriter::CloseSpan(Flow& f, Attribute a) {
-  std::string_view d = kClose[static_cast<int>(a)];
-  Emit(f, d);
-  f.at.After(static_cast<unsigned char>(d.back()));
+  const Delimiter& d = kClose[static_cast<int>(a)];
+  Stage& s = *f.stage;
+  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
+  s.used += d.size;
+  f.at.After(d.bytes[d.size - 1]);
 }
 
 void MarkdownWriter::OpenSpan(Flow& f, Attribute a) {
-  std::string_view d = kOpen[static_cast<int>(a)];
-  Emit(f, d);
-  f.at.After(static_cast<unsigned char>(d.back()));
+  const Delimiter& d = kOpen[static_cast<int>(a)];
+  Stage& s = *f.stage;
+  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
+  s.used += d.size;
+  f.at.After(d.bytes[d.size - 1]);
 }
 
 void MarkdownWriter::Begin(Flow& f) {
@@ -116,6 +135,7 @@ void MarkdownWriter::Begin(Flow& f) {
   f.started = true;
   f.at = MarkdownPosition();
   f.lineEmpty = true;
+  f.ready = false;
   if (f.shape == Shape::Paragraph) return;
 
   if (f.shape == Shape::Atx) {
@@ -146,6 +166,7 @@ void MarkdownWriter::Put(Flow& f, Bytes piece, bool escape, unsigned mask) {
 
 void MarkdownWriter::Settle(Flow& f, unsigned mask) {
   if (!f.started) Begin(f);
+  f.ready = false;
   auto close = [this, &f](Attribute a) { CloseSpan(f, a); };
   auto open = [this, &f](Attribute a) { OpenSpan(f, a); };
   f.spans.CloseChanged(mask, close);
@@ -171,7 +192,7 @@ void MarkdownWriter::WritePiece(Flow& f, Bytes piece, bool escape) {
     Emit(f, piece);
     f.at.After(piece.back());
   }
-  f.lineEmpty = false;
+  TextWritten(f);
 }
 
 void MarkdownWriter::PutText(Flow& f, Bytes text) {
@@ -199,7 +220,7 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
       std::size_t end = text.size();
       while (text[end - 1] == ' ') --end;
       EmitEscaped(f, text.subspan(i, end - i));
-      f.lineEmpty = false;
+      TextWritten(f);
       f.blanks = static_cast<int>(text.size() - end);
       return;
     }
@@ -210,16 +231,299 @@ void MarkdownWriter::PutText(Flow& f, Bytes text) {
   }
 }
 
+std::size_t MarkdownWriter::PrintableRunWithCare(const unsigned char* p, std::size_t readable) {
+  const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
+  PutText(*flow_, Bytes(p, n));
+  return n;
+}
+
+#if defined(__SSE2__)
+namespace {
+constexpr std::size_t kVector = 16;
+}  // namespace
+
+// Most runs follow text, a blank or a span's change within a line, end
+// within thirty-two bytes and need no backslash: they are copied here, all
+// else in PrintableRunAt and CopyRun. The stage has room for what goes in
+// front of the run, so nothing here drains it.
+std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  if (readable < 2 * kVector) [[unlikely]]
+    return PrintableRunShort(p, readable);
+  // A line end that waits goes out here too.
+  const bool lineBreak = !f.ready;
+  if ((!f.ready && !(f.started && f.lineBreak)) || f.blanks > static_cast<int>(kVector) ||
+      kStageBytes - s.used < kRunRoom) [[unlikely]] {
+    return PrintableRunAt(p, readable);
+  }
+  const __m128i blank = _mm_set1_epi8(' ');
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  std::uint32_t blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+  // Superscript and subscript close at every blank: a run with a blank in
+  // it goes a word at a time.
+  const bool scripts = f.spans.IsOn(Attribute::Superscript) || f.spans.IsOn(Attribute::Subscript);
+  std::size_t lead = 0;
+  if ((blanks & 1) != 0) [[unlikely]] {
+    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+    if (lead == kVector) return PrintableRunAt(p, readable);
+    if (p[lead] < 0x20 || p[lead] > 0x7E) {
+      // Blanks alone wait with the others.
+      f.blanks += static_cast<int>(lead);
+      return lead;
+    }
+  }
+  if (scripts) [[unlikely]] {
+    const std::uint32_t ends = byte_scan::PrintableEnds16(v);
+    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    if ((blanks & inRun) != 0 || ends == 0) return PrintableRunAt(p, readable);
+  }
+  unsigned char* to = s.bytes + s.used;
+  unsigned char last = f.at.last;
+  const auto putBlanks = [&to, &last, blank](int count) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blank);
+    to += count;
+    last = ' ';
+  };
+  const unsigned mask = Mask(f);
+  const auto put = [&to, &last](const Delimiter& d) {
+    std::memcpy(to, d.bytes, sizeof d.bytes);
+    to += d.size;
+    last = d.bytes[d.size - 1];
+  };
+  const auto close = [&put](Attribute a) { put(kClose[static_cast<int>(a)]); };
+  const auto open = [&put](Attribute a) { put(kOpen[static_cast<int>(a)]); };
+  if (lineBreak) [[unlikely]] {
+    // The spans that change and superscript and subscript close, the line
+    // ends (the blanks in front of it dropped), the spans open again; the
+    // line's first word is looked at as it stands.
+    f.spans.CloseChanged(mask, close);
+    f.spans.CloseFrom(Attribute::Superscript, close);
+    *to++ = '\n';
+    if (f.note != 0) {
+      std::memcpy(to, kNoteIndent.data(), kNoteIndent.size());
+      to += kNoteIndent.size();
+    }
+    f.at = MarkdownPosition();
+    f.lineEmpty = true;
+    f.lineBreak = false;
+    f.blanks = 0;
+    last = f.at.last;
+    unsigned char* const opens = to;
+    f.spans.Sync(mask, close, open);
+    if (to != opens) f.at.After(last);
+    if (lead > 0) {
+      p += lead;
+      readable -= lead;
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    }
+    if (f.at.lineStart && !PassLetterWord(p, f.at)) {
+      s.used = static_cast<std::size_t>(to - s.bytes);
+      return lead + CopyRun(f, p, readable);
+    }
+  } else if (!f.spans.Synced(mask) || (f.blanks > 0 && (f.spans.Open() & kScripts) != 0)) {
+    // The spans that change close, the blanks go out (superscript and
+    // subscript closed in front of them), the spans that change open.
+    f.spans.CloseChanged(mask, close);
+    if (f.blanks + static_cast<int>(lead) > 0) {
+      f.spans.CloseFrom(Attribute::Superscript, close);
+      if (f.blanks > 0) putBlanks(f.blanks);
+    }
+    f.blanks = 0;
+    if (lead > 0 && !f.spans.Synced(mask)) {
+      // Spans open behind the blanks in front of the run.
+      putBlanks(static_cast<int>(lead));
+      f.spans.Sync(mask, close, open);
+      p += lead;
+      readable -= lead;
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    } else {
+      // The run goes out with its blanks.
+      f.spans.Sync(mask, close, open);
+      lead = 0;
+    }
+  } else {
+    // The blanks in front of the run, then the run with its own.
+    if (f.blanks > 0) putBlanks(f.blanks);
+    f.blanks = 0;
+    lead = 0;
+  }
+  s.used = static_cast<std::size_t>(to - s.bytes);
+  f.at.last = last;
+  // The first byte that is not plain text either ends the run or may need
+  // a backslash.
+  const __m128i prev = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(last));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  std::uint32_t text = 0;  // bit k: byte k is no blank
+  auto n = static_cast<std::size_t>(__builtin_ctz(MarkupLook16(v, prev) | 1u << kVector));
+  if (n < kVector) [[likely]] {
+    text = ~blanks & ((1u << n) - 1);
+  } else {
+    // The next sixteen, where most longer runs end.
+    if (readable < 2 * kVector) [[unlikely]]
+      return lead + CopyRun(f, p, readable, kVector);
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kVector), w);
+    const std::uint32_t look =
+        MarkupLook16(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kVector - 1)));
+    if (look == 0) [[unlikely]]
+      return lead + CopyRun(f, p, readable, 2 * kVector);
+    n = kVector + static_cast<std::size_t>(__builtin_ctz(look));
+    const auto blanks2 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, blank)));
+    text = (~blanks & 0xFFFFu) | (~blanks2 & ((1u << (n - kVector)) - 1)) << kVector;
+  }
+  if (p[n] >= 0x20 && p[n] <= 0x7E) [[unlikely]] {
+    const std::size_t limit = readable < kRun ? readable : kRun;
+    return lead + EscapeRun(f, p, n, limit, to);
+  }
+  const auto textEnd = static_cast<std::size_t>(32 - __builtin_clz(text));
+  s.used += textEnd;
+  f.at.last = p[textEnd - 1];
+  f.blanks = static_cast<int>(n - textEnd);
+  f.lineEmpty = false;
+  f.ready = true;
+  return lead + n;
+}
+
+// A run whose readable bytes end soon, as it stands in front of zeros.
+std::size_t MarkdownWriter::PrintableRunShort(const unsigned char* p, std::size_t readable) {
+  unsigned char padded[2 * kVector] = {};
+  std::memcpy(padded, p, readable);
+  return PrintableRun(padded, sizeof padded);
+}
+
+// A run with what waits in front of it: the blanks, a line end, spans,
+// the block's start.
+std::size_t MarkdownWriter::PrintableRunAt(const unsigned char* p, std::size_t readable) {
+  Flow& f = *flow_;
+  if (readable < 2 * kVector || f.spans.IsOn(Attribute::Superscript) ||
+      f.spans.IsOn(Attribute::Subscript)) {
+    return PrintableRunWithCare(p, readable);
+  }
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const std::uint32_t ends = byte_scan::PrintableEnds16(v);
+  // Blanks in front of the text wait with the others.
+  std::size_t lead = 0;
+  if (p[0] == ' ') {
+    const std::uint32_t inRun = ends != 0 ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    const std::uint32_t blanks =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if ((blanks & inRun) == inRun) {
+      if (ends == 0) return PrintableRunWithCare(p, readable);
+      const auto n = static_cast<std::size_t>(__builtin_ctz(ends));
+      f.blanks += static_cast<int>(n);
+      return n;
+    }
+    lead = static_cast<std::size_t>(__builtin_ctz(~blanks));
+    f.blanks += static_cast<int>(lead);
+  }
+  const unsigned mask = Mask(f);
+  if (!f.started || f.lineBreak || f.lineEmpty || !f.spans.Synced(mask)) {
+    Settle(f, mask);
+  } else if (f.blanks > 0) {
+    EmitBlanks(f, f.blanks);
+    f.blanks = 0;
+  }
+  if (kStageBytes - f.stage->used < kRunRoom) Drain(*f.stage);
+  return lead + CopyRun(f, p + lead, readable - lead);
+}
+
+// The run at q, its first byte no blank, into the stage, which has room for
+// it: the first word of a line a byte at a time, the rest sixteen bytes at a
+// time until a byte is not plain text. From (a multiple of sixteen): the
+// bytes in front of it are plain and copied.
+std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t limit,
+                                    std::size_t from) {
+  Stage& s = *f.stage;
+  MarkdownPosition& at = f.at;
+  unsigned char* o = s.bytes + s.used;  // where q[k] goes while nothing is escaped
+  std::size_t k = from;
+  if ((at.lineStart || at.inFirstWord) && !(at.lineStart && PassLetterWord(q, at))) [[unlikely]] {
+    std::size_t written = 0;
+    k = EscapeFirstWord(Bytes(q, kVector), at, o, written);
+    o += written;
+    if (k == kVector || q[k] < 0x20 || q[k] > 0x7E) {
+      // The run ended in the word, or the word goes on in the next.
+      s.used = static_cast<std::size_t>(o - s.bytes);
+      TextWritten(f);
+      return k;
+    }
+    o -= k;
+  }
+  if (limit > kRun) limit = kRun;
+  __m128i prev =
+      k == 0 ? _mm_or_si128(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1),
+                            _mm_cvtsi32_si128(at.last))
+             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
+  std::size_t n = 0;
+  for (;;) {
+    if (k + kVector > limit) {
+      n = k;  // the rest of the run comes as the next
+      break;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
+    if (const std::uint32_t look = MarkupLook16(v, prev)) {
+      n = k + static_cast<std::size_t>(__builtin_ctz(look));
+      if (q[n] >= 0x20 && q[n] <= 0x7E) return EscapeRun(f, q, n, limit, o);
+      break;
+    }
+    k += kVector;
+    prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
+  }
+  std::size_t textEnd = n;  // the end of the text in front of the blanks at the end
+  while (q[textEnd - 1] == ' ') --textEnd;
+  s.used = static_cast<std::size_t>(o + textEnd - s.bytes);
+  at.last = q[textEnd - 1];
+  f.blanks = static_cast<int>(n - textEnd);
+  TextWritten(f);
+  return n;
+}
+
+// The rest of CopyRun's run from q[first], which may need a backslash: the
+// bytes in front of it are copied at o.
+std::size_t MarkdownWriter::EscapeRun(Flow& f, const unsigned char* q, std::size_t first,
+                                      std::size_t limit, unsigned char* o) {
+  Stage& s = *f.stage;
+  MarkdownPosition& at = f.at;
+  const std::size_t n = first + PrintableAsciiSpan(q + first, limit - first);
+  std::size_t textEnd = n;
+  while (q[textEnd - 1] == ' ') --textEnd;
+  unsigned char* out = o + first;
+  if (textEnd > first) {
+    if (first > 0) at.last = q[first - 1];
+    out += EscapeMarkdown(Bytes(q + first, textEnd - first), at, out);
+  } else {
+    out = o + textEnd;
+    at.last = q[textEnd - 1];
+  }
+  s.used = static_cast<std::size_t>(out - s.bytes);
+  f.blanks = static_cast<int>(n - textEnd);
+  TextWritten(f);
+  return n;
+}
+#else
+std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t readable) {
+  return PrintableRunWithCare(p, readable);
+}
+#endif
+
 void MarkdownWriter::StartBlock(const events::Block& block) {
   Flow& f = *flow_;
   if (f.inBlock) EndBlock();
   f.inBlock = true;
   f.started = false;
+  f.ready = false;
   f.blanks = 0;
   f.lineBreak = false;
   f.shape = Shape::Paragraph;
+  f.mask = SpanOrder::kAll;
   if (block.Kind == events::BlockKind::Heading) {
     f.shape = f.note == 0 && block.Level < kAtxLevels ? Shape::Atx : Shape::BoldHeading;
+    // A bold heading is bold already.
+    if (f.shape == Shape::BoldHeading) f.mask = SpanOrder::kAll & ~SpanOrder::Bit(Attribute::Bold);
     f.level = block.Level < 0 ? 0 : block.Level;
     f.number = block.Number;
     Begin(f);
@@ -236,17 +540,36 @@ void MarkdownWriter::EndBlock() {
   }
   f.inBlock = false;
   f.started = false;
+  f.ready = false;
   f.blanks = 0;
   f.lineBreak = false;
   f.shape = Shape::Paragraph;
+  f.mask = SpanOrder::kAll;
 }
 
 void MarkdownWriter::Text(Bytes utf8) {
-  PutText(*flow_, utf8);
-}
-
-void MarkdownWriter::Tab() {
-  ++flow_->blanks;
+  // Most other text is one character beyond ASCII, which is never escaped,
+  // within a line with nothing else waiting in front of it.
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  const std::size_t n = utf8.size();
+  if (n >= 2 && n <= 4 && utf8[0] >= 0x80 && utf8[n - 1] >= 0x80 && utf8[n / 2] >= 0x80 &&
+      f.ready && f.blanks <= 1 && (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) &&
+      f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 8) {
+    unsigned char* to = s.bytes + s.used;
+    if (f.blanks > 0) *to++ = ' ';
+    to[0] = utf8[0];
+    to[1] = utf8[1];
+    to[n - 2] = utf8[n - 2];
+    to[n - 1] = utf8[n - 1];
+    s.used = static_cast<std::size_t>(to + n - s.bytes);
+    f.blanks = 0;
+    f.at.lineStart = false;
+    f.at.inFirstWord = false;
+    f.at.last = utf8[n - 1];
+    return;
+  }
+  PutText(f, utf8);
 }
 
 void MarkdownWriter::SoftReturn(bool blank) {
@@ -257,6 +580,7 @@ void MarkdownWriter::SoftReturn(bool blank) {
     ++f.blanks;
   } else {
     f.lineBreak = true;
+    f.ready = false;
   }
 }
 
@@ -265,19 +589,21 @@ void MarkdownWriter::HardSpace() {
 }
 
 void MarkdownWriter::HardHyphen() {
-  Put(*flow_, AsBytes("-"), true, Mask(*flow_));
+  // Within a line with nothing waiting in front of it, a hyphen needs a
+  // backslash only after a hyphen.
+  Flow& f = *flow_;
+  Stage& s = *f.stage;
+  if (f.ready && f.blanks == 0 && f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 2) {
+    if (f.at.last == '-') s.bytes[s.used++] = '\\';
+    s.bytes[s.used++] = '-';
+    f.at.last = '-';
+    return;
+  }
+  Put(f, AsBytes("-"), true, Mask(f));
 }
 
 void MarkdownWriter::SoftHyphen() {
   Put(*flow_, AsBytes("\u00AD"), false, Mask(*flow_));
-}
-
-void MarkdownWriter::AttributeOn(Attribute a) {
-  flow_->spans.On(a);
-}
-
-void MarkdownWriter::AttributeOff(Attribute a) {
-  flow_->spans.Off(a);
 }
 
 void MarkdownWriter::NoteReference(std::int32_t ordinal) {

@@ -34,13 +34,18 @@ class MarkdownWriter {
   void StartBlock(const events::Block& block);
   void EndBlock();
   void Text(Bytes utf8);
-  void Tab();
+  // Printable ASCII from p up to the first byte among the readable ones
+  // that is not, as the event source hands it over: takes the run or a
+  // leading part of it as Text and returns how many bytes it took. The run's
+  // end is found in the sixteens looked at for what must be escaped.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable);
+  void Tab() { ++flow_->blanks; }
   void SoftReturn(bool blank);
   void HardSpace();
   void HardHyphen();
   void SoftHyphen();
-  void AttributeOn(events::Attribute a);
-  void AttributeOff(events::Attribute a);
+  void AttributeOn(events::Attribute a) { flow_->spans.On(a); }
+  void AttributeOff(events::Attribute a) { flow_->spans.Off(a); }
   // A note: its reference here, its blocks to the notes' sink until
   // EndNote. marked false: its reference is written elsewhere, by
   // NoteReference.
@@ -54,6 +59,12 @@ class MarkdownWriter {
   static constexpr std::size_t kStageBytes = 8192;
   // Text is escaped this much at a time.
   static constexpr std::size_t kPiece = 1024;
+  // A printable run is taken this much at a time, and the stage has room for
+  // it escaped, for what goes in front of it (delimiters, blanks, its line's
+  // first word) and for sixteens written whole.
+  static constexpr std::size_t kRun = 512;
+  static constexpr std::size_t kRunRoom = EscapedRoom(kRun) + 256;
+  static_assert(kRunRoom <= kStageBytes);
 
   // The bytes on their way to one sink.
   struct Stage {
@@ -73,9 +84,13 @@ class MarkdownWriter {
     Shape shape = Shape::Paragraph;
     int level = 0;
     CountedString<24> number;
-    bool lineEmpty = true;   // nothing of the block's text on this line yet
-    int blanks = 0;          // blanks waiting for the next character
-    bool lineBreak = false;  // a line end waiting for the next character
+    bool lineEmpty = true;  // nothing of the block's text on this line yet
+    // The block has begun, no line end waits and the line holds text past
+    // its first word (false where that is not known).
+    bool ready = false;
+    unsigned mask = events::SpanOrder::kAll;  // the spans that the block's shape lets open
+    int blanks = 0;                           // blanks waiting for the next character
+    bool lineBreak = false;                   // a line end waiting for the next character
     MarkdownPosition at;
     events::SpanOrder spans;
   };
@@ -87,7 +102,18 @@ class MarkdownWriter {
   // spans that close, a line end or blanks, the spans that open.
   void Settle(Flow& f, unsigned mask);
   void PutText(Flow& f, Bytes text);
+  [[gnu::noinline]] std::size_t PrintableRunWithCare(const unsigned char* p, std::size_t readable);
+  [[gnu::noinline]] std::size_t PrintableRunShort(const unsigned char* p, std::size_t readable);
+  [[gnu::noinline]] std::size_t PrintableRunAt(const unsigned char* p, std::size_t readable);
+  std::size_t CopyRun(Flow& f, const unsigned char* q, std::size_t limit, std::size_t from = 0);
+  std::size_t EscapeRun(Flow& f, const unsigned char* q, std::size_t first, std::size_t limit,
+                        unsigned char* o);
   void WritePiece(Flow& f, Bytes piece, bool escape);
+  // Text of the block went out on this line.
+  static void TextWritten(Flow& f) {
+    f.lineEmpty = false;
+    f.ready = !f.at.lineStart && !f.at.inFirstWord;
+  }
   void Emit(Flow& f, Bytes bytes) {
     Stage& s = *f.stage;
     if (bytes.size() > kStageBytes - s.used) {
@@ -124,7 +150,7 @@ class MarkdownWriter {
   static void Drain(Stage& s);
   void CloseSpan(Flow& f, events::Attribute a);
   void OpenSpan(Flow& f, events::Attribute a);
-  unsigned Mask(const Flow& f) const;
+  static unsigned Mask(const Flow& f) { return f.mask; }
 
   Stage mainStage_;
   Stage noteStage_;

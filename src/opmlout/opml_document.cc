@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "opmlout/rfc822_date.h"
+#include "textutil/byte_scan.h"
 
 namespace talvo::opml {
 
@@ -204,6 +205,13 @@ void OpmlDocument::Text(Bytes utf8) {
   } else {
     body_.Text(utf8);
   }
+}
+
+std::size_t OpmlDocument::PrintableRun(const unsigned char* p, std::size_t readable) {
+  if (!holding_ && (!inText_ || inNote_)) return body_.PrintableRun(p, readable);
+  const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
+  Text(Bytes(p, n));
+  return n;
 }
 
 void OpmlDocument::Tab() {

@@ -5,8 +5,9 @@
 // `_number`; the body that follows a heading, with its footnotes, in that
 // heading's `_note` as Markdown. Text before the first heading makes a
 // first outline of its own, its first block the outline's text. The XML is
-// written by libxml2; the notes wait in a scratch file; memory stays the
-// same whatever the outline holds.
+// written by libxml2 on a second thread while the next events come; the
+// notes wait in a scratch file; memory stays the same whatever the outline
+// holds.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@
 #include "mdout/markdown_writer.h"
 #include "platform/platform.h"
 #include "textutil/counted_string.h"
-#include "xmlout/xml_writer.h"
+#include "xmlout/xml_thread.h"
 
 namespace talvo::opml {
 
@@ -34,6 +35,10 @@ class OpmlDocument final : public events::Listener {
   void StartBlock(const events::Block& block) override;
   void EndBlock() override;
   void Text(Bytes utf8) override;
+  // Runs of the body go to its Markdown writer as they stand; the rest, and
+  // runs while the title is not known, as Text.
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable) override;
+  bool TakesPrintableRuns() const override { return true; }
   void Tab() override;
   void SoftReturn(bool blank) override;
   void HardSpace() override;
@@ -72,7 +77,7 @@ class OpmlDocument final : public events::Listener {
   void TextHtml(Bytes html, bool escape);
 
   events::OutputStream out_;
-  xml::XmlWriter xml_;
+  xml::XmlThread xml_;
   events::HeldText notes_;
   NoteValue note_{*this};
   md::MarkdownWriter body_;

@@ -100,11 +100,63 @@ TEST(OpmlDocument, AFirstBlockTooLongToWaitFor) {
                             note + "&#10;\"/>\n"));
 }
 
-TEST(OpmlDocument, AFailedWriteIsReported) {
+// An outline whose XML needs many times the writer's blocks: every outline
+// in its place, its notes escaped.
+struct Long {
+  std::string script;
+  std::string document;
+};
+
+Long LongOutline(int headings) {
+  Long l;
+  std::string outlines;
+  for (int i = 0; i < headings; ++i) {
+    const std::string n = std::to_string(i + 1) + ".";
+    l.script += "{H0 " + n + "}Head " + n + " & co{/}{P}Body " + n + "{/}{P}More.{/}";
+    outlines += "    <outline text=\"Head " + n + " &amp;amp; co\" _number=\"" + n +
+                "\" _note=\"Body " + n + "&#10;&#10;More.&#10;\"/>\n";
+  }
+  l.document = Document("Head 1. &amp; co", outlines);
+  return l;
+}
+
+TEST(OpmlDocument, AnOutlineLargerThanTheWritersBlocks) {
+  const Long l = LongOutline(8000);
+  // Each block holds its commands and twice as much XML.
+  ASSERT_GT(l.document.size(), 3 * 3 * xml::XmlThread::kBlockBytes);
   FakePlatform fake;
-  fake.AddFile("OUT.OPM").limit = 10;
-  Written w = Opml(fake, "{H0 I.}Heading{/}");
-  EXPECT_EQ(w.error, platform::dos::kShortWrite);
+  Written w = Opml(fake, l.script);
+  EXPECT_BYTES(w.document, l.document);
+  EXPECT_EQ(w.error, 0);
+}
+
+// A failed write is reported as the stream met it, whether the XML was made
+// in place or on the worker; what went before it was written whole.
+TEST(OpmlDocument, AFailedWriteIsReported) {
+  struct Case {
+    const char* what;
+    int headings;
+    long long limit;
+    int writeError;
+    int error;
+  };
+  const Case cases[] = {
+      {"a small outline, a full disk", 1, 10, 0, platform::dos::kShortWrite},
+      {"a long outline, a full disk in the middle", 5000, 200000, 0, platform::dos::kShortWrite},
+      {"a long outline, a failing device", 5000, -1, platform::dos::kWriteFault,
+       platform::dos::kWriteFault},
+  };
+  for (const Case& c : cases) {
+    const Long l = LongOutline(c.headings);
+    FakePlatform fake;
+    testing::FakePlatform::File& file = fake.AddFile("OUT.OPM");
+    file.limit = c.limit;
+    file.writeError = c.writeError;
+    Written w = Opml(fake, l.script);
+    EXPECT_EQ(w.error, c.error) << c.what;
+    const std::size_t kept = c.limit < 0 ? 0 : static_cast<std::size_t>(c.limit);
+    EXPECT_BYTES(w.document, l.document.substr(0, kept)) << c.what;
+  }
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ inline std::uint32_t NotPlain16(const ByteList& list, __m128i pair, std::uint32_
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) | (pairs & (pairs << 1 | before));
 }
 
+// Bit k set where byte k of v ends a run of printable ASCII: below a blank
+// (bytes from 80h up count as negative here) or DEL.
+inline std::uint32_t PrintableEnds16(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+}
+
 // Copies fewer than sixteen bytes, n > 0, to out and returns them in a
 // vector for a look: under four, as they stand; from four on, the first and
 // the last half bytes (half: four below eight, else eight), which overlap,

@@ -92,9 +92,6 @@ const xmlChar* X(const char* text) {
   return reinterpret_cast<const xmlChar*>(text);
 }
 
-// libxml2 takes text ending in a zero byte: text is copied out in pieces.
-constexpr std::size_t kPieceBytes = 1024;
-
 }  // namespace
 
 bool LoadXmlLibrary(std::string& reason) {
@@ -156,17 +153,22 @@ void XmlWriter::StartAttribute(const char* name) {
   Check(Xml().xmlTextWriterStartAttribute(W(writer_), X(name)));
 }
 
+std::size_t XmlWriter::AttributePiece(Bytes utf8) {
+  std::size_t n = utf8.size();
+  if (n > kPieceBytes) {
+    // Whole characters: without a declared encoding libxml2 reads them.
+    n = kPieceBytes;
+    while (n > 1 && (utf8[n] & 0xC0) == 0x80) --n;
+  }
+  return n;
+}
+
 void XmlWriter::AttributeText(Bytes utf8) {
   if (writer_ == nullptr) return;
   char piece[kPieceBytes + 1];
   std::size_t at = 0;
   while (at < utf8.size()) {
-    // Whole characters: without a declared encoding libxml2 reads them.
-    std::size_t n = utf8.size() - at;
-    if (n > kPieceBytes) {
-      n = kPieceBytes;
-      while (n > 1 && (utf8[at + n] & 0xC0) == 0x80) --n;
-    }
+    std::size_t n = AttributePiece(utf8.subspan(at));
     std::memcpy(piece, utf8.data() + at, n);
     piece[n] = 0;
     // In an attribute the writer escapes straight into its output buffer.

@@ -23,6 +23,13 @@ using SinkFunction = void (*)(void* context, const unsigned char* bytes, std::si
 
 class XmlWriter {
  public:
+  // libxml2 takes text ending in a zero byte: text is handed on in pieces
+  // of at most this many bytes.
+  static constexpr std::size_t kPieceBytes = 1024;
+  // How many bytes of utf8 AttributeText hands libxml2 in its first piece:
+  // all of them up to kPieceBytes, else whole characters.
+  static std::size_t AttributePiece(Bytes utf8);
+
   XmlWriter() = default;
   ~XmlWriter();
   XmlWriter(const XmlWriter&) = delete;
