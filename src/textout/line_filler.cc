@@ -303,13 +303,7 @@ void LineFiller::Text(Bytes utf8) {
 #if defined(__SSE2__)
 namespace {
 
-// Bit k set where byte k of v ends a printable run: below a blank (bytes
-// from 80h are negative here) or DEL.
-inline std::uint32_t RunEnds(__m128i v) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
-}
-
+// Bit k set where byte k of v is a blank.
 inline std::uint32_t Blanks(__m128i v) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
 }
@@ -376,17 +370,17 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     return LongRun(p, readable);
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  std::uint64_t ends = RunEnds(v);
+  std::uint64_t ends = byte_scan::PrintableEnds16(v);
   std::uint64_t blanks = Blanks(v);
   __m128i x = w;  // the third sixteen, where a run goes on past 32 bytes
   if (ends == 0) {
     // The next sixteens, where most longer runs end.
-    ends = std::uint64_t{RunEnds(w)} << 16;
+    ends = std::uint64_t{byte_scan::PrintableEnds16(w)} << 16;
     blanks |= std::uint64_t{Blanks(w)} << 16;
     if (ends == 0) {
       if (readable < 48) return LongRun(p, readable);
       x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-      ends = std::uint64_t{RunEnds(x)} << 32;
+      ends = std::uint64_t{byte_scan::PrintableEnds16(x)} << 32;
       blanks |= std::uint64_t{Blanks(x)} << 32;
       if (ends == 0) return LongRun(p, readable);
     }
@@ -440,7 +434,7 @@ std::size_t LineFiller::LongRun(const unsigned char* p, std::size_t readable) {
     // stand.
     for (std::size_t k = 0;; k += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      const std::uint32_t ends = RunEnds(v);
+      const std::uint32_t ends = byte_scan::PrintableEnds16(v);
       blanks |= std::uint64_t{Blanks(v)} << k;
       if (ends != 0) {
         n = k + static_cast<std::size_t>(__builtin_ctz(ends));
