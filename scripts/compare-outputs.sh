@@ -2,10 +2,11 @@
 # Converts every example outline, a generated benchmark outline (MB
 # megabytes, default 5), the conversion fuzz corpus and any further inputs
 # given (files, or folders taken file by file) with two builds of talvo, in
-# 4.2, 5.0, as a web page, OPML, Markdown and plain text under several
-# settings (the OPML's date fixed by SOURCE_DATE_EPOCH), and changes their
-# underline codes (run mode 2); compares the output files, the console texts
-# (on a pipe and on a terminal) and the exit codes byte for byte.
+# 4.2, 5.0, as a web page, OPML, Markdown and plain text (in UTF-8 and in
+# code page 437) under several settings (the OPML's date fixed by
+# SOURCE_DATE_EPOCH), and changes their underline codes (run mode 2);
+# compares the output files, the console texts (on a pipe and on a terminal)
+# and the exit codes byte for byte.
 # Usage: scripts/compare-outputs.sh OLD_TALVO NEW_TALVO [INPUT_OR_FOLDER ...]
 #   JOBS=n   inputs compared side by side (default: the number of cores)
 set -uo pipefail
@@ -66,6 +67,7 @@ compare_input() {
            "Y2Y2Y2Y2Y2Y2|1 in.pco out.wp /XR=50 /XI=N /X1=_ /X2=@" \
            "Y2Y2Y2Y2Y2Y2|1 in.pco out.opml" "|1 in.pco out.md /XI=Y /CN=Y /IH=Y /IT=Y /SH=1 /ST=2 /XP=Y" \
            "Y2N1N1N1N1|1 in.pco out.txt /XI=N /IH=Y /IT=Y" \
+           "Y2N1N1N1N1|1 in.pco out.txt /XT=437 /XI=Y /IH=N /IT=N" \
            "Y|2 in.pco out.pco" "N|2 in.pco out.pco"; do
     answers="${c%%|*}" args="${c#*|}"
     # shellcheck disable=SC2086

@@ -7,6 +7,10 @@
 
 #include "textutil/byte_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvo::text {
 
 namespace {
@@ -53,6 +57,14 @@ int Columns(Bytes utf8) {
   return static_cast<int>(n - following);
 }
 
+// Whether utf8 is a lead byte and the bytes that go on it.
+bool OneCharacter(Bytes utf8) {
+  for (std::size_t k = 1; k < utf8.size(); ++k) {
+    if ((utf8[k] & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 // Where the last blank of text ends (the place behind it), or 0 when it
 // holds none: eight bytes at a time from the end.
 std::size_t LastBlankEnd(Bytes text) {
@@ -91,6 +103,35 @@ int IndentWithin(int indent, int right) {
   if (indent < 0) return 0;
   return indent > right - kLeastColumns ? (right > kLeastColumns ? right - kLeastColumns : 0)
                                         : indent;
+}
+
+// The bits below bit n, n at most 64.
+constexpr std::uint64_t BitsBelow(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+int HighestBit(std::uint64_t bits) {
+  return 63 - std::countl_zero(bits);
+}
+
+int LowestBit(std::uint64_t bits) {
+  return std::countr_zero(bits);
+}
+
+// Copies n bytes of a run to out, which has room for n + 15: whole sixteens
+// where readable lets them be read.
+void CopyRun(unsigned char* out, const unsigned char* p, std::size_t n, std::size_t readable) {
+#if defined(__SSE2__)
+  if (readable >= ((n + 15) & ~std::size_t{15})) {
+    for (std::size_t k = 0; k < n; k += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+    }
+    return;
+  }
+#endif
+  (void)readable;
+  CopyBytes(out, p, n);
 }
 
 }  // namespace
@@ -166,6 +207,11 @@ void LineFiller::Word(Bytes utf8) {
 void LineFiller::Text(Bytes utf8) {
   std::size_t i = 0;
   const std::size_t n = utf8.size();
+  if (n <= 4 && utf8[0] >= 0xC0 && OneCharacter(utf8)) {
+    // Most text that is not ASCII comes a character at a time.
+    Char(utf8);
+    return;
+  }
   while (i < n) {
     if (utf8[i] == ' ') {
       Blank();
@@ -254,6 +300,287 @@ void LineFiller::Text(Bytes utf8) {
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Bit k set where byte k of v is a blank.
+inline std::uint32_t Blanks(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+
+}  // namespace
+#endif
+
+inline LineFiller::Place LineFiller::Where() const {
+  // The run goes on from the word waiting, or from the line and the blanks
+  // after it, where they stand.
+  const bool inWord = wordSize_ != 0;
+  const bool stand = lineSize_ != 0 || firstLine_;
+  const int pending = stand ? blanks_ : 0;
+  return {indent_ + columns_ + pending + wordColumns_, inWord ? 0 : pending,
+          inWord ? wordAt_ + wordSize_ : lineSize_, !stand && !inWord};
+}
+
+inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars, int column,
+                               int lead, std::size_t at) {
+  const auto last = static_cast<std::size_t>(HighestBit(chars));
+  if (last + 1 != n) {
+    // It ends in blanks: all before them joins the line.
+    lineSize_ = at + last + 1;
+    columns_ = column + static_cast<int>(last) + 1 - indent_;
+    blanks_ = static_cast<int>(n - last - 1);
+    wordSize_ = 0;
+    wordColumns_ = 0;
+    return;
+  }
+  if (blanks == 0) {
+    // One word, or more of the word waiting.
+    if (wordSize_ == 0) {
+      wordLead_ = lead;
+      wordAt_ = at;
+    }
+    wordSize_ += n;
+    wordColumns_ += static_cast<int>(n);
+    return;
+  }
+  // The line goes on to the blanks in front of the last word, which waits.
+  const auto lastBlank = static_cast<std::size_t>(HighestBit(blanks));
+  const std::uint64_t charsBefore = chars & BitsBelow(lastBlank);
+  const std::size_t lineEnd =
+      charsBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
+  if (lineEnd > 0 || wordSize_ != 0) {
+    lineSize_ = at + lineEnd;
+    columns_ = column + static_cast<int>(lineEnd) - indent_;
+    blanks_ = static_cast<int>(lastBlank + 1 - lineEnd);
+  } else {
+    // Blanks only in front of it: they join those waiting.
+    blanks_ += static_cast<int>(lastBlank + 1);
+  }
+  wordLead_ = blanks_;
+  wordAt_ = at + lastBlank + 1;
+  wordSize_ = n - lastBlank - 1;
+  wordColumns_ = static_cast<int>(wordSize_);
+}
+
+// Most runs end within their first 48 bytes and fit on the line where it
+// stands: they are placed here, all else in LongRun and AsciiRun.
+std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readable) {
+#if defined(__SSE2__)
+  if (readable < 32) [[unlikely]]
+    return LongRun(p, readable);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  std::uint64_t ends = byte_scan::PrintableEnds16(v);
+  std::uint64_t blanks = Blanks(v);
+  __m128i x = w;  // the third sixteen, where a run goes on past 32 bytes
+  if (ends == 0) {
+    // The next sixteens, where most longer runs end.
+    ends = std::uint64_t{byte_scan::PrintableEnds16(w)} << 16;
+    blanks |= std::uint64_t{Blanks(w)} << 16;
+    if (ends == 0) {
+      if (readable < 48) return LongRun(p, readable);
+      x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+      ends = std::uint64_t{byte_scan::PrintableEnds16(x)} << 32;
+      blanks |= std::uint64_t{Blanks(x)} << 32;
+      if (ends == 0) return LongRun(p, readable);
+    }
+  }
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
+  const std::uint64_t run = (ends & -ends) - 1;
+  blanks &= run;
+  const std::uint64_t chars = ~blanks & run;
+  if (wordSize_ != 0) {
+    // Most runs go on with the word waiting, no blank in front of them.
+    const int column = Column();
+    const std::size_t at = wordAt_ + wordSize_;
+    if (chars == 0 || column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
+      return AsciiRun(p, n, blanks, readable);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
+    Settle(n, blanks, chars, column, 0, at);
+    return n;
+  }
+  // A new word, behind the line and the blanks after it where they stand.
+  const bool stand = lineSize_ != 0 || firstLine_;
+  const int lead = stand ? blanks_ : 0;
+  const int column = indent_ + columns_ + lead;
+  const std::size_t from = lineSize_;
+  const std::size_t at = from + static_cast<std::size_t>(lead);
+  if (chars == 0 || ((blanks & 1) != 0 && !stand) || column + HighestBit(chars) >= right_ ||
+      lead > 16 || at + n > kLineBytes) [[unlikely]] {
+    return AsciiRun(p, n, blanks, readable);
+  }
+  // The lead in sixteen blanks, the run in its three sixteens, which the
+  // line's buffer has room for behind it.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + from), _mm_set1_epi8(' '));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
+  Settle(n, blanks, chars, column, lead, at);
+  return n;
+#else
+  return LongRun(p, readable);
+#endif
+}
+
+std::size_t LineFiller::LongRun(const unsigned char* p, std::size_t readable) {
+  std::size_t n = 0;
+  std::uint64_t blanks = 0;
+#if defined(__SSE2__)
+  if (readable >= 16) {
+    // Sixteen bytes at a time: where the run ends and where its blanks
+    // stand.
+    for (std::size_t k = 0;; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      const std::uint32_t ends = byte_scan::PrintableEnds16(v);
+      blanks |= std::uint64_t{Blanks(v)} << k;
+      if (ends != 0) {
+        n = k + static_cast<std::size_t>(__builtin_ctz(ends));
+        break;
+      }
+      if (k + 16 == kRunBytes || k + 32 > readable) {
+        n = k + 16;
+        break;
+      }
+    }
+    blanks &= BitsBelow(n);
+  } else
+#endif
+  {
+    n = PrintableAsciiSpan(p, readable < kRunBytes ? readable : kRunBytes);
+    for (std::size_t k = 0; k < n; ++k) blanks |= std::uint64_t{p[k] == ' '} << k;
+  }
+  if (n < readable && p[n] >= 0x20 && p[n] < 0x7F) {
+    // The run goes on: it is taken up to its last blank, so that a word
+    // longer than a line is cut where the whole run would cut it.
+    if (blanks == 0) {
+      const std::size_t whole = n + PrintableAsciiSpan(p + n, readable - n);
+      Text(Bytes(p, whole));
+      return whole;
+    }
+    n = static_cast<std::size_t>(HighestBit(blanks)) + 1;
+  }
+  return AsciiRun(p, n, blanks, readable);
+}
+
+std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uint64_t blanks,
+                                 std::size_t readable) {
+  const std::size_t taken = n;
+  while (n > 0) {
+    const std::uint64_t chars = ~blanks & BitsBelow(n);
+    if (chars == 0) {
+      CommitWord();
+      blanks_ += static_cast<int>(n);
+      break;
+    }
+    const Place place = Where();
+    if ((blanks & 1) != 0 && place.drops) {
+      // Blanks where a line broke are dropped.
+      const auto b = static_cast<std::size_t>(LowestBit(chars));
+      blanks_ += static_cast<int>(b);
+      p += b;
+      n -= b;
+      readable -= b;
+      blanks >>= b;
+      continue;
+    }
+    const int column = place.column;
+    const int lead = place.lead;
+    const std::size_t from = place.from;
+    const std::size_t at = from + static_cast<std::size_t>(lead);
+    // Characters from room on stand at the right edge or beyond.
+    const int room = right_ - column;
+    const std::uint64_t late =
+        room <= 0 ? chars : chars & ~BitsBelow(static_cast<std::size_t>(room));
+    if (late == 0) {
+      if (at + n > kLineBytes) {
+        // A line of more bytes than it may hold is cut where the line is.
+        Text(Bytes(p, n));
+      } else {
+        PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
+        CopyRun(buf_ + at, p, n, readable);
+        Settle(n, blanks, chars, column, lead, at);
+      }
+      break;
+    }
+    // The word of the first character that does not fit, and what fits in
+    // front of it.
+    const auto first = static_cast<std::size_t>(LowestBit(late));
+    const std::uint64_t blanksBefore = blanks & BitsBelow(first);
+    std::size_t start = 0;
+    if (blanksBefore != 0) {
+      start = static_cast<std::size_t>(HighestBit(blanksBefore)) + 1;
+      const std::uint64_t charsBefore = chars & BitsBelow(start);
+      if (charsBefore != 0 && at + start <= kLineBytes) {
+        // The line ends in front of the blanks before that word, which
+        // begins the next line.
+        PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
+        CopyRun(buf_ + at, p, start, readable);
+        const auto lineEnd = static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
+        lineSize_ = at + lineEnd;
+        columns_ = column + static_cast<int>(lineEnd) - indent_;
+        wordSize_ = 0;
+        wordColumns_ = 0;
+        BreakLine();
+        p += start;
+        n -= start;
+        readable -= start;
+        blanks >>= start;
+        // Most of the rest fits on the new line: its first byte is a
+        // character at left_.
+        const std::uint64_t rest = chars >> start;
+        if (left_ + HighestBit(rest) < right_ && n <= kLineBytes) {
+          CopyRun(buf_, p, n, readable);
+          Settle(n, blanks, rest, left_, 0, 0);
+          break;
+        }
+        continue;
+      }
+      if (charsBefore == 0) {
+        CommitWord();
+        blanks_ += static_cast<int>(start);
+      } else {
+        Text(Bytes(p, start));
+      }
+    }
+    const std::uint64_t blanksAfter = blanks & ~BitsBelow(first);
+    const std::size_t end = blanksAfter == 0 ? n : static_cast<std::size_t>(LowestBit(blanksAfter));
+    PlaceWordPastEdge(p + start, end - start);
+    p += end;
+    n -= end;
+    readable -= end;
+    blanks = end >= 64 ? 0 : blanks >> end;
+  }
+  return taken;
+}
+
+void LineFiller::PlaceWordPastEdge(const unsigned char* p, std::size_t n) {
+  const int columns = static_cast<int>(n);
+  if (lineSize_ != 0 && wordSize_ == 0) {
+    // A word that begins here begins the next line, a word longer than a
+    // line is cut there.
+    BreakLine();
+    if (left_ + columns > right_ || n > kLineBytes) {
+      Word(Bytes(p, n));
+      return;
+    }
+    wordLead_ = 0;
+    wordAt_ = 0;
+  } else if (lineSize_ != 0 && left_ + wordColumns_ + columns <= right_ &&
+             wordSize_ + n <= kLineBytes) {
+    // The word waiting goes on at the next line's start.
+    BreakLine();
+  } else {
+    Word(Bytes(p, n));
+    return;
+  }
+  CopyBytes(buf_ + wordAt_ + wordSize_, p, n);
+  wordSize_ += n;
+  wordColumns_ += columns;
+}
+
 void LineFiller::Blank() {
   CommitWord();
   ++blanks_;
@@ -305,13 +632,25 @@ void LineFiller::PutLine(Bytes text, int columns) {
     indent = left_ + (room > 0 ? room / 2 : 0);
   }
   // The indent, the text and the line end go to the sink at once.
-  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1;
+  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1 + kCopySlack;
   const auto blanks = static_cast<std::size_t>(indent);
   const std::size_t size = blanks + text.size() + 1;
   unsigned char stage[kOutBytes];
   unsigned char* line = direct_ != nullptr ? direct_->Reserve(kOutBytes) : stage;
+#if defined(__SSE2__)
+  // Whole sixteens, the last of each reaching past its end: the text's
+  // buffer has room behind it, and so has the line's.
+  for (std::size_t k = 0; k < blanks; k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + k), _mm_set1_epi8(' '));
+  }
+  for (std::size_t k = 0; k < text.size(); k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + blanks + k),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k)));
+  }
+#else
   std::memset(line, ' ', blanks);
   std::memcpy(line + blanks, text.data(), text.size());
+#endif
   line[size - 1] = '\n';
   if (direct_ != nullptr) {
     direct_->Commit(line + size);

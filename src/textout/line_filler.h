@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "events/output_stream.h"
@@ -30,8 +31,23 @@ class LineFiller {
   void Start(int first, int left, int right, bool centred);
   // Characters that stay together on one line (UTF-8, no blank).
   void Word(Bytes utf8);
+  // One character (UTF-8, not a blank) that stays with the word around it,
+  // as Word takes it.
+  void Char(Bytes utf8) {
+    if (Column() < right_ && wordSize_ + utf8.size() <= kLineBytes) {
+      AppendToWord(utf8);
+      ++wordColumns_;
+      return;
+    }
+    Word(utf8);
+  }
   // Words and the blanks between them (UTF-8).
   void Text(Bytes utf8);
+  // Printable ASCII from p, whose first byte is one, up to the first byte
+  // among the readable ones that is not: the run, or a leading part of it,
+  // is taken as Text takes it; returns how many bytes were taken (at least
+  // one).
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable);
   // A blank: where the line may break.
   void Blank();
   // Blanks up to column, at least one: where the line may break.
@@ -44,6 +60,8 @@ class LineFiller {
  private:
   // The most bytes a line holds, and a word; what would pass it is cut.
   static constexpr std::size_t kLineBytes = 4 * kMaxColumns;
+  // The most bytes of a printable run taken at once: one bit each.
+  static constexpr std::size_t kRunBytes = 64;
 
   // Blanks that stand: those where a line broke do not.
   int LeadingBlanks() const { return lineSize_ != 0 || firstLine_ ? blanks_ : 0; }
@@ -51,6 +69,30 @@ class LineFiller {
   int Column() const { return indent_ + columns_ + LeadingBlanks() + wordColumns_; }
   void BreakLine();
   void CommitWord();
+  // Whether blanks in front of the next word stand: not where a line broke.
+  bool LeadingBlanksStand() const { return lineSize_ != 0 || firstLine_ || wordSize_ != 0; }
+  // A run that is longer than 48 bytes or may not be read as 32 at once.
+  [[gnu::noinline]] std::size_t LongRun(const unsigned char* p, std::size_t readable);
+  // The ASCII run at p (n bytes, at most kRunBytes; readable of them may be
+  // read), blanks: its blanks, byte k in bit k; returns n.
+  [[gnu::noinline]] std::size_t AsciiRun(const unsigned char* p, std::size_t n,
+                                         std::uint64_t blanks, std::size_t readable);
+  // Where a run goes on: the column of its first byte, the blanks in front
+  // of it to write at from in the buffer; drops: blanks that begin it are
+  // dropped.
+  struct Place {
+    int column;
+    int lead;
+    std::size_t from;
+    bool drops;
+  };
+  Place Where() const;
+  // The state after the run is placed: n bytes at at in the buffer, from
+  // column, lead blanks in front of them placed too.
+  [[gnu::always_inline]] void Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars,
+                                     int column, int lead, std::size_t at);
+  // An ASCII word that does not fit where the line stands.
+  void PlaceWordPastEdge(const unsigned char* p, std::size_t n);
   Bytes LineBytes() const { return Bytes(buf_, lineSize_); }
   Bytes WordBytes() const { return Bytes(buf_ + wordAt_, wordSize_); }
   // Onto the line, with no word waiting.
@@ -79,7 +121,8 @@ class LineFiller {
   // which stands behind the line and the blanks in front of it (wordLead
   // of them, where they stand) until it joins the line or moves to the
   // next.
-  unsigned char buf_[2 * kLineBytes];
+  // (kCopySlack behind it: a line or a word is read in whole sixteens.)
+  unsigned char buf_[2 * kLineBytes + kCopySlack];
   std::size_t lineSize_ = 0;
   int columns_ = 0;
   int blanks_ = 0;

@@ -7,6 +7,7 @@
 // the same whatever the outline holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "events/held_text.h"
@@ -31,10 +32,14 @@ class PlainText final : public events::Listener {
   void StartBlock(const events::Block& block) override;
   void EndBlock() override;
   void Text(Bytes utf8) override;
+  std::size_t PrintableRun(const unsigned char* p, std::size_t readable) override {
+    return filler_->PrintableRun(p, readable);
+  }
+  bool TakesPrintableRuns() const override { return true; }
   void Tab() override { filler_->Tab(); }
   void SoftReturn(bool blank) override;
-  void HardSpace() override { filler_->Word(AsBytes("\u00A0")); }
-  void HardHyphen() override { filler_->Word(AsBytes("-")); }
+  void HardSpace() override { filler_->Char(AsBytes("\u00A0")); }
+  void HardHyphen() override { filler_->Char(AsBytes("-")); }
   // Text that is read or searched has no invisible break points.
   void SoftHyphen() override {}
   void AttributeOn(events::Attribute) override {}
