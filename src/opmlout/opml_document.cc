@@ -40,7 +40,19 @@ std::string_view HtmlEscape(unsigned char c) {
 namespace {
 
 void ToStream(void* stream, const unsigned char* bytes, std::size_t count) {
-  static_cast<events::OutputStream*>(stream)->Put(Bytes(bytes, count));
+  auto& out = *static_cast<events::OutputStream*>(stream);
+  if (count < events::OutputStream::kBufferBytes) {
+    out.Put(Bytes(bytes, count));
+    return;
+  }
+  // A block of the XML thread's goes to the file as it is, not through the
+  // stream's buffer.
+  out.Flush();
+  if (out.Error() != 0) return;
+  std::size_t written = 0;
+  int err = platform::Get().Write(out.File(), bytes, count, written);
+  if (err == 0 && written < count) err = platform::dos::kShortWrite;
+  out.SetError(err);
 }
 
 }  // namespace
@@ -209,6 +221,10 @@ void OpmlDocument::Text(Bytes utf8) {
 
 std::size_t OpmlDocument::PrintableRun(const unsigned char* p, std::size_t readable) {
   if (!holding_ && (!inText_ || inNote_)) return body_.PrintableRun(p, readable);
+  return PrintableRunAsText(p, readable);
+}
+
+std::size_t OpmlDocument::PrintableRunAsText(const unsigned char* p, std::size_t readable) {
   const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
   Text(Bytes(p, n));
   return n;

@@ -70,6 +70,8 @@ class OpmlDocument final : public events::Listener {
   // The head, with title, and then the events that waited.
   void Release(Bytes title);
   void WriteValue(Bytes bytes);
+  // A run of the outline's text, or one that waits for the title.
+  [[gnu::noinline]] std::size_t PrintableRunAsText(const unsigned char* p, std::size_t readable);
   void OpenOutline(int level);
   void CloseOutlines(int level);
   void EndOutlineText();
