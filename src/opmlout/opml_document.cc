@@ -276,7 +276,8 @@ void OpmlDocument::SoftHyphen() {
 }
 
 void OpmlDocument::AttributeOn(Attribute a) {
-  if (Held([a](events::Listener& l) { l.AttributeOn(a); })) return;
+  if (holding_) [[unlikely]]
+    return HeldAttribute(a, true);
   // The main text's attributes hold in the outlines' text and their notes
   // alike.
   if (!inNote_) spans_.On(a);
@@ -284,9 +285,15 @@ void OpmlDocument::AttributeOn(Attribute a) {
 }
 
 void OpmlDocument::AttributeOff(Attribute a) {
-  if (Held([a](events::Listener& l) { l.AttributeOff(a); })) return;
+  if (holding_) [[unlikely]]
+    return HeldAttribute(a, false);
   if (!inNote_) spans_.Off(a);
   body_.AttributeOff(a);
+}
+
+void OpmlDocument::HeldAttribute(Attribute a, bool on) {
+  if (Held([a, on](events::Listener& l) { on ? l.AttributeOn(a) : l.AttributeOff(a); })) return;
+  on ? AttributeOn(a) : AttributeOff(a);
 }
 
 void OpmlDocument::StartNote(std::int32_t ordinal) {

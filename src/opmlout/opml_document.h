@@ -67,6 +67,8 @@ class OpmlDocument final : public events::Listener {
   // this one was kept there.
   template <class Record>
   bool Held(Record record);
+  // An attribute's change while the title is not known.
+  [[gnu::noinline]] void HeldAttribute(events::Attribute a, bool on);
   // The head, with title, and then the events that waited.
   void Release(Bytes title);
   void WriteValue(Bytes bytes);
