@@ -1,5 +1,6 @@
 #include "opmlout/opml_document.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "opmlout/rfc822_date.h"
@@ -132,6 +133,7 @@ void OpmlDocument::EndOutlineText() {
   spans_.CloseFrom(Attribute::Bold, [this](Attribute a) {
     TextHtml(AsBytes(kCloseTags[static_cast<int>(a)]), false);
   });
+  FlushHtml();
   xml_.EndAttribute();
   if (numbered_) xml_.Attribute("_number", number_.bytes());
   inText_ = false;
@@ -167,13 +169,31 @@ void OpmlDocument::TextHtml(Bytes bytes, bool escape) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       std::string_view escaped = HtmlEscape(bytes[i]);
       if (escaped.empty()) continue;
-      WriteValue(bytes.subspan(from, i - from));
-      WriteValue(AsBytes(escaped));
+      PutHtml(bytes.subspan(from, i - from));
+      PutHtml(AsBytes(escaped));
       from = i + 1;
     }
     bytes = bytes.subspan(from);
   }
-  WriteValue(bytes);
+  PutHtml(bytes);
+}
+
+void OpmlDocument::PutHtml(Bytes bytes) {
+  if (bytes.size() > sizeof html_ - htmlUsed_) {
+    FlushHtml();
+    if (bytes.size() > sizeof html_) {
+      WriteValue(bytes);
+      return;
+    }
+  }
+  std::memcpy(html_ + htmlUsed_, bytes.data(), bytes.size());
+  htmlUsed_ += bytes.size();
+}
+
+void OpmlDocument::FlushHtml() {
+  if (htmlUsed_ == 0) return;
+  WriteValue(Bytes(html_, htmlUsed_));
+  htmlUsed_ = 0;
 }
 
 void OpmlDocument::StartBlock(const events::Block& block) {

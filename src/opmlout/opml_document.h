@@ -79,6 +79,10 @@ class OpmlDocument final : public events::Listener {
   void EndOutlineText();
   void EndBody();
   void TextHtml(Bytes html, bool escape);
+  // The outline's text is gathered and handed to the XML writer a piece at
+  // a time.
+  void PutHtml(Bytes html);
+  void FlushHtml();
 
   events::OutputStream out_;
   xml::XmlThread xml_;
@@ -106,6 +110,8 @@ class OpmlDocument final : public events::Listener {
   std::int32_t textNotesFirst_ = 0;
   std::int32_t textNotesCount_ = 0;
   std::size_t unflushed_ = 0;
+  unsigned char html_[1024];
+  std::size_t htmlUsed_ = 0;
 };
 
 }  // namespace talvo::opml
