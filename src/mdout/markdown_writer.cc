@@ -316,10 +316,13 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     to += count;
     last = ' ';
   };
-  const auto putSpans = [&to, &last](const SpanMarkup& m) {
+  const auto putSpans = [&to, &last](unsigned bits,
+                                     const std::array<SpanMarkup, kSpanSets>& table) {
+    if (bits == 0) return;
+    const SpanMarkup& m = table[bits];
     std::memcpy(to, m.bytes, sizeof m.bytes);
     to += m.size;
-    last = m.size != 0 ? m.last : last;
+    last = m.last;
   };
   // The spans are settled from copies: the markup written would otherwise
   // be taken to change them.
@@ -331,7 +334,7 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     // ends (the blanks in front of it dropped), the spans open again; the
     // line's first word is looked at as it stands.
     const unsigned close = f.spans.ToClose(Mask(f)) | (opened & kScripts);
-    putSpans(kCloseMarkup[close]);
+    putSpans(close, kCloseMarkup);
     *to++ = '\n';
     if (f.note != 0) {
       std::memcpy(to, kNoteIndent.data(), kNoteIndent.size());
@@ -343,7 +346,7 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     f.blanks = 0;
     const unsigned opens = want & ~(opened & ~close);
     last = f.at.last;
-    putSpans(kOpenMarkup[opens]);
+    putSpans(opens, kOpenMarkup);
     f.spans.SetOpen(want);
     if (opens != 0) f.at.After(last);
     if (lead > 0) {
@@ -361,7 +364,7 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     // subscript closed in front of them), the spans that change open.
     unsigned close = f.spans.ToClose(Mask(f));
     if (waiting + static_cast<int>(lead) > 0) close |= opened & kScripts;
-    putSpans(kCloseMarkup[close]);
+    putSpans(close, kCloseMarkup);
     if (waiting > 0) putBlanks(waiting);
     f.blanks = 0;
     const unsigned kept = opened & ~close;
@@ -376,7 +379,7 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
       // The run goes out with its blanks.
       lead = 0;
     }
-    putSpans(kOpenMarkup[want & ~kept]);
+    putSpans(want & ~kept, kOpenMarkup);
     f.spans.SetOpen(want);
   } else {
     // The blanks in front of the run, then the run with its own.
