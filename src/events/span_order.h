@@ -24,6 +24,12 @@ class SpanOrder {
   unsigned Open() const { return open_; }
   // Whether Sync would change nothing.
   bool Synced(unsigned mask) const { return (on_ & mask) == open_; }
+  // The spans that Sync would make open.
+  unsigned Wanted(unsigned mask) const { return on_ & mask; }
+  // The open spans that Sync would close: those from the first that differs.
+  unsigned ToClose(unsigned mask) const { return open_ & FromFirst((on_ & mask) ^ open_); }
+  // For a caller that writes the markup itself: the spans open are now bits.
+  void SetOpen(unsigned bits) { open_ = bits; }
 
   // Makes the open spans those of the attributes on that mask lets through:
   // close(a) for each span that must close, innermost first, then open(a)

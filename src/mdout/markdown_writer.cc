@@ -1,5 +1,6 @@
 #include "mdout/markdown_writer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -34,6 +35,31 @@ constexpr Delimiter kOpen[] = {MakeDelimiter("**"), MakeDelimiter("["), MakeDeli
 constexpr Delimiter kClose[] = {MakeDelimiter("**"), MakeDelimiter("]{.underline}"),
                                 MakeDelimiter("^"), MakeDelimiter("~")};
 
+// The delimiters of a set of spans, each set copied as thirty-two bytes of
+// which size count: closing, innermost first; opening, outermost first.
+struct SpanMarkup {
+  unsigned char bytes[32];
+  std::size_t size;
+  unsigned char last;  // the last of them
+};
+constexpr std::size_t kSpanSets = std::size_t{1} << events::kAttributeCount;
+constexpr std::array<SpanMarkup, kSpanSets> MakeSpanMarkup(bool closing) {
+  std::array<SpanMarkup, kSpanSets> table{};
+  for (std::size_t bits = 0; bits < kSpanSets; ++bits) {
+    SpanMarkup& m = table[bits];
+    for (int k = 0; k < events::kAttributeCount; ++k) {
+      const int i = closing ? events::kAttributeCount - 1 - k : k;
+      if ((bits >> i & 1u) == 0) continue;
+      const Delimiter& d = closing ? kClose[i] : kOpen[i];
+      for (std::size_t j = 0; j < d.size; ++j) m.bytes[m.size++] = d.bytes[j];
+      m.last = d.bytes[d.size - 1];
+    }
+  }
+  return table;
+}
+constexpr std::array<SpanMarkup, kSpanSets> kCloseMarkup = MakeSpanMarkup(true);
+constexpr std::array<SpanMarkup, kSpanSets> kOpenMarkup = MakeSpanMarkup(false);
+
 // Superscript and subscript hold no blank and no line end: pandoc reads
 // neither inside them. They close before one and open again after it.
 constexpr unsigned kScripts =
@@ -48,14 +74,14 @@ constexpr std::string_view kBlanks = "                                ";
 // The deepest heading that Markdown has: ######.
 constexpr int kAtxLevels = 6;
 
-// A note's definition begins "[^n]:" and what follows.
-Str255 NoteLabel(std::int32_t ordinal, std::string_view after) {
-  Str255 label;
-  label.Append(AsBytes("[^"));
-  label.Append(DecimalText(ordinal));
-  label.Append(AsBytes("]:"));
-  label.Append(AsBytes(after));
-  return label;
+// A note's reference "[^n]", and what follows it.
+CountedString<24> NoteMark(std::int32_t ordinal, std::string_view after) {
+  CountedString<24> mark;
+  mark.Append(AsBytes("[^"));
+  mark.Append(DecimalText(ordinal));
+  mark.Append(']');
+  mark.Append(AsBytes(after));
+  return mark;
 }
 
 }  // namespace
@@ -64,6 +90,11 @@ MarkdownWriter::MarkdownWriter(events::ByteSink& text, events::ByteSink& notes) 
   mainStage_.out = &text;
   noteStage_.out = &notes;
   main_.stage = &mainStage_;
+}
+
+inline bool MarkdownWriter::InPlace(const Flow& f) {
+  return f.ready && f.blanks <= 1 && (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) &&
+         f.spans.Synced(Mask(f)) && kStageBytes - f.stage->used >= 8;
 }
 
 void MarkdownWriter::Drain(Stage& s) {
@@ -123,7 +154,7 @@ void MarkdownWriter::Begin(Flow& f) {
     if (!f.anyBlock) {
       if (notesWritten_ > 0) Emit(f, "\n");
       ++notesWritten_;
-      Emit(f, NoteLabel(f.note, " ").bytes());
+      Emit(f, NoteMark(f.note, ": ").bytes());
     } else {
       Emit(f, "\n");
       Emit(f, kNoteIndent);
@@ -285,20 +316,25 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     to += count;
     last = ' ';
   };
-  const unsigned mask = Mask(f);
-  const auto put = [&to, &last](const Delimiter& d) {
-    std::memcpy(to, d.bytes, sizeof d.bytes);
-    to += d.size;
-    last = d.bytes[d.size - 1];
+  const auto putSpans = [&to, &last](unsigned bits,
+                                     const std::array<SpanMarkup, kSpanSets>& table) {
+    if (bits == 0) return;
+    const SpanMarkup& m = table[bits];
+    std::memcpy(to, m.bytes, sizeof m.bytes);
+    to += m.size;
+    last = m.last;
   };
-  const auto close = [&put](Attribute a) { put(kClose[static_cast<int>(a)]); };
-  const auto open = [&put](Attribute a) { put(kOpen[static_cast<int>(a)]); };
+  // The spans are settled from copies: the markup written would otherwise
+  // be taken to change them.
+  const unsigned opened = f.spans.Open();
+  const unsigned want = f.spans.Wanted(Mask(f));
+  const int waiting = f.blanks;
   if (lineBreak) [[unlikely]] {
     // The spans that change and superscript and subscript close, the line
     // ends (the blanks in front of it dropped), the spans open again; the
     // line's first word is looked at as it stands.
-    f.spans.CloseChanged(mask, close);
-    f.spans.CloseFrom(Attribute::Superscript, close);
+    const unsigned close = f.spans.ToClose(Mask(f)) | (opened & kScripts);
+    putSpans(close, kCloseMarkup);
     *to++ = '\n';
     if (f.note != 0) {
       std::memcpy(to, kNoteIndent.data(), kNoteIndent.size());
@@ -308,10 +344,11 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
     f.lineEmpty = true;
     f.lineBreak = false;
     f.blanks = 0;
+    const unsigned opens = want & ~(opened & ~close);
     last = f.at.last;
-    unsigned char* const opens = to;
-    f.spans.Sync(mask, close, open);
-    if (to != opens) f.at.After(last);
+    putSpans(opens, kOpenMarkup);
+    f.spans.SetOpen(want);
+    if (opens != 0) f.at.After(last);
     if (lead > 0) {
       p += lead;
       readable -= lead;
@@ -322,31 +359,31 @@ std::size_t MarkdownWriter::PrintableRun(const unsigned char* p, std::size_t rea
       s.used = static_cast<std::size_t>(to - s.bytes);
       return lead + CopyRun(f, p, readable);
     }
-  } else if (!f.spans.Synced(mask) || (f.blanks > 0 && (f.spans.Open() & kScripts) != 0)) {
+  } else if (want != opened || (waiting > 0 && (opened & kScripts) != 0)) {
     // The spans that change close, the blanks go out (superscript and
     // subscript closed in front of them), the spans that change open.
-    f.spans.CloseChanged(mask, close);
-    if (f.blanks + static_cast<int>(lead) > 0) {
-      f.spans.CloseFrom(Attribute::Superscript, close);
-      if (f.blanks > 0) putBlanks(f.blanks);
-    }
+    unsigned close = f.spans.ToClose(Mask(f));
+    if (waiting + static_cast<int>(lead) > 0) close |= opened & kScripts;
+    putSpans(close, kCloseMarkup);
+    if (waiting > 0) putBlanks(waiting);
     f.blanks = 0;
-    if (lead > 0 && !f.spans.Synced(mask)) {
+    const unsigned kept = opened & ~close;
+    if (lead > 0 && want != kept) {
       // Spans open behind the blanks in front of the run.
       putBlanks(static_cast<int>(lead));
-      f.spans.Sync(mask, close, open);
       p += lead;
       readable -= lead;
       v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
     } else {
       // The run goes out with its blanks.
-      f.spans.Sync(mask, close, open);
       lead = 0;
     }
+    putSpans(want & ~kept, kOpenMarkup);
+    f.spans.SetOpen(want);
   } else {
     // The blanks in front of the run, then the run with its own.
-    if (f.blanks > 0) putBlanks(f.blanks);
+    if (waiting > 0) putBlanks(waiting);
     f.blanks = 0;
     lead = 0;
   }
@@ -551,11 +588,10 @@ void MarkdownWriter::Text(Bytes utf8) {
   // Most other text is one character beyond ASCII, which is never escaped,
   // within a line with nothing else waiting in front of it.
   Flow& f = *flow_;
-  Stage& s = *f.stage;
   const std::size_t n = utf8.size();
   if (n >= 2 && n <= 4 && utf8[0] >= 0x80 && utf8[n - 1] >= 0x80 && utf8[n / 2] >= 0x80 &&
-      f.ready && f.blanks <= 1 && (f.blanks == 0 || (f.spans.Open() & kScripts) == 0) &&
-      f.spans.Synced(Mask(f)) && kStageBytes - s.used >= 8) {
+      InPlace(f)) {
+    Stage& s = *f.stage;
     unsigned char* to = s.bytes + s.used;
     if (f.blanks > 0) *to++ = ' ';
     to[0] = utf8[0];
@@ -564,8 +600,6 @@ void MarkdownWriter::Text(Bytes utf8) {
     to[n - 1] = utf8[n - 1];
     s.used = static_cast<std::size_t>(to + n - s.bytes);
     f.blanks = 0;
-    f.at.lineStart = false;
-    f.at.inFirstWord = false;
     f.at.last = utf8[n - 1];
     return;
   }
@@ -584,8 +618,25 @@ void MarkdownWriter::SoftReturn(bool blank) {
   }
 }
 
+void MarkdownWriter::PutPair(unsigned char first, unsigned char second) {
+  Flow& f = *flow_;
+  if (InPlace(f)) {
+    Stage& s = *f.stage;
+    unsigned char* to = s.bytes + s.used;
+    if (f.blanks > 0) *to++ = ' ';
+    to[0] = first;
+    to[1] = second;
+    s.used = static_cast<std::size_t>(to + 2 - s.bytes);
+    f.blanks = 0;
+    f.at.last = second;
+    return;
+  }
+  const unsigned char pair[] = {first, second};
+  Put(f, Bytes(pair, 2), false, Mask(f));
+}
+
 void MarkdownWriter::HardSpace() {
-  Put(*flow_, AsBytes("\u00A0"), false, Mask(*flow_));
+  PutPair(0xC2, 0xA0);
 }
 
 void MarkdownWriter::HardHyphen() {
@@ -603,15 +654,11 @@ void MarkdownWriter::HardHyphen() {
 }
 
 void MarkdownWriter::SoftHyphen() {
-  Put(*flow_, AsBytes("\u00AD"), false, Mask(*flow_));
+  PutPair(0xC2, 0xAD);
 }
 
 void MarkdownWriter::NoteReference(std::int32_t ordinal) {
-  Str255 reference;
-  reference.Append(AsBytes("[^"));
-  reference.Append(DecimalText(ordinal));
-  reference.Append(']');
-  Put(main_, reference.bytes(), false, Mask(main_) & kSpansAcrossBlanks);
+  Put(main_, NoteMark(ordinal, "").bytes(), false, Mask(main_) & kSpansAcrossBlanks);
 }
 
 void MarkdownWriter::StartNote(std::int32_t ordinal, bool marked) {
@@ -631,7 +678,7 @@ void MarkdownWriter::EndNote() {
     // reads as a note.
     if (notesWritten_ > 0) Emit(f, "\n");
     ++notesWritten_;
-    Emit(f, NoteLabel(f.note, "\n").bytes());
+    Emit(f, NoteMark(f.note, ":\n").bytes());
   }
   Drain(noteStage_);
   flow_ = &main_;

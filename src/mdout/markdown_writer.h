@@ -97,7 +97,13 @@ class MarkdownWriter {
 
   void Begin(Flow& f);
   // Writes a piece of the text: what waits in front of it first.
-  void Put(Flow& f, Bytes piece, bool escape, unsigned mask);
+  [[gnu::noinline]] void Put(Flow& f, Bytes piece, bool escape, unsigned mask);
+  // Whether a character that needs no backslash can be written where the
+  // line stands, behind at most one blank that waits: nothing else waits in
+  // front of it, and the stage has room.
+  static bool InPlace(const Flow& f);
+  // A character of two bytes beyond ASCII.
+  void PutPair(unsigned char first, unsigned char second);
   // What waits in front of the next piece goes out: the block's start, the
   // spans that close, a line end or blanks, the spans that open.
   void Settle(Flow& f, unsigned mask);

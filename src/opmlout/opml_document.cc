@@ -1,5 +1,6 @@
 #include "opmlout/opml_document.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "opmlout/rfc822_date.h"
@@ -40,7 +41,19 @@ std::string_view HtmlEscape(unsigned char c) {
 namespace {
 
 void ToStream(void* stream, const unsigned char* bytes, std::size_t count) {
-  static_cast<events::OutputStream*>(stream)->Put(Bytes(bytes, count));
+  auto& out = *static_cast<events::OutputStream*>(stream);
+  if (count < events::OutputStream::kBufferBytes) {
+    out.Put(Bytes(bytes, count));
+    return;
+  }
+  // A block of the XML thread's goes to the file as it is, not through the
+  // stream's buffer.
+  out.Flush();
+  if (out.Error() != 0) return;
+  std::size_t written = 0;
+  int err = platform::Get().Write(out.File(), bytes, count, written);
+  if (err == 0 && written < count) err = platform::dos::kShortWrite;
+  out.SetError(err);
 }
 
 }  // namespace
@@ -120,6 +133,7 @@ void OpmlDocument::EndOutlineText() {
   spans_.CloseFrom(Attribute::Bold, [this](Attribute a) {
     TextHtml(AsBytes(kCloseTags[static_cast<int>(a)]), false);
   });
+  FlushHtml();
   xml_.EndAttribute();
   if (numbered_) xml_.Attribute("_number", number_.bytes());
   inText_ = false;
@@ -155,13 +169,31 @@ void OpmlDocument::TextHtml(Bytes bytes, bool escape) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       std::string_view escaped = HtmlEscape(bytes[i]);
       if (escaped.empty()) continue;
-      WriteValue(bytes.subspan(from, i - from));
-      WriteValue(AsBytes(escaped));
+      PutHtml(bytes.subspan(from, i - from));
+      PutHtml(AsBytes(escaped));
       from = i + 1;
     }
     bytes = bytes.subspan(from);
   }
-  WriteValue(bytes);
+  PutHtml(bytes);
+}
+
+void OpmlDocument::PutHtml(Bytes bytes) {
+  if (bytes.size() > sizeof html_ - htmlUsed_) {
+    FlushHtml();
+    if (bytes.size() > sizeof html_) {
+      WriteValue(bytes);
+      return;
+    }
+  }
+  std::memcpy(html_ + htmlUsed_, bytes.data(), bytes.size());
+  htmlUsed_ += bytes.size();
+}
+
+void OpmlDocument::FlushHtml() {
+  if (htmlUsed_ == 0) return;
+  WriteValue(Bytes(html_, htmlUsed_));
+  htmlUsed_ = 0;
 }
 
 void OpmlDocument::StartBlock(const events::Block& block) {
@@ -209,6 +241,10 @@ void OpmlDocument::Text(Bytes utf8) {
 
 std::size_t OpmlDocument::PrintableRun(const unsigned char* p, std::size_t readable) {
   if (!holding_ && (!inText_ || inNote_)) return body_.PrintableRun(p, readable);
+  return PrintableRunAsText(p, readable);
+}
+
+std::size_t OpmlDocument::PrintableRunAsText(const unsigned char* p, std::size_t readable) {
   const std::size_t n = 1 + PrintableAsciiSpan(p + 1, readable - 1);
   Text(Bytes(p, n));
   return n;
@@ -260,7 +296,8 @@ void OpmlDocument::SoftHyphen() {
 }
 
 void OpmlDocument::AttributeOn(Attribute a) {
-  if (Held([a](events::Listener& l) { l.AttributeOn(a); })) return;
+  if (holding_) [[unlikely]]
+    return HeldAttribute(a, true);
   // The main text's attributes hold in the outlines' text and their notes
   // alike.
   if (!inNote_) spans_.On(a);
@@ -268,9 +305,15 @@ void OpmlDocument::AttributeOn(Attribute a) {
 }
 
 void OpmlDocument::AttributeOff(Attribute a) {
-  if (Held([a](events::Listener& l) { l.AttributeOff(a); })) return;
+  if (holding_) [[unlikely]]
+    return HeldAttribute(a, false);
   if (!inNote_) spans_.Off(a);
   body_.AttributeOff(a);
+}
+
+void OpmlDocument::HeldAttribute(Attribute a, bool on) {
+  if (Held([a, on](events::Listener& l) { on ? l.AttributeOn(a) : l.AttributeOff(a); })) return;
+  on ? AttributeOn(a) : AttributeOff(a);
 }
 
 void OpmlDocument::StartNote(std::int32_t ordinal) {

@@ -67,14 +67,22 @@ class OpmlDocument final : public events::Listener {
   // this one was kept there.
   template <class Record>
   bool Held(Record record);
+  // An attribute's change while the title is not known.
+  [[gnu::noinline]] void HeldAttribute(events::Attribute a, bool on);
   // The head, with title, and then the events that waited.
   void Release(Bytes title);
   void WriteValue(Bytes bytes);
+  // A run of the outline's text, or one that waits for the title.
+  [[gnu::noinline]] std::size_t PrintableRunAsText(const unsigned char* p, std::size_t readable);
   void OpenOutline(int level);
   void CloseOutlines(int level);
   void EndOutlineText();
   void EndBody();
   void TextHtml(Bytes html, bool escape);
+  // The outline's text is gathered and handed to the XML writer a piece at
+  // a time.
+  void PutHtml(Bytes html);
+  void FlushHtml();
 
   events::OutputStream out_;
   xml::XmlThread xml_;
@@ -102,6 +110,8 @@ class OpmlDocument final : public events::Listener {
   std::int32_t textNotesFirst_ = 0;
   std::int32_t textNotesCount_ = 0;
   std::size_t unflushed_ = 0;
+  unsigned char html_[1024];
+  std::size_t htmlUsed_ = 0;
 };
 
 }  // namespace talvo::opml

@@ -36,6 +36,11 @@ struct Case {
 };
 
 TEST(OpmlDocument, OutlinesAsOpml) {
+  // An outline's text longer than the pieces it reaches the XML writer in,
+  // an escape at a piece's end and a run longer than a piece.
+  const std::string a(1022, 'a');
+  const std::string b(2000, 'b');
+  const std::string longText = "{H0 I.}T{/}{H0 II.}" + a + "&" + b + "<c{/}";
   const Case cases[] = {
       {"headings nest by level; the body after a heading is its note",
        "{H0 I.}Top{/}{P}Body text.{/}{H1 A.}Second{/}{P}More.{/}{P}Again.{/}{H0 II.}Third{/}",
@@ -77,6 +82,9 @@ TEST(OpmlDocument, OutlinesAsOpml) {
        "    <outline text=\"&lt;b&gt;Bold head&lt;/b&gt;\" _number=\"I.\" "
        "_note=\"**still** plain&#10;\"/>\n"},
       {"an empty outline still has one outline", "", "", "    <outline text=\"\"/>\n"},
+      {"an outline's text longer than a piece", longText.c_str(), "T",
+       "    <outline text=\"T\" _number=\"I.\"/>\n    <outline text=\"" + a + "&amp;amp;" + b +
+           "&amp;lt;c\" _number=\"II.\"/>\n"},
   };
   for (const Case& c : cases) {
     FakePlatform fake;
