@@ -397,8 +397,9 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     return n;
   }
   if (wordSize_ != 0) {
-    // Most runs go on with the word waiting, no blank in front of them.
-    const int column = Column();
+    // Most runs go on with the word waiting, no blank in front of them; the
+    // blanks in front of the word stand as they came.
+    const int column = lineColumn_ + wordLead_ + wordColumns_;
     const std::size_t at = wordAt_ + wordSize_;
     if (column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
       return AsciiRun(p, n, blanks, readable);
