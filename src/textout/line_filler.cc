@@ -323,7 +323,7 @@ inline LineFiller::Place LineFiller::Where() const {
 }
 
 inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars, int column,
-                               int lead, std::size_t at) {
+                               int lead, std::size_t at, bool waits) {
   const auto last = static_cast<std::size_t>(HighestBit(chars));
   if (last + 1 != n) {
     // It ends in blanks: all before them joins the line.
@@ -336,7 +336,7 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   }
   if (blanks == 0) {
     // One word, or more of the word waiting.
-    if (wordSize_ == 0) {
+    if (!waits) {
       wordLead_ = lead;
       wordAt_ = at;
     }
@@ -349,7 +349,7 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   const std::uint64_t charsBefore = chars & BitsBelow(lastBlank);
   const std::size_t lineEnd =
       charsBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
-  if (lineEnd > 0 || wordSize_ != 0) {
+  if (lineEnd > 0 || waits) {
     lineSize_ = at + lineEnd;
     lineColumn_ = column + static_cast<int>(lineEnd);
     blanks_ = static_cast<int>(lastBlank + 1 - lineEnd);
@@ -407,7 +407,7 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
-    Settle(n, blanks, chars, column, 0, at);
+    Settle(n, blanks, chars, column, 0, at, true);
     return n;
   }
   // A new word, behind the line and the blanks after it where they stand.
@@ -426,7 +426,7 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
-  Settle(n, blanks, chars, column, lead, at);
+  Settle(n, blanks, chars, column, lead, at, false);
   return n;
 #else
   return LongRun(p, readable);
@@ -507,9 +507,10 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         // A line of more bytes than it may hold is cut where the line is.
         Text(Bytes(p, n));
       } else {
+        const bool waits = wordSize_ != 0;
         PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
         CopyRun(buf_ + at, p, n, readable);
-        Settle(n, blanks, chars, column, lead, at);
+        Settle(n, blanks, chars, column, lead, at, waits);
       }
       break;
     }
@@ -541,7 +542,7 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         const std::uint64_t rest = chars >> start;
         if (left_ + HighestBit(rest) < right_ && n <= kLineBytes) {
           CopyRun(buf_, p, n, readable);
-          Settle(n, blanks, rest, left_, 0, 0);
+          Settle(n, blanks, rest, left_, 0, 0, false);
           break;
         }
         continue;

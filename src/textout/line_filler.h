@@ -88,9 +88,11 @@ class LineFiller {
   };
   Place Where() const;
   // The state after the run is placed: n bytes at at in the buffer, from
-  // column, lead blanks in front of them placed too.
+  // column, lead blanks in front of them placed too; waits: it goes on
+  // with the word waiting (the caller knows, where the stores of the run
+  // would make the compiler look again).
   [[gnu::always_inline]] void Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars,
-                                     int column, int lead, std::size_t at);
+                                     int column, int lead, std::size_t at, bool waits);
   // An ASCII word that does not fit where the line stands.
   void PlaceWordPastEdge(const unsigned char* p, std::size_t n);
   Bytes LineBytes() const { return Bytes(buf_, lineSize_); }
