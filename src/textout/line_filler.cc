@@ -144,7 +144,7 @@ void LineFiller::Start(int first, int left, int right, bool centred) {
   firstLine_ = true;
   indent_ = first_;
   lineSize_ = 0;
-  columns_ = 0;
+  lineColumn_ = indent_;
   blanks_ = 0;
   wordSize_ = 0;
   wordColumns_ = 0;
@@ -194,6 +194,7 @@ void LineFiller::Word(Bytes utf8) {
         wordSize_ = 0;
         wordColumns_ = 0;
         blanks_ = 0;
+        lineColumn_ += left_ - indent_;
         indent_ = left_;
         firstLine_ = false;
       }
@@ -233,7 +234,7 @@ void LineFiller::Text(Bytes utf8) {
     }
     // As much as fits goes onto the line at once, up to its last blank.
     const int lead = LeadingBlanks();
-    const int room = right_ - indent_ - columns_ - lead;
+    const int room = right_ - lineColumn_ - lead;
     std::size_t k = i;
     std::size_t fit = i;  // [i, fit) fits and ends before a blank
     bool ascii = false;   // [i, k) is ASCII, a column a byte
@@ -285,7 +286,7 @@ void LineFiller::Text(Bytes utf8) {
     Bytes head = utf8.subspan(i, headEnd - i);
     AppendBlanksToLine(lead);
     AppendToLine(head);
-    columns_ += lead + (ascii ? static_cast<int>(head.size()) : Columns(head));
+    lineColumn_ += lead + (ascii ? static_cast<int>(head.size()) : Columns(head));
     blanks_ = static_cast<int>(fit - headEnd);
     i = fit;
     if (k < n) {
@@ -317,17 +318,17 @@ inline LineFiller::Place LineFiller::Where() const {
   const bool inWord = wordSize_ != 0;
   const bool stand = lineSize_ != 0 || firstLine_;
   const int pending = stand ? blanks_ : 0;
-  return {indent_ + columns_ + pending + wordColumns_, inWord ? 0 : pending,
+  return {lineColumn_ + pending + wordColumns_, inWord ? 0 : pending,
           inWord ? wordAt_ + wordSize_ : lineSize_, !stand && !inWord};
 }
 
 inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars, int column,
-                               int lead, std::size_t at) {
+                               int lead, std::size_t at, bool waits) {
   const auto last = static_cast<std::size_t>(HighestBit(chars));
   if (last + 1 != n) {
     // It ends in blanks: all before them joins the line.
     lineSize_ = at + last + 1;
-    columns_ = column + static_cast<int>(last) + 1 - indent_;
+    lineColumn_ = column + static_cast<int>(last) + 1;
     blanks_ = static_cast<int>(n - last - 1);
     wordSize_ = 0;
     wordColumns_ = 0;
@@ -335,7 +336,7 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   }
   if (blanks == 0) {
     // One word, or more of the word waiting.
-    if (wordSize_ == 0) {
+    if (!waits) {
       wordLead_ = lead;
       wordAt_ = at;
     }
@@ -348,9 +349,9 @@ inline void LineFiller::Settle(std::size_t n, std::uint64_t blanks, std::uint64_
   const std::uint64_t charsBefore = chars & BitsBelow(lastBlank);
   const std::size_t lineEnd =
       charsBefore == 0 ? 0 : static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
-  if (lineEnd > 0 || wordSize_ != 0) {
+  if (lineEnd > 0 || waits) {
     lineSize_ = at + lineEnd;
-    columns_ = column + static_cast<int>(lineEnd) - indent_;
+    lineColumn_ = column + static_cast<int>(lineEnd);
     blanks_ = static_cast<int>(lastBlank + 1 - lineEnd);
   } else {
     // Blanks only in front of it: they join those waiting.
@@ -389,27 +390,34 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   const std::uint64_t run = (ends & -ends) - 1;
   blanks &= run;
   const std::uint64_t chars = ~blanks & run;
+  if (chars == 0) [[unlikely]] {
+    // Blanks only: where the line may break.
+    CommitWord();
+    blanks_ += static_cast<int>(n);
+    return n;
+  }
   if (wordSize_ != 0) {
-    // Most runs go on with the word waiting, no blank in front of them.
-    const int column = Column();
+    // Most runs go on with the word waiting, no blank in front of them; the
+    // blanks in front of the word stand as they came.
+    const int column = lineColumn_ + wordLead_ + wordColumns_;
     const std::size_t at = wordAt_ + wordSize_;
-    if (chars == 0 || column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
+    if (column + HighestBit(chars) >= right_ || at + n > kLineBytes) [[unlikely]] {
       return AsciiRun(p, n, blanks, readable);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
-    Settle(n, blanks, chars, column, 0, at);
+    Settle(n, blanks, chars, column, 0, at, true);
     return n;
   }
   // A new word, behind the line and the blanks after it where they stand.
   const bool stand = lineSize_ != 0 || firstLine_;
   const int lead = stand ? blanks_ : 0;
-  const int column = indent_ + columns_ + lead;
+  const int column = lineColumn_ + lead;
   const std::size_t from = lineSize_;
   const std::size_t at = from + static_cast<std::size_t>(lead);
-  if (chars == 0 || ((blanks & 1) != 0 && !stand) || column + HighestBit(chars) >= right_ ||
-      lead > 16 || at + n > kLineBytes) [[unlikely]] {
+  if (((blanks & 1) != 0 && !stand) || column + HighestBit(chars) >= right_ || lead > 16 ||
+      at + n > kLineBytes) [[unlikely]] {
     return AsciiRun(p, n, blanks, readable);
   }
   // The lead in sixteen blanks, the run in its three sixteens, which the
@@ -418,7 +426,7 @@ std::size_t LineFiller::PrintableRun(const unsigned char* p, std::size_t readabl
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at), v);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 16), w);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(buf_ + at + 32), x);
-  Settle(n, blanks, chars, column, lead, at);
+  Settle(n, blanks, chars, column, lead, at, false);
   return n;
 #else
   return LongRun(p, readable);
@@ -499,9 +507,10 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         // A line of more bytes than it may hold is cut where the line is.
         Text(Bytes(p, n));
       } else {
+        const bool waits = wordSize_ != 0;
         PutBlanks(buf_ + from, static_cast<std::size_t>(lead));
         CopyRun(buf_ + at, p, n, readable);
-        Settle(n, blanks, chars, column, lead, at);
+        Settle(n, blanks, chars, column, lead, at, waits);
       }
       break;
     }
@@ -520,7 +529,7 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         CopyRun(buf_ + at, p, start, readable);
         const auto lineEnd = static_cast<std::size_t>(HighestBit(charsBefore)) + 1;
         lineSize_ = at + lineEnd;
-        columns_ = column + static_cast<int>(lineEnd) - indent_;
+        lineColumn_ = column + static_cast<int>(lineEnd);
         wordSize_ = 0;
         wordColumns_ = 0;
         BreakLine();
@@ -533,7 +542,7 @@ std::size_t LineFiller::AsciiRun(const unsigned char* p, std::size_t n, std::uin
         const std::uint64_t rest = chars >> start;
         if (left_ + HighestBit(rest) < right_ && n <= kLineBytes) {
           CopyRun(buf_, p, n, readable);
-          Settle(n, blanks, rest, left_, 0, 0);
+          Settle(n, blanks, rest, left_, 0, 0, false);
           break;
         }
         continue;
@@ -603,7 +612,7 @@ void LineFiller::CommitWord() {
   // The word and the blanks in front of it stand where the line goes on
   // already (blanks where a line broke are dropped; those that begin a
   // paragraph stay).
-  columns_ += wordLead_ + wordColumns_;
+  lineColumn_ += wordLead_ + wordColumns_;
   blanks_ = 0;
   lineSize_ = wordAt_ + wordSize_ < kLineBytes ? wordAt_ + wordSize_ : kLineBytes;
   wordSize_ = 0;
@@ -611,9 +620,9 @@ void LineFiller::CommitWord() {
 }
 
 void LineFiller::BreakLine() {
-  PutLine(LineBytes(), columns_);
+  PutLine(LineBytes(), lineColumn_ - indent_);
   lineSize_ = 0;
-  columns_ = 0;
+  lineColumn_ = left_;
   blanks_ = 0;
   indent_ = left_;
   firstLine_ = false;
@@ -625,18 +634,14 @@ void LineFiller::BreakLine() {
   }
 }
 
-void LineFiller::PutLine(Bytes text, int columns) {
-  int indent = indent_;
-  if (centred_) {
-    int room = right_ - left_ - columns;
-    indent = left_ + (room > 0 ? room / 2 : 0);
-  }
-  // The indent, the text and the line end go to the sink at once.
-  constexpr std::size_t kOutBytes = kMaxColumns + kLineBytes + 1 + kCopySlack;
-  const auto blanks = static_cast<std::size_t>(indent);
-  const std::size_t size = blanks + text.size() + 1;
-  unsigned char stage[kOutBytes];
-  unsigned char* line = direct_ != nullptr ? direct_->Reserve(kOutBytes) : stage;
+namespace {
+
+// The most bytes of a line with its indent and its end.
+constexpr std::size_t kOutBytes = LineFiller::kMaxColumns + 4 * LineFiller::kMaxColumns + 1;
+
+// The indent, the text and the line end at line, which has room for
+// kOutBytes and kCopySlack behind them; returns the end.
+unsigned char* FillLine(unsigned char* line, Bytes text, std::size_t blanks) {
 #if defined(__SSE2__)
   // Whole sixteens, the last of each reaching past its end: the text's
   // buffer has room behind it, and so has the line's.
@@ -651,19 +656,40 @@ void LineFiller::PutLine(Bytes text, int columns) {
   std::memset(line, ' ', blanks);
   std::memcpy(line + blanks, text.data(), text.size());
 #endif
-  line[size - 1] = '\n';
-  if (direct_ != nullptr) {
-    direct_->Commit(line + size);
-  } else {
-    out_->Put(Bytes(line, size));
+  unsigned char* end = line + blanks + text.size();
+  *end = '\n';
+  return end + 1;
+}
+
+// A line put to a sink that is not a stream: through a stage of its own.
+[[gnu::noinline]] void PutStaged(events::ByteSink& out, Bytes text, std::size_t blanks) {
+  unsigned char stage[kOutBytes + kCopySlack];
+  const unsigned char* end = FillLine(stage, text, blanks);
+  out.Put(Bytes(stage, static_cast<std::size_t>(end - stage)));
+}
+
+}  // namespace
+
+void LineFiller::PutLine(Bytes text, int columns) {
+  int indent = indent_;
+  if (centred_) {
+    int room = right_ - left_ - columns;
+    indent = left_ + (room > 0 ? room / 2 : 0);
   }
+  // The indent, the text and the line end go to the sink at once.
+  const auto blanks = static_cast<std::size_t>(indent);
+  if (direct_ == nullptr) {
+    PutStaged(*out_, text, blanks);
+    return;
+  }
+  direct_->Commit(FillLine(direct_->Reserve(kOutBytes + kCopySlack), text, blanks));
 }
 
 void LineFiller::Finish() {
   CommitWord();
-  if (lineSize_ != 0 || firstLine_) PutLine(LineBytes(), columns_);
+  if (lineSize_ != 0 || firstLine_) PutLine(LineBytes(), lineColumn_ - indent_);
   lineSize_ = 0;
-  columns_ = 0;
+  lineColumn_ = first_;
   blanks_ = 0;
   firstLine_ = true;
   indent_ = first_;

@@ -66,7 +66,7 @@ class LineFiller {
   // Blanks that stand: those where a line broke do not.
   int LeadingBlanks() const { return lineSize_ != 0 || firstLine_ ? blanks_ : 0; }
   // The column where the next character would stand.
-  int Column() const { return indent_ + columns_ + LeadingBlanks() + wordColumns_; }
+  int Column() const { return lineColumn_ + LeadingBlanks() + wordColumns_; }
   void BreakLine();
   void CommitWord();
   // Whether blanks in front of the next word stand: not where a line broke.
@@ -88,9 +88,11 @@ class LineFiller {
   };
   Place Where() const;
   // The state after the run is placed: n bytes at at in the buffer, from
-  // column, lead blanks in front of them placed too.
+  // column, lead blanks in front of them placed too; waits: it goes on
+  // with the word waiting (the caller knows, where the stores of the run
+  // would make the compiler look again).
   [[gnu::always_inline]] void Settle(std::size_t n, std::uint64_t blanks, std::uint64_t chars,
-                                     int column, int lead, std::size_t at);
+                                     int column, int lead, std::size_t at, bool waits);
   // An ASCII word that does not fit where the line stands.
   void PlaceWordPastEdge(const unsigned char* p, std::size_t n);
   Bytes LineBytes() const { return Bytes(buf_, lineSize_); }
@@ -124,7 +126,7 @@ class LineFiller {
   // (kCopySlack behind it: a line or a word is read in whole sixteens.)
   unsigned char buf_[2 * kLineBytes + kCopySlack];
   std::size_t lineSize_ = 0;
-  int columns_ = 0;
+  int lineColumn_ = 0;  // behind the line's last character, its indent counted
   int blanks_ = 0;
   std::size_t wordAt_ = 0;
   std::size_t wordSize_ = 0;
