@@ -131,22 +131,22 @@ void MarkdownWriter::StartText() {
   notesWritten_ = 0;
 }
 
+void MarkdownWriter::PutDelimiter(Flow& f, const unsigned char (&bytes)[16], std::size_t size) {
+  Stage& s = *f.stage;
+  if (kStageBytes - s.used < sizeof bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, bytes, sizeof bytes);
+  s.used += size;
+  f.at.After(bytes[size - 1]);
+}
+
 void MarkdownWriter::CloseSpan(Flow& f, Attribute a) {
   const Delimiter& d = kClose[static_cast<int>(a)];
-  Stage& s = *f.stage;
-  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
-  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
-  s.used += d.size;
-  f.at.After(d.bytes[d.size - 1]);
+  PutDelimiter(f, d.bytes, d.size);
 }
 
 void MarkdownWriter::OpenSpan(Flow& f, Attribute a) {
   const Delimiter& d = kOpen[static_cast<int>(a)];
-  Stage& s = *f.stage;
-  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
-  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
-  s.used += d.size;
-  f.at.After(d.bytes[d.size - 1]);
+  PutDelimiter(f, d.bytes, d.size);
 }
 
 void MarkdownWriter::Begin(Flow& f) {
