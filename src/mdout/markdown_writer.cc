@@ -490,17 +490,17 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
     o -= k;
   }
   if (limit > kRun) limit = kRun;
-  __m128i prev =
-      k == 0 ? _mm_or_si128(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1),
-                            _mm_cvtsi32_si128(at.last))
-             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
   std::size_t n = 0;
   for (;;) {
     if (k + kVector > limit) {
       n = k;  // the rest of the run comes as the next
       break;
     }
+    // What each of the sixteen follows: read only once the sixteen are
+    // known to be readable.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+    const __m128i prev = k == 0 ? _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(at.last))
+                                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
     if (const std::uint32_t look = MarkupLook16(v, prev)) {
       n = k + static_cast<std::size_t>(__builtin_ctz(look));
@@ -508,7 +508,6 @@ std::size_t MarkdownWriter::CopyRun(Flow& f, const unsigned char* q, std::size_t
       break;
     }
     k += kVector;
-    prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k - 1));
   }
   std::size_t textEnd = n;  // the end of the text in front of the blanks at the end
   while (q[textEnd - 1] == ' ') --textEnd;
