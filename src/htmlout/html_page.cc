@@ -15,18 +15,12 @@ namespace talvo::html {
 namespace {
 
 // Attribute bits in the order their elements nest, outermost first, and
-// their elements' tags, each copied as kTagRoom bytes of which Size count.
+// their elements' tags, each copied whole.
 constexpr unsigned kInlineCount = 4;
 constexpr std::size_t kTagRoom = 8;
-struct Tag {
-  unsigned char Bytes[kTagRoom];
-  std::size_t Size;
-};
+using Tag = PaddedText<kTagRoom>;
 constexpr Tag MakeTag(std::string_view text) {
-  Tag t{};
-  for (std::size_t i = 0; i < text.size(); ++i) t.Bytes[i] = static_cast<unsigned char>(text[i]);
-  t.Size = text.size();
-  return t;
+  return MakePaddedText<kTagRoom>(text);
 }
 constexpr Tag kOpenTags[kInlineCount] = {MakeTag("<b>"), MakeTag("<u>"), MakeTag("<sup>"),
                                          MakeTag("<sub>")};
@@ -498,8 +492,8 @@ void HtmlPage::SyncInlineChanged() {
   PutSmall(kInlineCount * kTagRoom, [open](unsigned char* out) mutable {
     for (; open != 0; open &= open - 1) {
       const Tag& t = kOpenTags[__builtin_ctz(open)];
-      std::memcpy(out, t.Bytes, kTagRoom);
-      out += t.Size;
+      std::memcpy(out, t.bytes, kTagRoom);
+      out += t.size;
     }
     return out;
   });
@@ -515,8 +509,8 @@ void HtmlPage::CloseInlineFrom(unsigned from) {
     while (close != 0) {
       const unsigned i = 31u - static_cast<unsigned>(__builtin_clz(close));
       const Tag& t = kCloseTags[i];
-      std::memcpy(out, t.Bytes, kTagRoom);
-      out += t.Size;
+      std::memcpy(out, t.bytes, kTagRoom);
+      out += t.size;
       close &= ~(1u << i);
     }
     return out;
@@ -538,8 +532,8 @@ void HtmlPage::AttributeOff(events::Attribute a) {
     // The innermost element: its tag alone, in place.
     unsigned char* to = out.Reserve(0);
     const Tag& t = kCloseTags[index];
-    std::memcpy(to, t.Bytes, kTagRoom);
-    out.Commit(to + t.Size);
+    std::memcpy(to, t.bytes, kTagRoom);
+    out.Commit(to + t.size);
     f.openInline &= ~bit;
     return;
   }

@@ -18,17 +18,10 @@ using events::SpanOrder;
 
 namespace {
 
-// The spans' delimiters, in the order the spans nest, each copied as
-// sixteen bytes of which size count.
-struct Delimiter {
-  unsigned char bytes[16];
-  std::size_t size;
-};
+// The spans' delimiters, in the order the spans nest, each copied whole.
+using Delimiter = PaddedText<16>;
 constexpr Delimiter MakeDelimiter(std::string_view text) {
-  Delimiter d{};
-  for (std::size_t i = 0; i < text.size(); ++i) d.bytes[i] = static_cast<unsigned char>(text[i]);
-  d.size = text.size();
-  return d;
+  return MakePaddedText<16>(text);
 }
 constexpr Delimiter kOpen[] = {MakeDelimiter("**"), MakeDelimiter("["), MakeDelimiter("^"),
                                MakeDelimiter("~")};
@@ -131,22 +124,20 @@ void MarkdownWriter::StartText() {
   notesWritten_ = 0;
 }
 
-void MarkdownWriter::PutDelimiter(Flow& f, const unsigned char (&bytes)[16], std::size_t size) {
+void MarkdownWriter::PutDelimiter(Flow& f, const PaddedText<16>& d) {
   Stage& s = *f.stage;
-  if (kStageBytes - s.used < sizeof bytes) Drain(s);
-  std::memcpy(s.bytes + s.used, bytes, sizeof bytes);
-  s.used += size;
-  f.at.After(bytes[size - 1]);
+  if (kStageBytes - s.used < sizeof d.bytes) Drain(s);
+  std::memcpy(s.bytes + s.used, d.bytes, sizeof d.bytes);
+  s.used += d.size;
+  f.at.After(d.bytes[d.size - 1]);
 }
 
 void MarkdownWriter::CloseSpan(Flow& f, Attribute a) {
-  const Delimiter& d = kClose[static_cast<int>(a)];
-  PutDelimiter(f, d.bytes, d.size);
+  PutDelimiter(f, kClose[static_cast<int>(a)]);
 }
 
 void MarkdownWriter::OpenSpan(Flow& f, Attribute a) {
-  const Delimiter& d = kOpen[static_cast<int>(a)];
-  PutDelimiter(f, d.bytes, d.size);
+  PutDelimiter(f, kOpen[static_cast<int>(a)]);
 }
 
 void MarkdownWriter::Begin(Flow& f) {

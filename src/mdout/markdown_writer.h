@@ -156,8 +156,8 @@ class MarkdownWriter {
   static void Drain(Stage& s);
   void CloseSpan(Flow& f, events::Attribute a);
   void OpenSpan(Flow& f, events::Attribute a);
-  // A span's delimiter: size of the sixteen bytes, copied whole.
-  void PutDelimiter(Flow& f, const unsigned char (&bytes)[16], std::size_t size);
+  // A span's delimiter, its sixteen bytes copied whole.
+  void PutDelimiter(Flow& f, const PaddedText<16>& d);
   static unsigned Mask(const Flow& f) { return f.mask; }
 
   Stage mainStage_;

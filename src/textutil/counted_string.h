@@ -18,6 +18,21 @@ inline Bytes AsBytes(std::string_view s) {
   return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
 
+// A short built-in text with zeros behind it up to Room bytes, so that it
+// can be copied as one whole block, of which size bytes count.
+template <std::size_t Room>
+struct PaddedText {
+  unsigned char bytes[Room];
+  std::size_t size;
+};
+template <std::size_t Room>
+constexpr PaddedText<Room> MakePaddedText(std::string_view text) {
+  PaddedText<Room> t{};
+  for (std::size_t i = 0; i < text.size(); ++i) t.bytes[i] = static_cast<unsigned char>(text[i]);
+  t.size = text.size();
+  return t;
+}
+
 // A mutable view of any counted string, so that the routines on counted
 // strings need not be templates. Copying the view copies no characters.
 struct TextRef {
