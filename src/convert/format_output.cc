@@ -12,6 +12,7 @@
 #include "textout/plain_text.h"
 #include "wpout/cp437_characters.h"
 #include "wpout/event_source.h"
+#include "wpout/sink_thread.h"
 #include "xmlout/xml_writer.h"
 
 namespace talvo {
@@ -89,7 +90,13 @@ bool LoadFormatLibrary(OutputFormat format, const char*& library, std::string& r
 
 void StartListenerOutput(Document& doc, const ConversionSettings& s) {
   std::unique_ptr<events::Listener> listener = MakeListener(s.Format, doc.Output, s);
-  if (listener) doc.RenderThrough(std::make_unique<ListenerSink>(std::move(listener)));
+  if (!listener) return;
+  // The format is written on a worker beside the conversion; into a file
+  // alone, so that a console or a pipe gets its bytes in their order with
+  // what the run shows.
+  const bool threaded = platform::Get().IsRegularFile(doc.Output);
+  doc.RenderThrough(
+      std::make_unique<SinkThread>(std::make_unique<ListenerSink>(std::move(listener)), threaded));
 }
 
 }  // namespace talvo

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host_calls.h"
@@ -112,7 +114,10 @@ class Host final : public Platform {
       terminal_.BeginEnd();
       if (hook_ != nullptr) hook_(code, runTimeError);
     }
-    files_.RemoveTempFiles();
+    Files([this] {
+      files_.RemoveTempFiles();
+      return 0;
+    });
     terminal_.Restore();
     std::fflush(nullptr);
     std::exit(code);
@@ -122,25 +127,37 @@ class Host final : public Platform {
   // before a file is read or written, so that it shows as the work goes on
   // and in its order with a file that is the terminal itself.
 
+  // A worker that writes a document touches the files too: its calls take
+  // turns with the main thread's, and only the main thread acts on the
+  // console.
+
   int Open(Bytes dosName, OpenMode mode, FileHandle& handle) override {
-    return files_.Open(dosName, mode, handle);
+    return Files([&] { return files_.Open(dosName, mode, handle); });
   }
   int Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) override {
     // A long conversion touches the console only at its end: the break is
     // acted on at the file reads too, so that Ctrl-C stops it at once (and
     // stops a run on an input that never ends).
-    terminal_.CheckBreak();
-    terminal_.Flush();
-    return files_.Read(h, buf, count, got);
+    if (OnMainThread()) {
+      terminal_.CheckBreak();
+      terminal_.Flush();
+    }
+    return Files([&] { return files_.Read(h, buf, count, got); });
   }
   int Write(FileHandle h, const unsigned char* buf, std::size_t count,
             std::size_t& written) override {
-    terminal_.Flush();
-    return files_.Write(h, buf, count, written);
+    if (OnMainThread()) terminal_.Flush();
+    return Files([&] { return files_.Write(h, buf, count, written); });
   }
-  int Size(FileHandle h, std::int64_t& size) override { return files_.Size(h, size); }
-  int Close(FileHandle h) override { return files_.Close(h); }
-  bool SameFile(Bytes a, Bytes b) override { return files_.SameFile(a, b); }
+  int Size(FileHandle h, std::int64_t& size) override {
+    return Files([&] { return files_.Size(h, size); });
+  }
+  int Close(FileHandle h) override {
+    return Files([&] { return files_.Close(h); });
+  }
+  bool SameFile(Bytes a, Bytes b) override {
+    return Files([&] { return files_.SameFile(a, b); });
+  }
   // A FIFO is written once a reader has opened it, as the shell's > waits
   // for one; the break key ends the wait. A run that begins another output
   // after one was put in place goes on as before: stoppable again.
@@ -152,8 +169,8 @@ class Host final : public Platform {
     }
     terminal_.Flush();
     for (;;) {
-      int err = files_.CreateTempFile(dosName, handle);
-      if (err != dos::kNotReady || !files_.IsFifo(dosName)) return err;
+      int err = Files([&] { return files_.CreateTempFile(dosName, handle); });
+      if (err != dos::kNotReady || !Files([&] { return files_.IsFifo(dosName); })) return err;
       terminal_.CheckBreak();
       timespec wait{0, 10'000'000};
       nanosleep(&wait, nullptr);
@@ -171,7 +188,7 @@ class Host final : public Platform {
     terminal_.Flush();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &TerminatingSignals(), &before);
-    int err = files_.CommitTempFile(h);
+    int err = Files([&] { return files_.CommitTempFile(h); });
     if (err != 0) {
       sigprocmask(SIG_SETMASK, &before, nullptr);
       return err;
@@ -181,26 +198,47 @@ class Host final : public Platform {
     terminal_.SetWorkDone(true);
     return 0;
   }
-  void DiscardTempFile(FileHandle h) override { files_.DiscardTempFile(h); }
-  int OpenStandardInput(FileHandle& handle) override { return files_.OpenStandardInput(handle); }
-  int OpenStandardOutput(FileHandle& handle) override { return files_.OpenStandardOutput(handle); }
-  bool IsStandardOutput(Bytes dosName) override { return files_.IsStandardOutput(dosName); }
+  void DiscardTempFile(FileHandle h) override {
+    Files([&] {
+      files_.DiscardTempFile(h);
+      return 0;
+    });
+  }
+  int OpenStandardInput(FileHandle& handle) override {
+    return Files([&] { return files_.OpenStandardInput(handle); });
+  }
+  int OpenStandardOutput(FileHandle& handle) override {
+    return Files([&] { return files_.OpenStandardOutput(handle); });
+  }
+  bool IsStandardOutput(Bytes dosName) override {
+    return Files([&] { return files_.IsStandardOutput(dosName); });
+  }
   FileKind Examine(Bytes dosName, std::int64_t& size) override {
-    return files_.Examine(dosName, size);
+    return Files([&] { return files_.Examine(dosName, size); });
   }
   int ListFolder(Bytes dosName, std::vector<std::string>& names) override {
-    return files_.ListFolder(dosName, names);
+    return Files([&] { return files_.ListFolder(dosName, names); });
   }
-  int OpenScratch(FileHandle& handle) override { return files_.OpenScratch(handle); }
-  bool IsRegularFile(FileHandle h) override { return files_.IsRegularFile(h); }
-  int Rewind(FileHandle h) override { return files_.Rewind(h); }
+  int OpenScratch(FileHandle& handle) override {
+    return Files([&] { return files_.OpenScratch(handle); });
+  }
+  bool IsRegularFile(FileHandle h) override {
+    return Files([&] { return files_.IsRegularFile(h); });
+  }
+  int Rewind(FileHandle h) override {
+    return Files([&] { return files_.Rewind(h); });
+  }
 
   void CurrentDirectory(int drive, DirText& dir) override {
     // Without a working directory no relative name means anything; going on
     // would put files where the user did not mean them.
-    if (!files_.CurrentDirectory(drive, dir)) RunTimeError(dos::kPathNotFound);
+    if (!Files([&] { return files_.CurrentDirectory(drive, dir); })) {
+      RunTimeError(dos::kPathNotFound);
+    }
   }
-  std::int64_t FreeBytes(Bytes dosName) override { return files_.FreeBytes(dosName); }
+  std::int64_t FreeBytes(Bytes dosName) override {
+    return Files([&] { return files_.FreeBytes(dosName); });
+  }
 
   // --- Memory.
 
@@ -226,12 +264,21 @@ class Host final : public Platform {
   }
 
  private:
+  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  template <class Call>
+  auto Files(Call call) -> decltype(call()) {
+    std::lock_guard<std::mutex> lock(filesLock_);
+    return call();
+  }
+
   int argc_;
   char** argv_;
+  const std::thread::id mainThread_ = std::this_thread::get_id();
   EndHook hook_ = nullptr;
   bool ending_ = false;
   bool committed_ = false;  // an output was put in place, and no other begun since
   sigset_t beforeCommit_{};
+  std::mutex filesLock_;
   HostFiles files_;
   HostTerminal terminal_;
 };

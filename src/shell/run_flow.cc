@@ -100,6 +100,7 @@ Stop ConvertFile(const RunState& run, ConversionSettings& settings, bool settle)
   if (!stop) stop = ConvertStructuredFile(conversion, settings);
   if (stop) {
     // Nothing of it stays: the run may go on with other files.
+    conversion.Doc.DropSink();
     platform::FileHandle out = conversion.Doc.Output;
     conversion.Doc.Output = platform::kNoFile;
     conversion.Input.Close();

@@ -52,6 +52,12 @@ struct Document {
     sink_ = std::move(sink);
     Buffer.SetTarget(sink_.get());
   }
+  // Ends the rendering, a worker of the sink's included, so that nothing
+  // more reaches the output document: before it is given up part-way.
+  void DropSink() {
+    Buffer.SetTarget(&file_);
+    sink_.reset();
+  }
   // Where the buffer's bytes go.
   DocumentSink& Sink() { return sink_ ? *sink_ : static_cast<DocumentSink&>(file_); }
 

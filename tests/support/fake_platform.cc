@@ -128,6 +128,7 @@ std::vector<std::string> FakePlatform::Files() const {
 }
 
 int FakePlatform::OpenFileCount() const {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   return static_cast<int>(open_.size());
 }
 
@@ -270,6 +271,7 @@ void FakePlatform::EndProgram(int code, bool runTimeError) {
 // --- Files
 
 int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   handle = platform::kNoFile;
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
@@ -292,6 +294,7 @@ int FakePlatform::Open(Bytes dosName, OpenMode mode, FileHandle& handle) {
 }
 
 int FakePlatform::Read(FileHandle h, unsigned char* buf, std::size_t count, std::size_t& got) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   got = 0;
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
@@ -309,6 +312,7 @@ int FakePlatform::Read(FileHandle h, unsigned char* buf, std::size_t count, std:
 
 int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t count,
                         std::size_t& written) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   written = 0;
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
@@ -331,6 +335,7 @@ int FakePlatform::Write(FileHandle h, const unsigned char* buf, std::size_t coun
 }
 
 int FakePlatform::Size(FileHandle h, std::int64_t& size) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
   const File& f = files_.at(it->second.path);
@@ -340,6 +345,7 @@ int FakePlatform::Size(FileHandle h, std::int64_t& size) {
 }
 
 int FakePlatform::Close(FileHandle h) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
   fileLog_.push_back("close");
@@ -370,6 +376,7 @@ int FakePlatform::CreationError(const std::string& path) const {
 }
 
 int FakePlatform::CreateTempFile(Bytes dosName, FileHandle& handle) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   handle = platform::kNoFile;
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
@@ -391,6 +398,7 @@ int FakePlatform::CreateTempFile(Bytes dosName, FileHandle& handle) {
 }
 
 int FakePlatform::CommitTempFile(FileHandle h) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto temp = temps_.find(h);
   auto it = open_.find(h);
   if (temp == temps_.end() || it == open_.end()) return dos::kInvalidHandle;
@@ -427,6 +435,7 @@ void FakePlatform::RemoveTempFiles() {
 }
 
 void FakePlatform::DiscardTempFile(FileHandle h) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto temp = temps_.find(h);
   if (temp == temps_.end()) return;
   fileLog_.push_back("discard");
@@ -446,6 +455,7 @@ const std::string& FakePlatform::StandardOutput() const {
 }
 
 int FakePlatform::OpenStandardInput(FileHandle& handle) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   fileLog_.push_back("open standard input");
   files_[kStandardInput];
   handle = nextHandle_++;
@@ -454,6 +464,7 @@ int FakePlatform::OpenStandardInput(FileHandle& handle) {
 }
 
 int FakePlatform::OpenStandardOutput(FileHandle& handle) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   fileLog_.push_back("open standard output");
   files_[kStandardOutput];
   scratchFolder_.clear();
@@ -470,6 +481,7 @@ bool FakePlatform::IsStandardOutput(Bytes dosName) {
 }
 
 platform::FileKind FakePlatform::Examine(Bytes dosName, std::int64_t& size) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   std::string path =
       Resolve(std::string(reinterpret_cast<const char*>(dosName.data()), dosName.size()));
   if (path.size() <= 3)
@@ -499,6 +511,7 @@ int FakePlatform::ListFolder(Bytes dosName, std::vector<std::string>& names) {
 // Scratch files lie in the folder of the last temporary output (the current
 // directory before one is made), under a name no DOS name resolves to.
 int FakePlatform::OpenScratch(FileHandle& handle) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   std::string folder = scratchFolder_.empty() ? Parent(Resolve("X")) : scratchFolder_;
   if (folder.size() > 3) folder += "\\";
   std::string path = folder + kScratchMark + std::to_string(++scratchSerial_);
@@ -510,6 +523,7 @@ int FakePlatform::OpenScratch(FileHandle& handle) {
 }
 
 int FakePlatform::Rewind(FileHandle h) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto it = open_.find(h);
   if (it == open_.end()) return dos::kInvalidHandle;
   it->second.position = 0;
@@ -517,17 +531,20 @@ int FakePlatform::Rewind(FileHandle h) {
 }
 
 int FakePlatform::ScratchCount() const {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   int n = 0;
   for (const auto& [handle, file] : open_) n += IsScratch(file.path);
   return n;
 }
 
 bool FakePlatform::IsRegularFile(FileHandle h) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto it = open_.find(h);
   return it != open_.end() && !files_.at(it->second.path).stream;
 }
 
 bool FakePlatform::SameFile(Bytes dosNameA, Bytes dosNameB) {
+  const std::lock_guard<std::recursive_mutex> lock(filesLock_.mutex);
   auto name = [](Bytes b) {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
   };

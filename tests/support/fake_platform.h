@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,15 @@ class FakePlatform : public platform::Platform {
   char currentDrive_ = 'C';
   std::map<std::string, File> files_;
   std::map<std::string, std::string> links_;  // resolved name -> resolved target
+  // A worker that writes a document reaches the files too. A fake made
+  // anew in place of another keeps its own lock.
+  struct Lock {
+    Lock() = default;
+    Lock(const Lock&) {}
+    Lock& operator=(const Lock&) { return *this; }
+    std::recursive_mutex mutex;
+  };
+  mutable Lock filesLock_;
   std::map<platform::FileHandle, OpenFile> open_;
   struct TempFile {
     std::string path;
