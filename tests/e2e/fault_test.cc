@@ -323,8 +323,9 @@ TEST(OutputAliasesInput, InputReachedThroughALinkIsRefused) {
 
 // The break is acted on at the next console write or file read, whichever
 // comes first; a signal at once. Either way the document written so far is
-// removed, and the older output stays as it was. The packaged formats
-// deflate on a second thread meanwhile, which ends with the run.
+// removed, and the older output stays as it was. The formats made from the
+// events are written on a worker beside the conversion (and the packaged
+// ones deflate on one more), which ends with the run.
 TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
   const LongOutline quiet = MakeLongOutline(false);
   const LongOutline warning = MakeLongOutline(true);
@@ -343,6 +344,11 @@ TEST(BreakKey, CtrlCOrASignalDuringALongConversionLeavesTheOldOutput) {
       {"SIGTERM, ODT", &quiet, SIGTERM, "/XR=OD"},
       {"Ctrl-C, DOCX", &quiet, 0, "/XR=DX"},
       {"SIGTERM, DOCX", &quiet, SIGTERM, "/XR=DX"},
+      {"Ctrl-C, OPML", &quiet, 0, "/XR=OP"},
+      {"SIGTERM, OPML", &quiet, SIGTERM, "/XR=OP"},
+      {"Ctrl-C, Markdown", &quiet, 0, "/XR=MD"},
+      {"SIGHUP, plain text", &quiet, SIGHUP, "/XR=TX"},
+      {"Ctrl-C, the page", &quiet, 0, "/XR=HT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
