@@ -2,7 +2,10 @@
 // console, the process, files by DOS name, drives and memory. The host
 // implementation maps these onto POSIX and an ANSI terminal; tests use an
 // in-memory fake. The system is handed one platform at start (Install) and
-// reaches it through Get(); nothing else touches the host.
+// reaches it through Get(); nothing else touches the host. The file calls
+// may come from a worker that writes a document as well as from the main
+// thread, and take turns; only the main thread's act on the console and the
+// break key.
 #pragma once
 
 #include <cstddef>
