@@ -22,7 +22,7 @@ namespace talvo {
 
 class SinkThread final : public DocumentSink {
  public:
-  static constexpr std::size_t kBlockBytes = 65536;
+  static constexpr std::size_t kBlockBytes = 262144;
   static constexpr int kBlocks = 3;
 
   // threaded false hands every block on in place, on the caller's thread.
