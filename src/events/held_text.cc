@@ -21,6 +21,14 @@ void HeldText::Put(Bytes bytes) {
 
 void HeldText::MoveTo(ByteSink& to) {
   if (held_ == 0 || Error() != 0) return;
+  // Text that never left the stream's buffer goes on from there: a heading's
+  // few notes cost no call to the host.
+  if (file_->Waiting().size() == held_) {
+    to.Put(file_->Waiting());
+    file_->Drop();
+    held_ = 0;
+    return;
+  }
   file_->Flush();
   platform::Platform& host = platform::Get();
   int err = file_->Error();

@@ -1,7 +1,8 @@
 // Text that must wait, such as the notes that a document lists at its end:
 // it waits in a scratch file, made at the first byte, so that memory stays
-// the same whatever the document holds. MoveTo hands what waits to a sink
-// and empties the store, which may then fill again.
+// the same whatever the document holds; what fits in the file's buffer is
+// handed on from there. MoveTo hands what waits to a sink and empties the
+// store, which may then fill again.
 #pragma once
 
 #include <cstddef>

@@ -46,6 +46,9 @@ class OutputStream final : public ByteSink {
   }
   // Writes out what the buffer holds.
   void Flush();
+  // What the buffer holds, not written yet; Drop forgets it.
+  Bytes Waiting() const { return Bytes(buffer_, used_); }
+  void Drop() { used_ = 0; }
   // Bytes taken since the stream was made: written or waiting.
   std::size_t Taken() const { return taken_; }
   // 0, or the DOS error number of the first failed write.
