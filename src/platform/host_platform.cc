@@ -114,10 +114,7 @@ class Host final : public Platform {
       terminal_.BeginEnd();
       if (hook_ != nullptr) hook_(code, runTimeError);
     }
-    Files([this] {
-      files_.RemoveTempFiles();
-      return 0;
-    });
+    Files([this] { files_.RemoveTempFiles(); });
     terminal_.Restore();
     std::fflush(nullptr);
     std::exit(code);
@@ -199,10 +196,7 @@ class Host final : public Platform {
     return 0;
   }
   void DiscardTempFile(FileHandle h) override {
-    Files([&] {
-      files_.DiscardTempFile(h);
-      return 0;
-    });
+    Files([&] { files_.DiscardTempFile(h); });
   }
   int OpenStandardInput(FileHandle& handle) override {
     return Files([&] { return files_.OpenStandardInput(handle); });

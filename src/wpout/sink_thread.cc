@@ -39,14 +39,18 @@ int SinkThread::Take(const unsigned char* bytes, std::size_t count, std::size_t&
   return error_;
 }
 
-void SinkThread::HandOn(Block& b) {
-  if (error_ != 0) {
-    b.count = 0;
-    return;
+int SinkThread::HandOn(Block& b, bool failed) {
+  int err = 0;
+  // After a failure the rest of the stream goes nowhere.
+  if (!failed) {
+    std::size_t written = 0;
+    err = behind_->Take(b.bytes.get(), b.count, written);
   }
-  std::size_t written = 0;
-  const int err = behind_->Take(b.bytes.get(), b.count, written);
   b.count = 0;
+  return err;
+}
+
+void SinkThread::Keep(int err) {
   if (err != 0 && error_ == 0) error_ = err;
 }
 
@@ -57,7 +61,7 @@ void SinkThread::StartWorker(void* self) {
 
 void SinkThread::Submit() {
   if (!threaded_) {
-    HandOn(blocks_[filling_]);
+    Keep(HandOn(blocks_[filling_], error_ != 0));
     return;
   }
   if (!started_) {
@@ -86,18 +90,9 @@ void SinkThread::Run() {
     if (quit_) return;
     const bool failed = error_ != 0;
     lock.unlock();
-    // After a failure the rest of the stream goes nowhere.
-    if (failed) {
-      b.count = 0;
-    } else {
-      std::size_t written = 0;
-      const int err = behind_->Take(b.bytes.get(), b.count, written);
-      b.count = 0;
-      lock.lock();
-      if (err != 0 && error_ == 0) error_ = err;
-      lock.unlock();
-    }
+    const int err = HandOn(b, failed);
     lock.lock();
+    Keep(err);
     b.state = State::kFree;
     freed_.notify_one();
   }
@@ -114,7 +109,7 @@ int SinkThread::Finish() {
       return true;
     });
   }
-  if (blocks_[filling_].count > 0) HandOn(blocks_[filling_]);
+  if (blocks_[filling_].count > 0) Keep(HandOn(blocks_[filling_], error_ != 0));
   const int err = behind_->Finish();
   return error_ != 0 ? error_ : err;
 }

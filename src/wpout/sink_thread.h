@@ -47,7 +47,10 @@ class SinkThread final : public DocumentSink {
   };
 
   void Submit();
-  void HandOn(Block& b);
+  // Hands the block to the sink behind, unless it failed before; returns
+  // the sink's failure, which Keep keeps if it is the first.
+  int HandOn(Block& b, bool failed);
+  void Keep(int err);
   static void StartWorker(void* self);
   void Run();
 
